@@ -1,0 +1,7 @@
+#include "app/Globals.h"
+
+platform::ResourceManager* resourceManager = nullptr;
+platform::Font* gameFont = nullptr;
+bool fullscreenFlag = true;
+bool backgroundImagesVisible = true;
+bool showCollisionBounds = false;

@@ -1,0 +1,20 @@
+#pragma once
+
+class StarField;
+
+// The backdrop behind every screen: two layers of twinkling stars built at
+// program initialisation (before the random generator is seeded, so the sky is
+// the same on every run) and one large faint image per layer, shown while
+// backgroundImagesVisible is set.
+
+// Loads the star and image textures; later calls load nothing.
+void loadBackgroundTextures();
+
+// Advances the twinkle of both layers by dt seconds.
+void updateBackground(float dt);
+
+// Draws both layers; the first thing drawn after the screen is cleared.
+void drawBackground();
+
+// Layer 0 or 1, for inspection.
+const StarField& backgroundLayer(int index);

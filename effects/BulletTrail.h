@@ -1,0 +1,19 @@
+#pragma once
+
+#include "effects/ParticleSystem.h"
+
+// The glowing sparks a bullet leaves behind: one particle per emission,
+// drifting backwards and fading over half a second.
+class BulletTrail : public ParticleSystem {
+public:
+    BulletTrail();
+    void update(float dt) override;
+    void draw() override;
+
+    float r = 1.0f, g = 1.0f, b = 1.0f;
+
+private:
+    void spawn();
+
+    static platform::Texture texture_;
+};

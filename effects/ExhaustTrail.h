@@ -1,0 +1,19 @@
+#pragma once
+
+#include "effects/ParticleSystem.h"
+
+// The ship's engine flame: particles leave the nozzle and go from white
+// through yellow and orange to grey smoke, growing as they cool.
+class ExhaustTrail : public ParticleSystem {
+public:
+    ExhaustTrail();
+    void update(float dt) override;
+    void draw() override;
+
+private:
+    void spawn();
+    // The colour, size and speed stage of a particle, once per update.
+    static void age(Particle& particle, float ratio);
+
+    static platform::Texture texture_;
+};

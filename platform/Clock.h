@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Millisecond clock. Tests switch it to manual mode and drive it by hand.
+class Clock {
+public:
+    static uint32_t now();
+
+    static void setManual(bool manual);
+    static void set(uint32_t milliseconds);
+    static void advance(uint32_t milliseconds);
+};
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A file opened for reading. Opening a file that cannot be read throws Error.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to size bytes; returns how many were read (fewer at the end).
+    size_t read(void* buffer, size_t size);
+    std::vector<uint8_t> readAll();
+    void close();
+
+private:
+    std::string path_;
+    std::FILE* file_ = nullptr;
+};
+
+// A file written as a whole: the bytes go to a temporary file in the same
+// folder, which close() flushes to disk and renames over the target, so a
+// crash or a full disk never leaves a half-written file behind. Destroying an
+// OutputFile that was not closed throws nothing away but the temporary file.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(const void* data, size_t size);
+    void close();
+
+private:
+    std::string path_;
+    std::string temporaryPath_;
+    std::FILE* file_ = nullptr;
+};
+
+} // namespace platform

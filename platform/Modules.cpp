@@ -1,0 +1,44 @@
+#include "platform/Modules.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/Error.h"
+
+namespace platform {
+
+void Modules::init()
+{
+    if (initialised_)
+        return;
+    // Core: clock and events.
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+        throw Error(std::string("Could not start the core library: ") + SDL_GetError());
+    // OpenGL must be chosen before the display comes up.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Display: video, PNG loading, fonts.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw Error(std::string("Could not open the video display: ") + SDL_GetError());
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        throw Error(std::string("Could not start PNG loading: ") + IMG_GetError());
+    if (TTF_Init() != 0)
+        throw Error(std::string("Could not start font rendering: ") + TTF_GetError());
+    initialised_ = true;
+}
+
+void Modules::deinit()
+{
+    if (!initialised_)
+        return;
+    Display::close();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    initialised_ = false;
+}
+
+} // namespace platform

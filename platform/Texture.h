@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A loaded OpenGL texture. Textures live until the program ends, so a Texture
+// is a cheap handle that can be copied freely.
+class Texture {
+public:
+    Texture() = default;
+
+    static Texture loadPng(const std::string& path);
+
+    void bind() const;
+    bool isLoaded() const { return id_ != 0; }
+    unsigned int id() const { return id_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    Texture(unsigned int id, int width, int height) : id_(id), width_(width), height_(height) {}
+
+    unsigned int id_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace platform

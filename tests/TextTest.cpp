@@ -1,0 +1,131 @@
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "app/Globals.h"
+#include "app/ScreenMessage.h"
+#include "app/Text.h"
+#include "app/TimedKey.h"
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "support/GlTestEnvironment.h"
+
+using platform::Clock;
+using platform::Key;
+using platform::Keyboard;
+using testing_support::clearScreen;
+using testing_support::readPixel;
+
+namespace {
+
+// Leftmost and rightmost lit columns of a band of rows.
+std::pair<int, int> litColumns(int top, int bottom)
+{
+    std::vector<uint8_t> rows(1024 * (bottom - top) * 4);
+    glFinish();
+    glReadPixels(0, 768 - bottom, 1024, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    int left = 1024, right = -1;
+    for (int row = 0; row < bottom - top; ++row)
+        for (int x = 0; x < 1024; ++x)
+            if (rows[(row * 1024 + x) * 4] > 100) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(TimedKey, AcceptsAPressOnlyAfterItsIntervalAndRestartsIt)
+{
+    Clock::set(5000);
+    TimedKey key(Key::Enter, 300);
+    Keyboard::setDown(Key::Enter, true);
+    Clock::set(5300);
+    EXPECT_FALSE(key.fire()) << "300 ms after construction is not yet more than the interval";
+    Clock::set(5301);
+    EXPECT_TRUE(key.fire());
+    EXPECT_EQ(key.lastPress, 5301u);
+    Clock::set(5500);
+    EXPECT_FALSE(key.fire());
+    Keyboard::setDown(Key::Enter, false);
+    Clock::set(6000);
+    EXPECT_FALSE(key.fire()) << "a key that is up never fires";
+    EXPECT_EQ(key.lastPress, 5301u);
+}
+
+TEST(TimedKey, ComparesTheClockAsUnsigned32Bit)
+{
+    // Near the wrap of the 32-bit clock the sum wraps and the key fires at once,
+    // exactly as the unsigned comparison says.
+    Clock::set(0xFFFFFF00u);
+    TimedKey key(Key::Space, 300);
+    Keyboard::setDown(Key::Space, true);
+    EXPECT_TRUE(key.fire());
+    Keyboard::releaseAll();
+}
+
+TEST(ScreenMessage, ExpiresOnlyWhenTransientAndBelowZero)
+{
+    ScreenMessage message;
+    EXPECT_EQ(message.text(), "Default Message");
+    EXPECT_FALSE(message.isExpired()) << "a fresh message with 0 s left still shows";
+    message.update(0.01f);
+    EXPECT_TRUE(message.isExpired());
+
+    message.setText("Paused");
+    message.persistent = true;
+    message.update(10.0f);
+    EXPECT_FALSE(message.isExpired());
+
+    message.setText("Extra Life");
+    EXPECT_FALSE(message.persistent) << "setText makes a message transient again";
+    EXPECT_TRUE(message.isExpired()) << "its time had already run out";
+}
+
+TEST(FormatNumber, WritesThePrefixAndTheSignedValue)
+{
+    struct Case {
+        const char* prefix;
+        int value;
+        const char* expected;
+    } cases[] = {
+        {"", -5, "-5"},
+        {"Score: ", 0, "Score: 0"},
+        {"Level: ", 12, "Level: 12"},
+        {"", 2147483647, "2147483647"},
+        {"", -2147483647 - 1, "-2147483648"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.prefix, c.value), c.expected);
+}
+
+TEST(FontRendering, CentredLinesAreEachCentredOnX)
+{
+    clearScreen();
+    const std::string text = "Game Over\n\nPress R to restart";
+    gameFont->printCenter(512, 100, text, 1);
+    int line = gameFont->lineHeight() + 1;
+
+    auto [firstLeft, firstRight] = litColumns(100, 100 + line);
+    auto [emptyLeft, emptyRight] = litColumns(100 + line, 100 + 2 * line);
+    auto [thirdLeft, thirdRight] = litColumns(100 + 2 * line, 100 + 3 * line);
+
+    EXPECT_NEAR((firstLeft + firstRight) / 2.0, 512, 3);
+    EXPECT_EQ(emptyRight, -1) << "the empty line keeps its height and draws nothing";
+    EXPECT_NEAR((thirdLeft + thirdRight) / 2.0, 512, 3);
+    EXPECT_GT(thirdRight - thirdLeft, firstRight - firstLeft);
+    EXPECT_NEAR(thirdRight - thirdLeft, gameFont->textWidth("Press R to restart"), 4);
+}
+
+TEST(FontRendering, LeftAndRightAlignmentAnchorTheLineEnds)
+{
+    clearScreen();
+    gameFont->printLeft(100, 300, "Shields", 1);
+    gameFont->printRight(900, 400, "Ammo", 1);
+    auto [left, leftEnd] = litColumns(300, 300 + gameFont->lineHeight());
+    auto [rightStart, right] = litColumns(400, 400 + gameFont->lineHeight());
+    EXPECT_NEAR(left, 100, 3);
+    EXPECT_NEAR(right, 900, 3);
+    EXPECT_GT(leftEnd, left);
+    EXPECT_LT(rightStart, right);
+}

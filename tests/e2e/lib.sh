@@ -1,0 +1,89 @@
+# Helpers for the end-to-end tests: a private Xvfb server, the game started in
+# a scratch working folder, real key events through xdotool, screenshots.
+# Every wait is bounded, and the server and the game are stopped on exit.
+set -euo pipefail
+
+GAME="$1"
+WORK="$(mktemp -d /tmp/korvane-e2e.XXXXXX)"
+XVFB_PID=""
+GAME_PID=""
+export SDL_AUDIODRIVER=dummy
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2; exit 1; }
+
+start_xvfb() {
+  local fd_file="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  [ -s "$fd_file" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fd_file")"
+}
+
+# Starts the game windowed in the scratch folder; output goes to game.log.
+start_game() {
+  touch "$WORK/fullscreen.fix"
+  (cd "$WORK" && exec "$GAME" </dev/null >"$WORK/game.log" 2>&1) &
+  GAME_PID=$!
+  WINDOW=""
+  for _ in $(seq 200); do
+    WINDOW=$(xdotool search --name '^Korvane$' 2>/dev/null | head -n1 || true)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.05
+  done
+  [ -n "$WINDOW" ] || fail "no Korvane window appeared"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}
+
+# Holds a key long enough for the game's frame loop to see it down.
+press() {
+  local key="$1" hold="${2:-0.12}"
+  xdotool keydown "$key"
+  sleep "$hold"
+  xdotool keyup "$key"
+  sleep 0.05
+}
+
+# Waits up to N seconds for the game to exit; prints its exit code.
+wait_exit() {
+  local seconds="$1"
+  for _ in $(seq $((seconds * 20))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      local code=0
+      wait "$GAME_PID" || code=$?
+      GAME_PID=""
+      echo "$code"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the game did not exit within ${seconds}s"
+}
+
+screenshot() {
+  import -window "$WINDOW" "$WORK/$1.png"
+  [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && cp "$WORK/$1.png" "$SHOTS/"
+  echo "$WORK/$1.png"
+}
+
+# Prints the percentage of pixels brighter than black in a screenshot.
+lit_percent() {
+  convert "$1" -colorspace Gray -threshold 8% -format '%[fx:mean*100]' info:
+}
+
+# Prints "r g b" (0..255) of one pixel.
+pixel_at() {
+  convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
+}

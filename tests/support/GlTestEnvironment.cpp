@@ -1,0 +1,62 @@
+#include "support/GlTestEnvironment.h"
+
+#include <GL/gl.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "app/GameApplication.h"
+#include "app/Globals.h"
+#include "effects/Background.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+#include "platform/Modules.h"
+
+namespace testing_support {
+
+namespace {
+
+class GlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        modules_.init();
+        platform::Display::setVideoMode(1024, 768, false, "Korvane tests");
+        resourceManager = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
+        gameFont = resourceManager->font("Fonts/font");
+        GameApplication::setFixedGlState();
+        loadBackgroundTextures();
+        platform::Clock::setManual(true);
+        platform::Clock::set(100000);
+        platform::Keyboard::releaseAll();
+    }
+
+    void TearDown() override { modules_.deinit(); }
+
+private:
+    platform::Modules modules_;
+};
+
+const auto* registered = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+
+} // namespace
+
+Pixel readPixel(int x, int y)
+{
+    Pixel pixel{};
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
+
+void clearScreen()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+}
+
+} // namespace testing_support
