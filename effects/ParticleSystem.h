@@ -27,7 +27,7 @@ public:
     int next = 0;
     int rate = 0; // trail particles per second
     std::array<Particle, slotCount> particles{};
-    const GameObject* owner = nullptr;
+    const GameObject* owner = nullptr; // set by the owner before the first emission
 
 protected:
     ParticleSystem() = default;

@@ -29,6 +29,8 @@ public:
     BulletTrail trail;
 
 private:
+    static platform::Texture texture_; // "Graphics/bullet", loaded by the first bullet
+
     // What both constructors share: texture, size, collision circle and trail.
     void setUp(float r, float g, float b);
 };

@@ -83,6 +83,27 @@ lit_percent() {
   convert "$1" -colorspace Gray -threshold 8% -format '%[fx:mean*100]' info:
 }
 
+# True when the main menu's red underline shows, i.e. the ring is at rest.
+menu_at_rest() {
+  local shot
+  shot=$(screenshot rest)
+  local y r g b
+  for y in 398 399 400; do
+    read -r r g b <<<"$(pixel_at "$shot" 660 "$y")"
+    [ "$r" -gt 120 ] && [ "$g" -lt 80 ] && return 0
+  done
+  return 1
+}
+
+# Waits (bounded) until the menu's ring has stopped turning.
+wait_menu_at_rest() {
+  for _ in $(seq 100); do
+    menu_at_rest && return 0
+    sleep 0.1
+  done
+  fail "the menu ring never came to rest"
+}
+
 # Prints "r g b" (0..255) of one pixel.
 pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:

@@ -2,10 +2,11 @@
 source "$(dirname "$0")/lib.sh"
 start_xvfb
 start_game
-sleep 1.2           # the opening swing is over and the keys' first interval has passed
+wait_menu_at_rest
 for _ in 1 2 3; do
-  press Down
-  sleep 0.4         # a step of the ring takes 25 frames
+  press Down 0.2
+  sleep 0.2         # the ring starts turning, so no underline for a while
+  wait_menu_at_rest
 done
 press Return
 code=$(wait_exit 10)

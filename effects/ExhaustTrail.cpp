@@ -1,0 +1,83 @@
+#include "effects/ExhaustTrail.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Globals.h"
+#include "world/GameObject.h"
+
+platform::Texture ExhaustTrail::texture_;
+
+ExhaustTrail::ExhaustTrail()
+{
+    if (!texture_.isLoaded())
+        texture_ = resourceManager->texture("Graphics/exhaust_particle");
+}
+
+void ExhaustTrail::update(float dt)
+{
+    if (advanceEmissionClock(dt))
+        spawn();
+    for (Particle& particle : particles) {
+        if (particle.life <= 0.0f)
+            continue;
+        const float ratio = particle.life / particle.initialLife;
+        age(particle, ratio);
+        move(particle, dt);
+        particle.a = ratio;
+        particle.life -= dt;
+    }
+}
+
+void ExhaustTrail::draw() { drawBatch(texture_); }
+
+// The flame leaves the nozzle 28 px behind the ship, jittered sideways by a
+// few pixels, and streams backwards in a 50 degree fan.
+void ExhaustTrail::spawn()
+{
+    const float facing = owner->angle;
+    const float jitter = static_cast<float>(std::rand() % 6 - 3);
+    const float back = (facing + 180.0f) * degreesToRadians;
+    const float side = (facing + 90.0f) * degreesToRadians;
+
+    Particle flame;
+    flame.x = owner->x + std::cos(back) * 28.0f + std::cos(side) * jitter;
+    flame.y = owner->y + std::sin(back) * 28.0f + std::sin(side) * jitter;
+    const float direction = facing + 180.0f + static_cast<float>(std::rand() % 50 - 25);
+    flame.velocity += PolarVector(direction, 80.0f);
+    flame.initialLife = flame.life = 0.75f;
+    flame.r = 1.0f;
+    flame.g = 1.0f;
+    flame.b = 0.5f;
+    flame.a = 1.0f;
+    flame.halfSize = 18.0f;
+    store(flame);
+}
+
+// A little random slack on the stage boundaries keeps the flame from looking
+// banded; the late stages swell into smoke and speed up.
+void ExhaustTrail::age(Particle& particle, float ratio)
+{
+    const float stage = ratio - 0.25f + 0.05f * static_cast<float>(std::rand() % 4);
+    if (stage > 0.8f) {
+        particle.r = particle.g = particle.b = 1.0f;
+    } else if (stage > 0.6f) {
+        particle.r = particle.g = 0.9f;
+        particle.b = 0.6f;
+    } else if (stage > 0.4f) {
+        particle.r = 0.8f;
+        particle.g = 0.6f;
+        particle.b = 0.4f;
+        particle.velocity.magnitude *= 1.01f;
+    } else if (stage > 0.2f) {
+        particle.r = 0.8f;
+        particle.g = 0.5f;
+        particle.b = 0.4f;
+        particle.halfSize += particle.halfSize * 0.0625f;
+        particle.velocity.magnitude *= 1.01f;
+    } else {
+        particle.r = particle.g = particle.b = 0.5f;
+        particle.halfSize += particle.halfSize * 0.0714285746f;
+        particle.velocity.magnitude *= 1.03f;
+    }
+}

@@ -1,0 +1,82 @@
+#include "effects/StarField.h"
+
+#include <GL/gl.h>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Globals.h"
+
+platform::Texture StarField::starTexture;
+std::array<platform::Texture, 2> StarField::imageTextures;
+
+StarField::StarField()
+{
+    for (int i = 0; i < slotCount; ++i)
+        store(makeStar());
+    backgroundImagesVisible = true;
+    image.halfSize = imageHalfSize;
+    imageAngle = static_cast<float>(std::rand() % 360);
+    // Keeps the image centre on the screen, between (0, 0) and (948, 692).
+    image.y = static_cast<float>(std::rand() % 693 - 384);
+    image.x = static_cast<float>(std::rand() % 949 - 512);
+    imageIndex = 0;
+}
+
+// Bigger stars are brighter; the blue share varies on its own, so some stars
+// look warm and some cold.
+Particle StarField::makeStar()
+{
+    Particle star;
+    const int size = std::rand() % 5 + 5;
+    star.halfSize = static_cast<float>(size);
+    star.r = star.g = static_cast<float>(std::rand() % 10) * 0.033333335f + static_cast<float>(size) * 0.1f;
+    star.b = static_cast<float>(std::rand() % 10) * 0.033333335f + static_cast<float>(size) * 0.1f;
+    star.a = 1.0f;
+    star.life = static_cast<float>(std::rand() % 360);
+    star.initialLife = static_cast<float>(std::rand() % 10) * 0.1f + 0.3f;
+    if (star.initialLife > 1.0f)
+        star.initialLife = 1.0f;
+    star.y = static_cast<float>(std::rand() % 768 - 384);
+    star.x = static_cast<float>(std::rand() % 1024 - 512);
+    return star;
+}
+
+void StarField::update(float dt)
+{
+    for (Particle& star : particles) {
+        if (star.initialLife >= 1.0f)
+            continue;
+        star.a = 1.0f - std::sin(star.life) * star.initialLife;
+        star.life += dt * 5.0f;
+    }
+}
+
+void StarField::draw()
+{
+    drawBatch(starTexture);
+    if (backgroundImagesVisible)
+        drawImage();
+}
+
+void StarField::drawImage() const
+{
+    const float h = image.halfSize;
+    imageTextures[imageIndex].bind();
+    glLoadIdentity();
+    glTranslatef(image.x + 512.0f, image.y + 384.0f, 0.0f);
+    glRotatef(imageAngle, 0.0f, 0.0f, 1.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-h, -h);
+    glTexCoord2f(1, 0);
+    glVertex2f(h, -h);
+    glTexCoord2f(1, 1);
+    glVertex2f(h, h);
+    glTexCoord2f(0, 1);
+    glVertex2f(-h, h);
+    glEnd();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor3f(1, 1, 1);
+}

@@ -1,0 +1,273 @@
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "support/GlTestEnvironment.h"
+#include "world/Asteroid.h"
+#include "world/AsteroidCollection.h"
+
+namespace {
+
+TEST(Asteroid, ConstructorDrawsSpeedSpinFacingTextureAndPlaceInThatOrder)
+{
+    srand(1234);
+    Asteroid asteroid;
+
+    srand(1234);
+    rand(); // the fragment burst member picks its image before the constructor body runs
+    const float speed = static_cast<float>(rand() % 50 + 25);
+    const float spin = static_cast<float>(rand() % 50) * 0.01f - 0.75f;
+    const float facing = static_cast<float>(rand() % 360);
+    const int texture = rand() % 3;
+    const float distance = static_cast<float>(rand() % 300 + 100);
+    const float bearing = static_cast<float>(rand() % 360) * degreesToRadians;
+
+    EXPECT_EQ(asteroid.spin, spin);
+    EXPECT_EQ(asteroid.angle, facing);
+    EXPECT_EQ(asteroid.textureIndex, texture);
+    EXPECT_NEAR(asteroid.x, std::cos(bearing) * distance, 1e-3);
+    EXPECT_NEAR(asteroid.y, std::sin(bearing) * distance, 1e-3);
+    EXPECT_NEAR(asteroid.velocity.magnitude, speed, 1e-3);
+    EXPECT_NEAR(asteroid.velocity.xComponent(), std::cos(facing * degreesToRadians) * speed, 1e-2);
+    EXPECT_NEAR(asteroid.velocity.yComponent(), std::sin(facing * degreesToRadians) * speed, 1e-2);
+    EXPECT_GE(asteroid.velocity.direction, -180.0f);
+    EXPECT_LE(asteroid.velocity.direction, 180.0f);
+    EXPECT_EQ(asteroid.halfSize, 50.0f);
+    EXPECT_EQ(asteroid.collision.radius, 48.0f);
+    EXPECT_EQ(asteroid.sizeClass, Asteroid::big);
+    EXPECT_EQ(asteroid.id, -1);
+    EXPECT_FALSE(asteroid.isDead());
+}
+
+TEST(Asteroid, SpinsOncePerUpdateCallButMovesByTime)
+{
+    Asteroid asteroid;
+    asteroid.x = 0.0f;
+    asteroid.y = 0.0f;
+    asteroid.angle = 10.0f;
+    asteroid.spin = -0.5f;
+    asteroid.velocity = PolarVector(90.0f, 40.0f);
+
+    asteroid.update(0.0f);
+    EXPECT_FLOAT_EQ(asteroid.angle, 9.5f);
+    EXPECT_EQ(asteroid.y, 0.0f);
+
+    asteroid.update(0.5f);
+    EXPECT_FLOAT_EQ(asteroid.angle, 9.0f);
+    EXPECT_NEAR(asteroid.x, 0.0f, 1e-4);
+    EXPECT_NEAR(asteroid.y, 20.0f, 1e-4);
+}
+
+TEST(Asteroid, StopsCollidingWhenHitAndFinishesWhenItsFragmentsHaveFaded)
+{
+    Asteroid asteroid;
+    Asteroid neighbour;
+    neighbour.x = asteroid.x + 10.0f;
+    neighbour.y = asteroid.y;
+    ASSERT_TRUE(asteroid.collidesWith(neighbour.collision));
+
+    asteroid.hit();
+    EXPECT_TRUE(asteroid.isDead());
+    EXPECT_FALSE(asteroid.collidesWith(neighbour.collision));
+    EXPECT_FALSE(asteroid.isFinished());
+
+    asteroid.update(0.5f);
+    EXPECT_FALSE(asteroid.isFinished());
+    asteroid.update(0.25f);
+    EXPECT_TRUE(asteroid.isFinished());
+}
+
+TEST(AsteroidDrawing, CoversItsCentreOnScreen)
+{
+    Asteroid asteroid;
+    asteroid.x = 0.0f;
+    asteroid.y = 0.0f;
+    asteroid.angle = 0.0f;
+    testing_support::clearScreen();
+    asteroid.draw();
+    const auto centre = testing_support::readPixel(512, 384);
+    EXPECT_GT(centre.r + centre.g + centre.b, 0);
+    const auto beyond = testing_support::readPixel(512 + 80, 384);
+    EXPECT_EQ(beyond.r + beyond.g + beyond.b, 0);
+}
+
+// A big asteroid at a known place and drift, in a fresh collection.
+struct Field {
+    AsteroidCollection collection;
+    Asteroid& parent;
+    Asteroid hitter;
+
+    explicit Field(int sizeClass)
+        : parent(collection.add(std::make_unique<Asteroid>()))
+    {
+        parent.sizeClass = sizeClass;
+        parent.x = 120.0f;
+        parent.y = -40.0f;
+        parent.velocity = PolarVector(30.0f, 60.0f);
+        hitter.velocity = PolarVector(-100.0f, 400.0f);
+    }
+};
+
+struct SplitCase {
+    const char* name;
+    int sizeClass;
+    int pieces;
+    float pieceHalfSize;
+    int firstTexture;
+};
+
+class AsteroidSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(AsteroidSplit, KillsTheAsteroidAndAddsItsPiecesAtItsCentre)
+{
+    const SplitCase& split = GetParam();
+    Field field(split.sizeClass);
+    field.collection.nextId = 7;
+    std::vector<Asteroid*> report;
+
+    field.collection.split(field.parent, field.hitter, 1, &report);
+
+    EXPECT_TRUE(field.parent.isDead());
+    EXPECT_EQ(field.collection.asteroids.count(), 1 + split.pieces) << "the hit one counts until it has faded";
+    EXPECT_EQ(field.collection.nextId, 7 + split.pieces);
+    ASSERT_EQ(static_cast<int>(report.size()), split.pieces);
+    auto listed = field.collection.asteroids.begin();
+    for (int i = 0; i < split.pieces; ++i, ++listed) {
+        Asteroid& piece = *report[i];
+        EXPECT_EQ(&piece, &*listed) << "report and collection both list the newest first";
+        EXPECT_EQ(piece.id, 7 + split.pieces - 1 - i);
+        EXPECT_EQ(piece.x, 120.0f);
+        EXPECT_EQ(piece.y, -40.0f);
+        EXPECT_EQ(piece.sizeClass, split.sizeClass + 1);
+        EXPECT_EQ(piece.halfSize, split.pieceHalfSize);
+        EXPECT_EQ(piece.collision.radius, split.pieceHalfSize);
+        EXPECT_GE(piece.textureIndex, split.firstTexture);
+        EXPECT_LT(piece.textureIndex, split.firstTexture + 3);
+        EXPECT_FALSE(piece.isDead());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeClasses, AsteroidSplit,
+                         ::testing::Values(SplitCase{"Big", Asteroid::big, 2, 26.0f, 3},
+                                           SplitCase{"Medium", Asteroid::medium, 4, 12.0f, 6},
+                                           SplitCase{"Small", Asteroid::small, 0, 0.0f, 0}),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+
+TEST(AsteroidSplit, WorksWithoutAReportList)
+{
+    Field field(Asteroid::big);
+    field.collection.split(field.parent, field.hitter, 3);
+    EXPECT_EQ(field.collection.asteroids.count(), 3);
+}
+
+struct SpeedCase {
+    int sizeClass;
+    int level;
+    float factor;
+};
+
+class PieceSpeed : public ::testing::TestWithParam<SpeedCase> {};
+
+// The pieces are rebuilt from the same random stream: a twin parent's burst
+// uses the same draws as the real one, then each twin launch matches a piece.
+TEST_P(PieceSpeed, IsTheLevelFactorTimesLaunchPlusQuarterHitterPlusParent)
+{
+    const SpeedCase& speed = GetParam();
+    Field field(speed.sizeClass);
+    Asteroid twinParent;
+    const int pieces = speed.sizeClass == Asteroid::big ? 2 : 4;
+
+    srand(99);
+    field.collection.split(field.parent, field.hitter, speed.level);
+
+    srand(99);
+    twinParent.hit();
+    std::vector<PolarVector> expected;
+    for (int i = 0; i < pieces; ++i) {
+        Asteroid launch;
+        rand(); // the piece's texture
+        PolarVector combined = launch.velocity;
+        combined += PolarVector(-100.0f, 100.0f);
+        combined += field.parent.velocity;
+        expected.insert(expected.begin(), PolarVector(combined.direction, combined.magnitude * speed.factor));
+    }
+
+    auto piece = field.collection.asteroids.begin();
+    for (int i = 0; i < pieces; ++i, ++piece) {
+        EXPECT_NEAR(piece->velocity.direction, expected[i].direction, 1e-3);
+        EXPECT_NEAR(piece->velocity.magnitude, expected[i].magnitude, 1e-3);
+    }
+}
+
+// Effective level: the level itself up to 6, then the whole part of level / 5 + 6.
+INSTANTIATE_TEST_SUITE_P(Levels, PieceSpeed,
+                         ::testing::Values(SpeedCase{Asteroid::big, 1, 0.125f + 1.0f / 6.0f},
+                                           SpeedCase{Asteroid::big, 6, 1.125f},
+                                           SpeedCase{Asteroid::big, 7, 0.125f + 7.0f / 6.0f},
+                                           SpeedCase{Asteroid::big, 9, 0.125f + 7.0f / 6.0f},
+                                           SpeedCase{Asteroid::big, 10, 0.125f + 8.0f / 6.0f},
+                                           SpeedCase{Asteroid::big, 15, 0.125f + 9.0f / 6.0f},
+                                           SpeedCase{Asteroid::medium, 1, 0.1875f + 1.0f / 6.0f},
+                                           SpeedCase{Asteroid::medium, 9, 0.1875f + 7.0f / 6.0f}));
+
+struct AvoidCase {
+    const char* name;
+    bool avoidedIsDead;
+};
+
+class SpawnAsteroid : public ::testing::TestWithParam<AvoidCase> {};
+
+TEST_P(SpawnAsteroid, NeverLandsOnTheAvoidedObject)
+{
+    AsteroidCollection collection;
+    Asteroid avoided; // a wide circle at the centre, so most first placements overlap it
+    avoided.x = 0.0f;
+    avoided.y = 0.0f;
+    avoided.collision.radius = 300.0f;
+    avoided.alive = !GetParam().avoidedIsDead;
+
+    srand(5);
+    for (int i = 0; i < 40; ++i) {
+        Asteroid& spawned = collection.spawnAsteroid(avoided);
+        EXPECT_FALSE(spawned.collision.overlaps(avoided.collision)) << "spawn " << i;
+        EXPECT_EQ(spawned.id, -1);
+        EXPECT_EQ(&spawned, &*collection.asteroids.begin());
+    }
+    EXPECT_EQ(collection.asteroids.count(), 40);
+    EXPECT_EQ(collection.nextId, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AvoidedState, SpawnAsteroid,
+                         ::testing::Values(AvoidCase{"Alive", false}, AvoidCase{"Dead", true}),
+                         [](const ::testing::TestParamInfo<AvoidCase>& info) { return info.param.name; });
+
+TEST(AsteroidCollection, RemovesAHitAsteroidOnlyOnceItsFragmentsHavePlayedOut)
+{
+    Field field(Asteroid::small);
+    field.collection.add(std::make_unique<Asteroid>());
+    field.collection.split(field.parent, field.hitter, 1);
+
+    field.collection.update(0.25f);
+    field.collection.update(0.25f);
+    EXPECT_EQ(field.collection.asteroids.count(), 2);
+
+    field.collection.update(0.25f);
+    ASSERT_EQ(field.collection.asteroids.count(), 1);
+    EXPECT_FALSE(field.collection.asteroids.begin()->isDead());
+    EXPECT_FALSE(field.collection.isFinished());
+}
+
+TEST(AsteroidCollection, ClearEmptiesTheFieldAndRestartsTheIds)
+{
+    Field field(Asteroid::big);
+    field.collection.split(field.parent, field.hitter, 1);
+    ASSERT_EQ(field.collection.nextId, 2);
+
+    field.collection.clear();
+    EXPECT_EQ(field.collection.asteroids.count(), 0);
+    EXPECT_EQ(field.collection.nextId, 0);
+}
+
+} // namespace

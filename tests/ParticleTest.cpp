@@ -1,0 +1,316 @@
+// Particle effects: the ring of slots, trail emission timing, the per-kind
+// ageing rules, and how many fragments a burst actually shows.
+
+#include <GL/gl.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "effects/BulletTrail.h"
+#include "effects/ExhaustTrail.h"
+#include "effects/FragmentBurst.h"
+#include "support/GlTestEnvironment.h"
+#include "world/GameObject.h"
+
+namespace {
+
+// A world object standing still for effects to follow.
+class Anchor : public GameObject {
+public:
+    explicit Anchor(float px = 0.0f, float py = 0.0f)
+    {
+        x = px;
+        y = py;
+    }
+    void update(float) override {}
+    void draw() override {}
+    void hit() override {}
+    bool isDead() override { return false; }
+    bool isFinished() override { return false; }
+    const char* typeName() const override { return "Anchor"; }
+};
+
+int liveSlots(const ParticleSystem& effect, int from, int to)
+{
+    int live = 0;
+    for (int i = from; i < to; ++i)
+        live += effect.particles[i].life > 0.0f ? 1 : 0;
+    return live;
+}
+
+constexpr int gridColumns = 10;
+constexpr int cellSize = 40;
+
+// Parks every particle in its own 40 px grid cell, so a draw shows each slot
+// that is drawn separately.
+void spreadOverGrid(ParticleSystem& effect)
+{
+    for (int i = 0; i < ParticleSystem::slotCount; ++i) {
+        Particle& p = effect.particles[i];
+        p.x = static_cast<float>((i % gridColumns) * cellSize + cellSize / 2 - 512);
+        p.y = static_cast<float>((i / gridColumns) * cellSize + cellSize / 2 - 384);
+        p.halfSize = 16.0f;
+        p.r = p.g = p.b = p.a = 1.0f;
+    }
+}
+
+// The slots whose grid cell has any lit pixel, read back in one go.
+std::vector<int> litCells()
+{
+    std::vector<uint8_t> frame(1024 * 768 * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    std::vector<int> lit;
+    for (int slot = 0; slot < ParticleSystem::slotCount; ++slot) {
+        const int left = (slot % gridColumns) * cellSize;
+        const int top = (slot / gridColumns) * cellSize;
+        bool any = false;
+        for (int y = top; y < top + cellSize && !any; ++y)
+            for (int x = left; x < left + cellSize && !any; ++x) {
+                const uint8_t* px = &frame[static_cast<size_t>(((767 - y) * 1024 + x) * 4)];
+                any = px[0] + px[1] + px[2] > 0;
+            }
+        if (any)
+            lit.push_back(slot);
+    }
+    return lit;
+}
+
+std::vector<int> range(int from, int to)
+{
+    std::vector<int> slots;
+    for (int i = from; i < to; ++i)
+        slots.push_back(i);
+    return slots;
+}
+
+} // namespace
+
+TEST(ParticleEffects, FreshEffectsAreFinished)
+{
+    BulletTrail trail;
+    ExhaustTrail exhaust;
+    FragmentBurst burst;
+    EXPECT_TRUE(trail.isFinished());
+    EXPECT_TRUE(exhaust.isFinished());
+    EXPECT_TRUE(burst.isFinished());
+}
+
+TEST(ParticleRing, SlotNinetyNineIsNeverWrittenAndTheHundredthSpawnWrapsToSlotZero)
+{
+    std::srand(3);
+    Anchor anchor;
+    FragmentBurst burst;
+    burst.owner = &anchor;
+    burst.emit(99);
+    EXPECT_EQ(burst.next, 0);
+    EXPECT_EQ(liveSlots(burst, 0, 99), 99);
+    burst.particles[0].halfSize = -1.0f; // marks the oldest spawn
+    burst.emit(1);
+    EXPECT_EQ(burst.next, 1);
+    EXPECT_NE(burst.particles[0].halfSize, -1.0f);
+    burst.emit(250);
+    EXPECT_EQ(burst.particles[99].life, 0.0f);
+    EXPECT_EQ(burst.particles[99].initialLife, 0.0f);
+}
+
+TEST(ParticleRing, BurstFadesAfterItsLongestLife)
+{
+    std::srand(4);
+    Anchor anchor;
+    FragmentBurst burst;
+    burst.owner = &anchor;
+    burst.emit(0);
+    burst.emit(-5);
+    EXPECT_TRUE(burst.isFinished());
+    burst.emit(10);
+    EXPECT_FALSE(burst.isFinished());
+    for (int frame = 0; frame < 74; ++frame)
+        burst.update(0.01f);
+    EXPECT_FALSE(burst.isFinished());
+    burst.update(0.02f);
+    EXPECT_TRUE(burst.isFinished());
+}
+
+TEST(FragmentBurstTest, FragmentKindsStartWithTheirOwnLifeAndSpeed)
+{
+    std::srand(5);
+    Anchor anchor(40.0f, -30.0f);
+    FragmentBurst burst;
+    burst.owner = &anchor;
+    burst.emit(80);
+    for (int i = 0; i < 80; ++i) {
+        const Particle& p = burst.particles[i];
+        EXPECT_FLOAT_EQ(p.x, 40.0f);
+        EXPECT_FLOAT_EQ(p.y, -30.0f);
+        EXPECT_FLOAT_EQ(p.a, 1.0f);
+        if (p.halfSize == 6.0f) {
+            EXPECT_FLOAT_EQ(p.initialLife, 0.65f);
+            EXPECT_FLOAT_EQ(p.life, 0.45f);
+            EXPECT_GE(p.velocity.magnitude, 79.99f);
+            EXPECT_LE(p.velocity.magnitude, 329.01f);
+        } else if (p.halfSize == 22.0f) {
+            EXPECT_FLOAT_EQ(p.g, 0.5f);
+            EXPECT_FLOAT_EQ(p.life, 0.75f);
+            EXPECT_GE(p.velocity.magnitude, 19.99f);
+            EXPECT_LE(p.velocity.magnitude, 59.01f);
+        } else {
+            EXPECT_FLOAT_EQ(p.halfSize, 32.0f);
+            EXPECT_FLOAT_EQ(p.r, 0.5f);
+            EXPECT_GE(p.velocity.magnitude, 9.99f);
+            EXPECT_LE(p.velocity.magnitude, 29.01f);
+        }
+    }
+}
+
+TEST(FragmentBurstTest, OnlyTheFirstFiftySlotsAreDrawn)
+{
+    std::srand(6);
+    Anchor anchor;
+    FragmentBurst burst;
+    burst.owner = &anchor;
+    burst.emit(80);
+    EXPECT_EQ(liveSlots(burst, 0, 50), 50);
+    EXPECT_EQ(liveSlots(burst, 50, 80), 30);
+    EXPECT_EQ(liveSlots(burst, 80, 100), 0);
+
+    spreadOverGrid(burst);
+    testing_support::clearScreen();
+    burst.draw();
+    EXPECT_EQ(litCells(), range(0, 50));
+    testing_support::clearScreen();
+}
+
+TEST(TrailEmission, NeverEmitsWithoutRateOrWhileNotEmitting)
+{
+    Anchor anchor;
+    BulletTrail noRate;
+    noRate.owner = &anchor;
+    noRate.emitting = true;
+    ExhaustTrail stopped;
+    stopped.owner = &anchor;
+    stopped.rate = 40;
+    for (int frame = 0; frame < 50; ++frame) {
+        noRate.update(0.5f);
+        stopped.update(0.5f);
+    }
+    EXPECT_EQ(noRate.next, 0);
+    EXPECT_EQ(stopped.next, 0);
+    EXPECT_TRUE(noRate.isFinished());
+    EXPECT_TRUE(stopped.isFinished());
+}
+
+TEST(TrailEmission, OneParticlePerUpdateEvenWhenFramesAreLong)
+{
+    std::srand(7);
+    Anchor anchor;
+    BulletTrail trail;
+    trail.owner = &anchor;
+    trail.rate = 75;
+    trail.emitting = true;
+    for (int frame = 0; frame < 3; ++frame)
+        trail.update(0.1f); // 7.5 intervals per frame
+    EXPECT_EQ(trail.next, 3);
+
+    // Shorter frames than the interval: one spawn once more than 1/75 s has gathered.
+    BulletTrail slow;
+    slow.owner = &anchor;
+    slow.rate = 75;
+    slow.emitting = true;
+    slow.update(0.01f);
+    EXPECT_EQ(slow.next, 0);
+    slow.update(0.01f);
+    EXPECT_EQ(slow.next, 1);
+    slow.update(0.01f);
+    EXPECT_EQ(slow.next, 1);
+}
+
+TEST(BulletTrailTest, SparkFadesOutWithTheLastFifthOfItsLife)
+{
+    struct Case {
+        float life;
+        float alpha;
+    } cases[] = {{0.5f, 0.8f}, {0.25f, 0.3f}, {0.1f, 0.0f}, {0.05f, 0.0f}};
+    for (const Case& c : cases) {
+        BulletTrail trail;
+        trail.particles[0].initialLife = 0.5f;
+        trail.particles[0].life = c.life;
+        trail.update(0.01f);
+        EXPECT_NEAR(trail.particles[0].a, c.alpha, 1e-6) << "life " << c.life;
+        EXPECT_FLOAT_EQ(trail.particles[0].life, c.life - 0.01f);
+    }
+}
+
+TEST(BulletTrailTest, SparkDriftsBackwardsFromTheBulletInItsColour)
+{
+    std::srand(8);
+    Anchor bullet(100.0f, 50.0f);
+    bullet.velocity = PolarVector(0.0f, 300.0f);
+    BulletTrail trail;
+    trail.owner = &bullet;
+    trail.rate = 75;
+    trail.emitting = true;
+    trail.r = 0.25f;
+    trail.update(0.02f);
+    const Particle& spark = trail.particles[0];
+    EXPECT_FLOAT_EQ(spark.initialLife, 0.5f);
+    EXPECT_FLOAT_EQ(spark.r, 0.25f);
+    EXPECT_FLOAT_EQ(spark.halfSize, 18.0f);
+    EXPECT_NEAR(spark.velocity.magnitude, 15.0f, 1e-4);
+    EXPECT_GE(std::abs(spark.velocity.direction), 180.0f - 25.01f); // within 25 degrees of straight back
+    EXPECT_LT(spark.x, 100.0f);
+}
+
+TEST(ExhaustTrailTest, FlameLeavesTheNozzleBehindTheShip)
+{
+    std::srand(9);
+    Anchor ship(100.0f, 50.0f);
+    ship.angle = 0.0f; // facing +x, so the nozzle is 28 px to the left
+    ExhaustTrail exhaust;
+    exhaust.owner = &ship;
+    exhaust.rate = 1000;
+    exhaust.emitting = true;
+    exhaust.update(0.002f); // the flame moves only 0.16 px in this update
+    const Particle& flame = exhaust.particles[0];
+    EXPECT_NEAR(flame.x, 72.0f, 0.2f);
+    EXPECT_GE(flame.y, 50.0f - 3.2f); // sideways jitter of -3..2 px
+    EXPECT_LE(flame.y, 50.0f + 2.2f);
+    EXPECT_FLOAT_EQ(flame.initialLife, 0.75f);
+    EXPECT_FLOAT_EQ(flame.a, 1.0f);
+}
+
+TEST(ExhaustTrailTest, FlameCoolsThroughItsColourStages)
+{
+    // Each ratio keeps every random slack of the stage boundaries inside one stage.
+    struct Case {
+        float ratio;
+        float r, g, b;
+        float sizeFactor;
+        float speedFactor;
+    } cases[] = {
+        {1.1f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {0.87f, 0.9f, 0.9f, 0.6f, 1.0f, 1.0f},
+        {0.67f, 0.8f, 0.6f, 0.4f, 1.0f, 1.01f},
+        {0.47f, 0.8f, 0.5f, 0.4f, 1.0625f, 1.01f},
+        {0.25f, 0.5f, 0.5f, 0.5f, 1.0714285746f, 1.03f},
+    };
+    std::srand(10);
+    for (const Case& c : cases) {
+        for (int repeat = 0; repeat < 8; ++repeat) {
+            ExhaustTrail exhaust;
+            Particle& p = exhaust.particles[0];
+            p.initialLife = 1.0f;
+            p.life = c.ratio;
+            p.halfSize = 18.0f;
+            p.velocity = PolarVector(180.0f, 80.0f);
+            exhaust.update(0.01f);
+            EXPECT_FLOAT_EQ(p.r, c.r) << "ratio " << c.ratio;
+            EXPECT_FLOAT_EQ(p.g, c.g) << "ratio " << c.ratio;
+            EXPECT_FLOAT_EQ(p.b, c.b) << "ratio " << c.ratio;
+            EXPECT_FLOAT_EQ(p.halfSize, 18.0f * c.sizeFactor) << "ratio " << c.ratio;
+            EXPECT_FLOAT_EQ(p.velocity.magnitude, 80.0f * c.speedFactor) << "ratio " << c.ratio;
+            EXPECT_FLOAT_EQ(p.a, c.ratio);
+        }
+    }
+}

@@ -1,0 +1,411 @@
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "world/Ship.h"
+
+using platform::Clock;
+using platform::Key;
+using platform::Keyboard;
+
+namespace {
+
+constexpr uint32_t startClock = 200000;
+
+// Records what the ship reports, as the duel's game would forward it.
+class RecordingListener : public FireListener {
+public:
+    void bulletFired(Bullet& bullet) override { ids.push_back(bullet.id); }
+    std::vector<int> ids;
+};
+
+class ShipTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::srand(1234);
+        Clock::set(startClock);
+        ship = std::make_unique<Ship>(gameState);
+        ship->respawn();
+    }
+
+    void TearDown() override { Keyboard::releaseAll(); }
+
+    // One frame of play: the clock moves on by ms, the ship by dt seconds.
+    void frame(uint32_t ms, float dt = 0.01f)
+    {
+        Clock::advance(ms);
+        ship->update(dt);
+    }
+
+    std::vector<int> bulletIds()
+    {
+        std::vector<int> ids;
+        ship->bullets.forEach([&](Bullet& bullet) { ids.push_back(bullet.id); });
+        return ids;
+    }
+
+    int gameState = 1;
+    std::unique_ptr<Ship> ship;
+};
+
+TEST_F(ShipTest, RespawnCostsALifeAndRestoresAFreshShipButKeepsBulletIds)
+{
+    ship->nextBulletId = 7;
+    ship->shields = -0.1f;
+    ship->ammo = 0.2f;
+    ship->x = 90.0f;
+    ship->angle = 45.0f;
+    ship->velocity = PolarVector(30.0f, 120.0f);
+    ship->shots = 5;
+    ship->cannons = true;
+    ship->explode();
+
+    ship->respawn();
+
+    EXPECT_EQ(ship->lives, 1) << "3 at construction, one taken by each respawn";
+    EXPECT_TRUE(ship->alive);
+    EXPECT_FALSE(ship->isDead());
+    EXPECT_EQ(ship->shields, 1.0f);
+    EXPECT_EQ(ship->ammo, 1.0f);
+    EXPECT_EQ(ship->x, -200.0f);
+    EXPECT_EQ(ship->y, 0.0f);
+    EXPECT_EQ(ship->angle, 0.0f);
+    EXPECT_EQ(ship->velocity.magnitude, 0.0f);
+    EXPECT_EQ(ship->shots, 0);
+    EXPECT_FALSE(ship->cannons);
+    EXPECT_EQ(ship->cannonsDuration, 10.0f);
+    EXPECT_EQ(ship->protectTime, 0.0f);
+    EXPECT_EQ(ship->nextBulletId, 7);
+    EXPECT_STREQ(ship->typeName(), "Ship");
+}
+
+TEST_F(ShipTest, FiveDamagingHitsLeaveTheShieldJustAboveZeroAndTheSixthBreaksIt)
+{
+    ship->protectTime = Ship::protectionSeconds;
+    for (int i = 0; i < 5; ++i)
+        ship->hit();
+    EXPECT_GT(ship->shields, 0.0f);
+    EXPECT_LT(ship->shields, 1e-6f);
+    EXPECT_EQ(ship->sinceHit, 0.0f) << "a damaging hit restarts the shield glow";
+    ship->hit();
+    EXPECT_LT(ship->shields, 0.0f);
+    EXPECT_FALSE(ship->isDead()) << "the owner decides when the ship explodes";
+}
+
+TEST_F(ShipTest, HitsWhileProtectedOrInvulnerableChangeNothing)
+{
+    struct Case {
+        const char* name;
+        float protectTime;
+        bool invulnerable;
+    };
+    const Case cases[] = {
+        {"just respawned", 0.0f, false},
+        {"last moment of protection", 3.99f, false},
+        {"invulnerable after protection", 10.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ship->respawn();
+        ship->protectTime = c.protectTime;
+        ship->invulnerable = c.invulnerable;
+        ship->hit();
+        EXPECT_EQ(ship->shields, 1.0f);
+        EXPECT_EQ(ship->sinceHit, 10.0f);
+    }
+}
+
+TEST_F(ShipTest, ProtectionClockRunsOnlyWhileInPlay)
+{
+    gameState = 2;
+    for (int i = 0; i < 5; ++i)
+        frame(1000, 1.0f);
+    ship->hit();
+    EXPECT_EQ(ship->shields, 1.0f) << "time outside play does not use up the protection";
+
+    gameState = 1;
+    for (int i = 0; i < 4; ++i)
+        frame(1000, 1.0f);
+    EXPECT_EQ(ship->protectTime, 4.0f);
+    ship->hit();
+    EXPECT_FLOAT_EQ(ship->shields, 0.8f) << "protection ends at exactly four seconds";
+}
+
+TEST_F(ShipTest, NineShotsEmptyAFullStoreAndTheTenthPressIsConsumedWithoutFiring)
+{
+    Keyboard::setDown(Key::Space, true);
+    float expectedAmmo = 1.0f;
+    for (int i = 0; i < 9; ++i) {
+        frame(151);
+        expectedAmmo -= 0.1f;
+    }
+    EXPECT_EQ(ship->shots, 9);
+    EXPECT_EQ(ship->bullets.count(), 9);
+    EXPECT_EQ(ship->ammo, expectedAmmo) << "held Space stops the recharge";
+    EXPECT_LT(ship->ammo, 0.1f);
+
+    frame(151);
+    EXPECT_EQ(ship->shots, 9);
+    EXPECT_EQ(ship->bullets.count(), 9);
+    EXPECT_EQ(ship->ammo, expectedAmmo);
+    EXPECT_EQ(ship->fireKey.lastPress, Clock::now()) << "the refused press still restarts the interval";
+}
+
+TEST_F(ShipTest, HeldSpaceFiresAtMostOncePer150Milliseconds)
+{
+    Keyboard::setDown(Key::Space, true);
+    // Milliseconds since construction and the shots fired by then.
+    const struct {
+        uint32_t at;
+        int shots;
+    } timeline[] = {{100, 0}, {150, 0}, {151, 1}, {250, 1}, {301, 1}, {302, 2}, {452, 2}, {460, 3}};
+    uint32_t elapsed = 0;
+    for (const auto& step : timeline) {
+        frame(step.at - elapsed);
+        elapsed = step.at;
+        EXPECT_EQ(ship->shots, step.shots) << "at " << step.at << " ms";
+    }
+}
+
+TEST_F(ShipTest, AmmunitionRechargesOnlyWhileSpaceIsUp)
+{
+    gameState = 2; // controls are read, but nothing is fired
+    struct Case {
+        const char* name;
+        float ammo;
+        bool spaceDown;
+        float expected;
+    };
+    const Case cases[] = {
+        {"recharging", 0.5f, false, 0.5f + 0.25f * 0.1f},
+        {"held Space", 0.5f, true, 0.5f},
+        {"full store passes 1 by one step", 1.0f, false, 1.0f + 0.25f * 0.1f},
+        {"above 1 stops", 1.01f, false, 1.01f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ship->ammo = c.ammo;
+        Keyboard::setDown(Key::Space, c.spaceDown);
+        frame(200, 0.1f);
+        EXPECT_EQ(ship->ammo, c.expected);
+        EXPECT_EQ(ship->shots, 0);
+    }
+    EXPECT_EQ(ship->fireKey.lastPress, Clock::now() - 400) << "a press outside play is consumed too";
+}
+
+TEST_F(ShipTest, SingleShotTakesTheNextIdAndIsReportedToTheListener)
+{
+    RecordingListener listener;
+    ship->fireListener = &listener;
+    ship->nextBulletId = 41;
+    Keyboard::setDown(Key::Space, true);
+    frame(151);
+
+    ASSERT_EQ(ship->bullets.count(), 1);
+    Bullet& bullet = *ship->bullets.begin();
+    EXPECT_EQ(bullet.id, 41);
+    EXPECT_EQ(ship->nextBulletId, 42);
+    EXPECT_EQ(listener.ids, std::vector<int>{41});
+    EXPECT_EQ(bullet.trail.r, 0.8f);
+    EXPECT_EQ(bullet.trail.b, 1.0f);
+    EXPECT_EQ(bullet.trail.rate, 75);
+    EXPECT_FLOAT_EQ(ship->ammo, 0.9f);
+}
+
+TEST_F(ShipTest, CannonVolleyCostsOneShotOfAmmoFiresThreeAndIsNotReported)
+{
+    RecordingListener listener;
+    ship->fireListener = &listener;
+    ship->cannons = true;
+    ship->nextBulletId = 10;
+    Keyboard::setDown(Key::Space, true);
+    frame(151);
+
+    EXPECT_FLOAT_EQ(ship->ammo, 0.9f);
+    EXPECT_EQ(ship->shots, 3);
+    EXPECT_EQ(ship->nextBulletId, 13);
+    EXPECT_TRUE(listener.ids.empty());
+
+    // Newest first: the left-veering shot, the right-veering one, the straight one.
+    const float sideAngle = 25.9065f; // atan(85 / 175) in degrees
+    const struct {
+        int id;
+        float trailR, trailB;
+        float direction;
+    } expected[] = {{12, 1.0f, 0.8f, -sideAngle}, {11, 0.8f, 1.0f, sideAngle}, {10, 1.0f, 0.8f, 0.0f}};
+    ASSERT_EQ(ship->bullets.count(), 3);
+    auto bullet = ship->bullets.begin();
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(bullet->id, e.id);
+        EXPECT_EQ(bullet->trail.r, e.trailR);
+        EXPECT_EQ(bullet->trail.b, e.trailB);
+        EXPECT_EQ(bullet->trail.rate, 30);
+        EXPECT_NEAR(bullet->velocity.direction, e.direction, 1e-3f);
+        ++bullet;
+    }
+}
+
+TEST_F(ShipTest, TurnSpeedIsClampedOnlyAfterTheFrameHasTurned)
+{
+    ship->rotationSpeed = 350.0f;
+    ship->rotating = true; // as if Right had been held in the previous frame
+    Keyboard::setDown(Key::Right, true);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->angle, 35.0f);
+    EXPECT_FLOAT_EQ(ship->rotationSpeed, 440.0f);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->angle, 79.0f) << "the unclamped 440 deg/s turned this frame";
+    EXPECT_FLOAT_EQ(ship->rotationSpeed, 450.0f);
+
+    Keyboard::setDown(Key::Right, false);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->rotationSpeed, 360.0f) << "no damping in the frame after the key was held";
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->rotationSpeed, 180.0f) << "then x (1 - 5 dt) per frame";
+}
+
+TEST_F(ShipTest, DragStartsOneFrameAfterThrustEnds)
+{
+    Keyboard::setDown(Key::Up, true);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->velocity.magnitude, 20.0f);
+    EXPECT_EQ(ship->velocity.direction, 0.0f);
+    EXPECT_TRUE(ship->exhaust.emitting);
+    EXPECT_EQ(ship->sinceThrust, 0.0f);
+
+    Keyboard::setDown(Key::Up, false);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->velocity.magnitude, 20.0f);
+    EXPECT_FLOAT_EQ(ship->x, -198.0f);
+    EXPECT_FALSE(ship->exhaust.emitting);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->velocity.magnitude, 19.0f);
+}
+
+TEST_F(ShipTest, ExhaustRunsTwicePerFrameWhileAliveAndOnceAfterDeath)
+{
+    Keyboard::setDown(Key::Up, true);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->exhaust.clock, 0.2f);
+    EXPECT_FALSE(ship->exhaust.isFinished());
+    ship->explode();
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->exhaust.clock, 0.3f);
+}
+
+TEST_F(ShipTest, LeftTurnsAnticlockwise)
+{
+    Keyboard::setDown(Key::Left, true);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->rotationSpeed, -90.0f);
+    frame(10, 0.1f);
+    EXPECT_FLOAT_EQ(ship->angle, -9.0f);
+}
+
+TEST_F(ShipTest, ControlsAreIgnoredOutsideTheControlStates)
+{
+    gameState = 3;
+    Keyboard::setDown(Key::Up, true);
+    Keyboard::setDown(Key::Right, true);
+    Keyboard::setDown(Key::Space, true);
+    frame(500, 0.1f);
+    EXPECT_EQ(ship->velocity.magnitude, 0.0f);
+    EXPECT_EQ(ship->rotationSpeed, 0.0f);
+    EXPECT_EQ(ship->fireKey.lastPress, startClock);
+}
+
+TEST_F(ShipTest, AStillShipStaysExactlyStill)
+{
+    const float steps[] = {0.016f, 0.5f, 0.001f, 0.033f};
+    for (int i = 0; i < 250; ++i)
+        frame(16, steps[i % 4]);
+    EXPECT_EQ(ship->x, -200.0f);
+    EXPECT_EQ(ship->y, 0.0f);
+    EXPECT_EQ(ship->angle, 0.0f);
+    EXPECT_EQ(ship->velocity.magnitude, 0.0f);
+}
+
+TEST_F(ShipTest, KnockBackPushesAwayFromTheOtherObject)
+{
+    Ship other(gameState);
+    other.respawn();
+    other.x = -200.0f;
+    other.y = -50.0f; // straight above the ship
+    ship->knockBack(other, 120);
+    EXPECT_NEAR(ship->velocity.direction, 90.0f, 1e-4f) << "downwards, away from it";
+    EXPECT_FLOAT_EQ(ship->velocity.magnitude, 120.0f);
+}
+
+TEST_F(ShipTest, RemoveBulletDestroysEveryBulletWithThatId)
+{
+    for (int id : {3, 5, 3, 4})
+        ship->bullets.pushFront(std::make_unique<Bullet>(*ship, 1.0f, 1.0f, 1.0f)).id = id;
+    ship->removeBullet(99);
+    EXPECT_EQ(bulletIds(), (std::vector<int>{4, 3, 5, 3}));
+    ship->removeBullet(3);
+    EXPECT_EQ(bulletIds(), (std::vector<int>{4, 5}));
+    ship->clearBullets();
+    EXPECT_TRUE(ship->bullets.empty());
+}
+
+TEST_F(ShipTest, SpentBulletsAreRemovedOnceTheirTrailHasFaded)
+{
+    Keyboard::setDown(Key::Space, true);
+    frame(151);
+    Keyboard::setDown(Key::Space, false);
+    ASSERT_EQ(ship->bullets.count(), 1);
+    // Drawing is what tells an expired bullet to stop its trail, so every
+    // frame is drawn as in the game.
+    for (int i = 0; i < 20; ++i) {
+        frame(100, 0.1f);
+        ship->draw();
+    }
+    EXPECT_TRUE(ship->bullets.begin()->isDead());
+    EXPECT_EQ(ship->bullets.count(), 1) << "kept while its trail fades";
+    for (int i = 0; i < 8; ++i) {
+        frame(100, 0.1f);
+        ship->draw();
+    }
+    EXPECT_TRUE(ship->bullets.empty());
+}
+
+TEST_F(ShipTest, ExplodedShipIsDeadAndFinishesWhenItsFragmentsFade)
+{
+    Keyboard::setDown(Key::Space, true);
+    frame(151);
+    Keyboard::setDown(Key::Space, false);
+    ship->explode();
+    EXPECT_TRUE(ship->isDead());
+    EXPECT_FALSE(ship->exhaust.emitting);
+    EXPECT_FALSE(ship->isFinished()) << "the fragments are still flying";
+
+    const float bulletAge = ship->bullets.begin()->age;
+    for (int i = 0; i < 8; ++i)
+        frame(100, 0.1f);
+    EXPECT_TRUE(ship->isFinished());
+    EXPECT_EQ(ship->bullets.begin()->age, bulletAge) << "a dead ship's bullets are frozen";
+}
+
+TEST_F(ShipTest, PowerUpsSwitchOffAfterTheirDuration)
+{
+    gameState = 2;
+    ship->cannons = true;
+    ship->invulnerable = true;
+    for (int i = 0; i < 10; ++i)
+        frame(1000, 1.0f);
+    EXPECT_TRUE(ship->cannons) << "exactly the duration is not yet past it";
+    EXPECT_TRUE(ship->invulnerable);
+    frame(1000, 1.0f);
+    EXPECT_FALSE(ship->cannons);
+    EXPECT_FALSE(ship->invulnerable);
+    EXPECT_EQ(ship->cannonsTime, 0.0f);
+    EXPECT_EQ(ship->invulnerableTime, 0.0f);
+    EXPECT_EQ(ship->sinceHit, 0.0f) << "the shield glows once more as invulnerability ends";
+}
+
+} // namespace

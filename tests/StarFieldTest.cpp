@@ -1,0 +1,205 @@
+// The background star field: how a layer is drawn from the random generator,
+// the twinkle, which stars are drawn, and the one-time texture loading.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "app/Globals.h"
+#include "effects/Background.h"
+#include "effects/StarField.h"
+#include "platform/Error.h"
+#include "support/GlTestEnvironment.h"
+
+using testing_support::readPixel;
+
+namespace {
+
+// Leaves slot 0 as the only star, white, at the screen centre.
+void keepOnlyCentreStar(StarField& layer, float phase, float amplitude)
+{
+    for (Particle& star : layer.particles)
+        star = Particle{};
+    Particle& star = layer.particles[0];
+    star.life = phase;
+    star.initialLife = amplitude;
+    star.r = star.g = star.b = star.a = 1.0f;
+    star.halfSize = 9.0f;
+}
+
+bool centreLit()
+{
+    const testing_support::Pixel p = readPixel(512, 384);
+    return p.r + p.g + p.b > 0;
+}
+
+class StarDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::srand(11);
+        testing_support::clearScreen();
+    }
+    void TearDown() override
+    {
+        backgroundImagesVisible = true;
+        testing_support::clearScreen();
+    }
+
+    bool drawnAfter(StarField& layer)
+    {
+        testing_support::clearScreen();
+        layer.draw();
+        return centreLit();
+    }
+};
+
+void expectSameLayout(const StarField& actual, const StarField& expected)
+{
+    for (int i = 0; i < ParticleSystem::slotCount; ++i) {
+        const Particle& a = actual.particles[i];
+        const Particle& e = expected.particles[i];
+        EXPECT_EQ(a.x, e.x) << "star " << i;
+        EXPECT_EQ(a.y, e.y) << "star " << i;
+        EXPECT_EQ(a.halfSize, e.halfSize) << "star " << i;
+        EXPECT_EQ(a.r, e.r) << "star " << i;
+        EXPECT_EQ(a.b, e.b) << "star " << i;
+        EXPECT_EQ(a.initialLife, e.initialLife) << "star " << i;
+    }
+    EXPECT_EQ(actual.image.x, expected.image.x);
+    EXPECT_EQ(actual.image.y, expected.image.y);
+    EXPECT_EQ(actual.imageAngle, expected.imageAngle);
+    EXPECT_EQ(actual.imageIndex, 0);
+}
+
+} // namespace
+
+TEST(StarFieldLayout, GlobalLayersAreTheFirstTwoLayersOfTheDefaultSeed)
+{
+    // rand() starts as if seeded with 1, and the layers are built before start-up
+    // seeds it, so every run shows this sky.
+    std::srand(1);
+    StarField first;
+    StarField second;
+    expectSameLayout(backgroundLayer(0), first);
+    expectSameLayout(backgroundLayer(1), second);
+    backgroundImagesVisible = true;
+}
+
+TEST(StarFieldLayout, StarsAndImageTakeTheirDrawsInOrder)
+{
+    std::srand(12);
+    std::vector<int> draws(703);
+    for (int& draw : draws)
+        draw = std::rand();
+    std::srand(12);
+    StarField layer;
+
+    // 100 stars of 7 draws each; the 100th overwrites slot 0, slot 99 stays empty.
+    const int* d = &draws[99 * 7];
+    const int size = d[0] % 5 + 5;
+    const Particle& star = layer.particles[0];
+    EXPECT_EQ(star.halfSize, static_cast<float>(size));
+    EXPECT_EQ(star.r, static_cast<float>(d[1] % 10) * 0.033333335f + static_cast<float>(size) * 0.1f);
+    EXPECT_EQ(star.g, star.r);
+    EXPECT_EQ(star.b, static_cast<float>(d[2] % 10) * 0.033333335f + static_cast<float>(size) * 0.1f);
+    EXPECT_EQ(star.a, 1.0f);
+    EXPECT_EQ(star.life, static_cast<float>(d[3] % 360));
+    EXPECT_EQ(star.initialLife, std::min(1.0f, static_cast<float>(d[4] % 10) * 0.1f + 0.3f));
+    EXPECT_EQ(star.y, static_cast<float>(d[5] % 768 - 384));
+    EXPECT_EQ(star.x, static_cast<float>(d[6] % 1024 - 512));
+    EXPECT_EQ(layer.particles[99].halfSize, 0.0f);
+
+    EXPECT_EQ(layer.imageAngle, static_cast<float>(draws[700] % 360));
+    EXPECT_EQ(layer.image.y, static_cast<float>(draws[701] % 693 - 384));
+    EXPECT_EQ(layer.image.x, static_cast<float>(draws[702] % 949 - 512));
+    EXPECT_EQ(layer.image.halfSize, 120.0f);
+    EXPECT_TRUE(backgroundImagesVisible);
+}
+
+TEST(StarFieldTwinkle, TwinklingStarFollowsItsPhaseAndSteadyStarsStayPut)
+{
+    std::srand(13);
+    StarField layer;
+    Particle& twinkling = layer.particles[0];
+    twinkling.initialLife = 0.5f;
+    twinkling.life = 1.0f;
+    Particle& steady = layer.particles[1];
+    steady.initialLife = 1.0f;
+    steady.life = 2.0f;
+    steady.a = 1.0f;
+
+    layer.update(0.01f);
+    EXPECT_FLOAT_EQ(twinkling.a, 1.0f - std::sin(1.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(twinkling.life, 1.05f);
+    layer.update(0.01f);
+    EXPECT_FLOAT_EQ(twinkling.a, 1.0f - std::sin(1.05f) * 0.5f);
+    EXPECT_FLOAT_EQ(twinkling.life, 1.1f);
+    EXPECT_EQ(steady.a, 1.0f);
+    EXPECT_EQ(steady.life, 2.0f);
+
+    twinkling.life = 3.0f * 3.14159265f / 2.0f; // sin = -1: brightest
+    layer.update(0.01f);
+    EXPECT_FLOAT_EQ(twinkling.a, 1.5f);
+    backgroundImagesVisible = true;
+}
+
+TEST_F(StarDrawing, TwinklingStarWithPhaseZeroAppearsAfterItsFirstUpdate)
+{
+    StarField layer;
+    backgroundImagesVisible = false;
+    keepOnlyCentreStar(layer, 0.0f, 0.5f);
+    EXPECT_FALSE(drawnAfter(layer));
+    layer.update(0.01f);
+    EXPECT_TRUE(drawnAfter(layer));
+}
+
+TEST_F(StarDrawing, SteadyStarWithPhaseZeroIsNeverDrawn)
+{
+    StarField layer;
+    backgroundImagesVisible = false;
+    keepOnlyCentreStar(layer, 0.0f, 1.0f);
+    for (int frame = 0; frame < 10; ++frame)
+        layer.update(0.01f);
+    EXPECT_FALSE(drawnAfter(layer));
+}
+
+TEST_F(StarDrawing, ImageIsDrawnOnlyWhileBackgroundImagesAreVisible)
+{
+    StarField layer;
+    keepOnlyCentreStar(layer, 0.0f, 1.0f);
+    layer.image.x = 0.0f;
+    layer.image.y = 0.0f;
+    backgroundImagesVisible = false;
+    EXPECT_FALSE(drawnAfter(layer));
+    backgroundImagesVisible = true;
+    testing_support::clearScreen();
+    layer.draw();
+    int lit = 0;
+    for (int y = 264; y <= 504; y += 8)
+        for (int x = 392; x <= 632; x += 8) {
+            const testing_support::Pixel p = readPixel(x, y);
+            lit += p.r + p.g + p.b > 0 ? 1 : 0;
+        }
+    EXPECT_GT(lit, 0);
+}
+
+TEST(BackgroundTextures, SecondLoadLoadsNothing)
+{
+    // A resource description without a single texture: any load would throw.
+    const std::string path = ::testing::TempDir() + "/empty_resource.dat";
+    std::ofstream(path) << "# nothing here\n";
+    const unsigned int starTexture = StarField::starTexture.id();
+    platform::ResourceManager* real = resourceManager;
+    platform::ResourceManager empty(path);
+    resourceManager = &empty;
+    EXPECT_NO_THROW(loadBackgroundTextures());
+    resourceManager = real;
+    EXPECT_EQ(StarField::starTexture.id(), starTexture);
+    EXPECT_TRUE(StarField::starTexture.isLoaded());
+    EXPECT_TRUE(StarField::imageTextures[0].isLoaded());
+    EXPECT_TRUE(StarField::imageTextures[1].isLoaded());
+}

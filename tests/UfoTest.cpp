@@ -1,0 +1,287 @@
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/GlTestEnvironment.h"
+#include "world/Bullet.h"
+#include "world/UFO.h"
+
+using testing_support::clearScreen;
+using testing_support::Pixel;
+using testing_support::readPixel;
+
+namespace {
+
+constexpr float radiansToDegrees = 57.29578f;
+
+// Any world object can be the UFO's target; a resting bullet is the simplest
+// real one, with its circle widened where a test needs a big ship.
+struct ShipStandIn {
+    explicit ShipStandIn(float x, float y, float radius = 10.0f) : object(x, y, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f)
+    {
+        object.collision.radius = radius;
+    }
+    Bullet object;
+};
+
+// The first seed (from 1) whose opening rand() draws satisfy the predicate.
+unsigned seedWhere(const std::function<bool()>& draws)
+{
+    for (unsigned seed = 1;; ++seed) {
+        srand(seed);
+        if (draws())
+            return seed;
+    }
+}
+
+// Launches with a seed whose side and speed draws give the wanted crossing;
+// returns the seed.
+unsigned launchWith(UFO& ufo, bool rightwards, int speed)
+{
+    unsigned seed = seedWhere([&] { return (rand() % 2 == 0) == rightwards && rand() % 45 + 85 == speed; });
+    srand(seed);
+    ufo.launch();
+    return seed;
+}
+
+void advance(UFO& ufo, float seconds, float step)
+{
+    for (float t = 0.0f; t < seconds; t += step)
+        ufo.update(step);
+}
+
+// Frames as the session runs them. Drawing matters: a bullet stops its trail
+// when asked whether it is dead, which its sprite drawing does.
+void runFrames(UFO& ufo, int frames, float dt)
+{
+    for (int frame = 0; frame < frames; ++frame) {
+        ufo.update(dt);
+        ufo.draw();
+    }
+}
+
+Pixel pixelAt(const GameObject& object)
+{
+    return readPixel(static_cast<int>(std::lround(object.x + 512)), static_cast<int>(std::lround(object.y + 384)));
+}
+
+// Counts its own destructions, to see who destroys the bullets.
+class CountedBullet : public Bullet {
+public:
+    using Bullet::Bullet;
+    ~CountedBullet() override { ++destroyed; }
+    static int destroyed;
+};
+int CountedBullet::destroyed = 0;
+
+} // namespace
+
+struct CrossingCase {
+    bool rightwards;
+    int speed;
+    float startX;
+    float lifetime; // 1024 / speed in whole numbers
+};
+
+class UfoCrossingTest : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(UfoCrossingTest, LastsTheWholeSecondsOfArenaWidthOverSpeed)
+{
+    const CrossingCase c = GetParam();
+    UFO ufo;
+    ShipStandIn ship(0, 0); // out of reach of both edges: no height is redrawn
+    ufo.target = &ship.object;
+    // The third draw of the sequence is the height.
+    srand(launchWith(ufo, c.rightwards, c.speed));
+    rand();
+    rand();
+    const float expectedY = static_cast<float>(rand() % 768 - 384);
+
+    EXPECT_EQ(ufo.x, c.startX);
+    EXPECT_EQ(ufo.y, expectedY);
+    EXPECT_EQ(ufo.velocity.magnitude, static_cast<float>(c.speed));
+    EXPECT_EQ(ufo.velocity.direction, c.rightwards ? 0.0f : 180.0f);
+    EXPECT_EQ(ufo.lifetime, c.lifetime);
+    EXPECT_EQ(ufo.angle, 90.0f);
+
+    advance(ufo, c.lifetime, 0.25f);
+    EXPECT_TRUE(ufo.alive) << "still flying at the end of its time";
+    ufo.update(0.25f);
+    EXPECT_FALSE(ufo.alive);
+    EXPECT_TRUE(ufo.fragments.isFinished()) << "running out of time leaves no wreck";
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowestAndFastest, UfoCrossingTest,
+                         ::testing::Values(CrossingCase{true, 85, -488, 12}, CrossingCase{false, 85, 488, 12},
+                                           CrossingCase{true, 129, -488, 7}, CrossingCase{false, 129, 488, 7}));
+
+TEST(UfoTest, NeverStartsOnTheShip)
+{
+    UFO ufo;
+    ShipStandIn ship(0, 0, 500); // reaches both edges for heights within 190 px of the middle
+    ufo.target = &ship.object;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        srand(seed);
+        ufo.launch();
+        EXPECT_FALSE(ufo.collidesWith(ship.object.collision)) << "seed " << seed;
+    }
+}
+
+TEST(UfoTest, BobsThreeTimesTheSineOfItsPhaseOncePerUpdateWhateverTheFrameTime)
+{
+    UFO ufo;
+    launchWith(ufo, true, 100);
+    float startY = ufo.y;
+    ufo.update(0.5f); // phase 0 moves nothing, then grows to pi / 2
+    EXPECT_EQ(ufo.y, startY);
+    EXPECT_NEAR(ufo.phase, 3.14159265f / 2, 1e-6f);
+
+    ufo.update(0.001f);
+    EXPECT_NEAR(ufo.y - startY, 3.0f, 1e-4f) << "downwards, not scaled by the frame time";
+}
+
+TEST(UfoTest, FadesInOverTheFirstQuarterSecondAndOutOverTheLast)
+{
+    UFO ufo;
+    launchWith(ufo, true, 85); // 12 s
+    EXPECT_EQ(ufo.alpha, 0.0f);
+    ufo.update(0.125f);
+    EXPECT_FLOAT_EQ(ufo.alpha, 0.5f);
+    advance(ufo, 11.625f, 0.125f); // 0.25 s left
+    EXPECT_FLOAT_EQ(ufo.alpha, 1.0f);
+    ufo.update(0.125f);
+    EXPECT_FLOAT_EQ(ufo.alpha, 0.5f);
+}
+
+TEST(UfoTest, FiresEveryThreeSecondsAndKeepsTheTimerAcrossCrossings)
+{
+    UFO ufo;
+    ShipStandIn ship(0, 0);
+    ufo.target = &ship.object;
+    launchWith(ufo, true, 85);
+    // With 0.5 s frames the timer reaches 0 after 6 frames, goes negative in
+    // the 7th and fires in the 8th.
+    advance(ufo, 3.5f, 0.5f);
+    EXPECT_TRUE(ufo.bullets.empty());
+    ufo.update(0.5f);
+    ASSERT_EQ(ufo.bullets.count(), 1);
+    EXPECT_EQ(ufo.fireTimer, 3.0f);
+
+    advance(ufo, 2.5f, 0.5f); // 0.5 s left on the timer
+    ufo.stop();
+    launchWith(ufo, true, 85);
+    advance(ufo, 1.0f, 0.5f);
+    EXPECT_EQ(ufo.fireTimer, -0.5f);
+    ufo.update(0.5f);
+    EXPECT_EQ(ufo.fireTimer, 3.0f) << "the new crossing fires on the old timer";
+    EXPECT_EQ(ufo.bullets.begin()->age, 0.5f) << "a fresh bullet, moved once";
+}
+
+struct AimCase {
+    float shipDx, shipDy; // from the UFO
+    int errorDraw;        // rand() % 45
+    float expectedDirection;
+};
+
+class UfoAimTest : public ::testing::TestWithParam<AimCase> {};
+
+TEST_P(UfoAimTest, AimsAtTheShipWithAnErrorOfMinus23ToPlus21Degrees)
+{
+    const AimCase c = GetParam();
+    UFO ufo;
+    launchWith(ufo, true, 100);
+    ShipStandIn ship(ufo.x + c.shipDx, ufo.y + c.shipDy);
+    ufo.target = &ship.object;
+    srand(seedWhere([&] { return rand() % 45 == c.errorDraw; }));
+
+    ufo.fire();
+    ASSERT_EQ(ufo.bullets.count(), 1);
+    const Bullet& bullet = *ufo.bullets.begin();
+    EXPECT_NEAR(bullet.velocity.direction, c.expectedDirection, 1e-3f);
+    EXPECT_NEAR(bullet.velocity.magnitude, 100.0f + 175.0f, 1e-3f);
+    EXPECT_NEAR(std::hypot(bullet.x - ufo.x, bullet.y - ufo.y), 35.0f, 1e-3f);
+    EXPECT_EQ(bullet.id, -1);
+    EXPECT_EQ(ufo.angle, 90.0f) << "turned back after the shot";
+    EXPECT_EQ(ufo.fireTimer, 3.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, UfoAimTest,
+                         ::testing::Values(AimCase{200, 0, 0, -23}, AimCase{0, 200, 44, 90 + 21},
+                                           AimCase{-200, -200, 22, -135 - 1}));
+
+TEST(UfoTest, ItsBulletsAreTintedRed)
+{
+    UFO ufo;
+    ShipStandIn ship(300, 0);
+    ufo.target = &ship.object;
+    launchWith(ufo, true, 100);
+    ufo.fire();
+
+    clearScreen();
+    ufo.draw();
+    Pixel p = pixelAt(*ufo.bullets.begin());
+    EXPECT_GT(p.r, 100);
+    EXPECT_LT(p.g, 30);
+    EXPECT_LT(p.b, 30);
+}
+
+TEST(UfoTest, ItsBulletsOutliveItAndLeaveOnlyDuringALaterCrossing)
+{
+    UFO ufo;
+    ShipStandIn ship(300, 0);
+    ufo.target = &ship.object;
+    launchWith(ufo, true, 100);
+    ufo.fire(); // shot down before this bullet's trail has its first particle
+    Bullet& bullet = *ufo.bullets.begin();
+    const float startX = bullet.x;
+    const float startY = bullet.y;
+
+    ufo.hit();
+    EXPECT_TRUE(ufo.isDead());
+    runFrames(ufo, 40, 0.02f); // 0.8 s: the wreck's fragments are gone
+    ASSERT_TRUE(ufo.fragments.isFinished());
+    EXPECT_NEAR(std::hypot(bullet.x - startX, bullet.y - startY), 275.0f * 0.8f, 1.0f) << "still flying";
+    clearScreen();
+    ufo.draw();
+    Pixel p = pixelAt(bullet);
+    EXPECT_GT(p.r + p.g + p.b, 150) << "still drawn after the UFO is gone";
+
+    runFrames(ufo, 100, 0.02f);
+    ASSERT_TRUE(bullet.isFinished());
+    EXPECT_EQ(ufo.bullets.count(), 1) << "nothing is removed while the UFO is gone";
+    launchWith(ufo, true, 100);
+    ufo.update(0.02f);
+    EXPECT_EQ(ufo.bullets.count(), 0);
+}
+
+TEST(UfoTest, HitLeavesAWreckAndStopLeavesNothing)
+{
+    UFO hitUfo;
+    UFO stoppedUfo;
+    launchWith(hitUfo, true, 100);
+    launchWith(stoppedUfo, true, 100);
+
+    hitUfo.hit();
+    stoppedUfo.stop();
+    EXPECT_TRUE(hitUfo.isDead());
+    EXPECT_TRUE(stoppedUfo.isDead());
+    EXPECT_FALSE(hitUfo.fragments.isFinished());
+    EXPECT_TRUE(stoppedUfo.fragments.isFinished());
+    EXPECT_EQ(stoppedUfo.lifetime, 0.0f);
+}
+
+TEST(UfoTest, DestroyingItDestroysTheBulletsItHolds)
+{
+    CountedBullet::destroyed = 0;
+    {
+        UFO ufo;
+        for (int i = 0; i < 3; ++i)
+            ufo.bullets.pushFront(std::make_unique<CountedBullet>(0.0f, 0.0f, 0.0f, 100.0f, 1.0f, 0.8f, 0.8f));
+        ufo.hit();
+        ufo.update(0.02f);
+        EXPECT_EQ(CountedBullet::destroyed, 0);
+    }
+    EXPECT_EQ(CountedBullet::destroyed, 3);
+}

@@ -1,0 +1,155 @@
+// korvane_artgen: paints every texture of the game from code and writes them
+// as PNG files into <outdir>/textures; run by the build, never by the game.
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+#include "Sprites.h"
+
+using namespace art;
+
+namespace {
+
+struct Texture {
+    const char* file;
+    int size;
+    std::function<void(Canvas&)> paint;
+};
+
+// Sizes are powers of two between one and two times the size drawn on screen.
+// tools/CMakeLists.txt lists the same files, and passes them in to be checked.
+const std::vector<Texture>& textures()
+{
+    static const std::vector<Texture> list = {
+        {"asteroid_big_1.png", 128, [](Canvas& c) { paintAsteroid(c, 101); }},
+        {"asteroid_big_2.png", 128, [](Canvas& c) { paintAsteroid(c, 102); }},
+        {"asteroid_big_3.png", 128, [](Canvas& c) { paintAsteroid(c, 103); }},
+        {"asteroid_med_1.png", 64, [](Canvas& c) { paintAsteroid(c, 201); }},
+        {"asteroid_med_2.png", 64, [](Canvas& c) { paintAsteroid(c, 202); }},
+        {"asteroid_med_3.png", 64, [](Canvas& c) { paintAsteroid(c, 203); }},
+        {"asteroid_sml_1.png", 32, [](Canvas& c) { paintAsteroid(c, 301); }},
+        {"asteroid_sml_2.png", 32, [](Canvas& c) { paintAsteroid(c, 302); }},
+        {"asteroid_sml_3.png", 32, [](Canvas& c) { paintAsteroid(c, 303); }},
+        {"ship.png", 128, paintShip},
+        {"ship_thrust.png", 128, paintShipThrust},
+        {"ship_shield.png", 128, paintShield},
+        {"hud_curve.png", 256, paintHudCurve},
+        {"hud_curve_mask.png", 256, paintHudCurveMask},
+        {"accuracy.png", 32, paintAccuracy},
+        {"powerup.png", 64, paintPowerup},
+        {"ufo.png", 64, paintUfo},
+        {"bullet.png", 64, paintBullet},
+        {"bullet_particle.png", 64, paintBulletParticle},
+        {"exhaust_particle.png", 64, paintExhaustParticle},
+        {"fragment_1.png", 64, [](Canvas& c) { paintFragment(c, 1); }},
+        {"fragment_2.png", 64, [](Canvas& c) { paintFragment(c, 2); }},
+        {"fragment_3.png", 64, [](Canvas& c) { paintFragment(c, 3); }},
+        {"fragment_4.png", 64, [](Canvas& c) { paintFragment(c, 4); }},
+        {"nebula_1.png", 256, [](Canvas& c) { paintNebula(c, 1); }},
+        {"nebula_2.png", 256, [](Canvas& c) { paintNebula(c, 2); }},
+        {"menu_header.png", 512, paintMenuHeader},
+        {"menu_curve.png", 1024, paintMenuCurve},
+    };
+    return list;
+}
+
+bool makeDirectory(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    return mkdir(path.c_str(), 0755) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: %s <outdir> [file.png ...]\n"
+                     "  writes <outdir>/textures/*.png and <outdir>/textures/artgen.stamp;\n"
+                     "  file names after <outdir> must be exactly the files it paints\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string outDir = argv[1];
+    const auto& list = textures();
+
+    // The build lists the files it expects; refuse to run if that list and ours disagree.
+    if (argc > 2) {
+        std::set<std::string> expected(argv + 2, argv + argc), painted;
+        for (const Texture& t : list)
+            painted.insert(t.file);
+        for (const std::string& name : expected)
+            if (!painted.count(name))
+                std::fprintf(stderr, "artgen: the build expects %s, which is not painted here\n", name.c_str());
+        for (const std::string& name : painted)
+            if (!expected.count(name))
+                std::fprintf(stderr, "artgen: %s is painted but not listed in the build\n", name.c_str());
+        if (expected != painted)
+            return 1;
+    }
+
+    const std::string textureDir = outDir + "/textures";
+    if (!makeDirectory(outDir) || !makeDirectory(textureDir)) {
+        std::fprintf(stderr, "artgen: cannot create %s\n", textureDir.c_str());
+        return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+
+    // Load the PNG writer once, up front, rather than racing to do it from the workers.
+    IMG_Init(IMG_INIT_PNG);
+
+    // Textures are independent, so workers take them in turn; each result depends
+    // only on its own fixed seed, never on which thread painted it or when.
+    std::atomic<size_t> nextTexture{0};
+    std::atomic<bool> failed{false};
+    std::mutex writing;
+    auto worker = [&] {
+        for (size_t i; (i = nextTexture++) < list.size() && !failed;) {
+            Canvas canvas(list[i].size);
+            list[i].paint(canvas);
+            std::vector<uint8_t> pixels = canvas.toRgba8();
+            std::lock_guard<std::mutex> lock(writing);
+            if (!savePng(pixels, list[i].size, textureDir + "/" + list[i].file))
+                failed = true;
+        }
+    };
+    unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < count; ++i)
+        workers.emplace_back(worker);
+    worker();
+    for (std::thread& t : workers)
+        t.join();
+    IMG_Quit();
+    if (failed)
+        return 1;
+
+    // The build compares against this file's time to know the art is current.
+    const std::string stampPath = textureDir + "/artgen.stamp";
+    FILE* stamp = std::fopen(stampPath.c_str(), "w");
+    bool stamped = stamp && std::fprintf(stamp, "%zu textures\n", list.size()) > 0;
+    if (stamp && std::fclose(stamp) != 0)
+        stamped = false;
+    if (!stamped) {
+        std::fprintf(stderr, "artgen: cannot write %s\n", stampPath.c_str());
+        return 1;
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("artgen: %zu textures in %s (%.2f s)\n", list.size(), textureDir.c_str(), seconds);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "world/Asteroid.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/Globals.h"
+
+namespace {
+
+constexpr const char* textureNames[Asteroid::textureCount] = {
+    "Asteroids/big_1", "Asteroids/big_2", "Asteroids/big_3",
+    "Asteroids/med_1", "Asteroids/med_2", "Asteroids/med_3",
+    "Asteroids/sml_1", "Asteroids/sml_2", "Asteroids/sml_3",
+};
+
+constexpr int burstSize = 80;
+
+} // namespace
+
+std::array<platform::Texture, Asteroid::textureCount> Asteroid::textures_;
+
+void Asteroid::loadTextures()
+{
+    if (textures_[0].isLoaded())
+        return;
+    for (int i = 0; i < textureCount; ++i)
+        textures_[i] = resourceManager->texture(textureNames[i]);
+}
+
+Asteroid::Asteroid()
+{
+    float launchSpeed = static_cast<float>(rand() % 50 + 25);
+    // Always negative: every asteroid turns counter-clockwise on the screen.
+    spin = static_cast<float>(rand() % 50) * 0.01f - 0.75f;
+    angle = static_cast<float>(rand() % 360);
+    textureIndex = rand() % 3;
+    placeRandomly();
+    velocity += PolarVector(angle, launchSpeed);
+    halfSize = 50.0f;
+    collision.init(this, 48.0f);
+    loadTextures();
+    fragments.owner = this;
+}
+
+void Asteroid::placeRandomly()
+{
+    // The distance can exceed the half height of the arena; the wrap of the
+    // first draw brings such a position back on screen.
+    float distance = static_cast<float>(rand() % 300 + 100);
+    float bearing = static_cast<float>(rand() % 360) * degreesToRadians;
+    x = std::cos(bearing) * distance;
+    y = std::sin(bearing) * distance;
+}
+
+void Asteroid::update(float dt)
+{
+    x += velocity.xComponent() * dt;
+    y += velocity.yComponent() * dt;
+    angle += spin;
+    fragments.update(dt);
+}
+
+void Asteroid::draw()
+{
+    textures_[textureIndex].bind();
+    drawSprite();
+    fragments.draw();
+}
+
+void Asteroid::hit()
+{
+    alive = false;
+    fragments.emit(burstSize);
+}
+
+bool Asteroid::isFinished()
+{
+    return !alive && fragments.isFinished();
+}

@@ -1,0 +1,20 @@
+#include "world/PolarVector.h"
+
+#include <cmath>
+
+namespace {
+constexpr float radiansToDegrees = 180.0f * (1.0f / 3.14159265f);
+}
+
+float PolarVector::xComponent() const { return std::cos(direction * degreesToRadians) * magnitude; }
+
+float PolarVector::yComponent() const { return std::sin(direction * degreesToRadians) * magnitude; }
+
+PolarVector& PolarVector::operator+=(const PolarVector& push)
+{
+    const float sumX = xComponent() + push.xComponent();
+    const float sumY = yComponent() + push.yComponent();
+    direction = std::atan2(sumY, sumX) * radiansToDegrees;
+    magnitude = std::sqrt(sumX * sumX + sumY * sumY);
+    return *this;
+}

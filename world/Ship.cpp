@@ -1,0 +1,326 @@
+#include "world/Ship.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+
+#include "app/Globals.h"
+#include "platform/Keyboard.h"
+
+namespace {
+
+constexpr float maxRotationSpeed = 360.0f;
+constexpr float turnRate = 900.0f;   // degrees per second, per second
+constexpr float thrustRate = 200.0f; // pixels per second, per second
+constexpr float sidePush = 85.0f;    // sideways speed of the outer cannon shots
+constexpr float radiansToDegrees = 180.0f * (1.0f / 3.14159265f);
+
+void shieldGreen(float alpha) { glColor4f(0.1f, 1.0f, 0.1f, alpha); }
+
+// The invulnerability bubble blinks off in short gaps during its last seconds.
+bool invulnerableFlashOn(float remaining)
+{
+    return remaining > 2.25f || (remaining > 1.25f && remaining < 1.5f) || remaining < 0.5f;
+}
+
+// One textured quad; corners are (u, v, x, y) in drawing order.
+void texturedQuad(const float (&corners)[4][4])
+{
+    glBegin(GL_QUADS);
+    for (const auto& c : corners) {
+        glTexCoord2f(c[0], c[1]);
+        glVertex2f(c[2], c[3]);
+    }
+    glEnd();
+}
+
+} // namespace
+
+Ship::Images Ship::images_;
+
+Ship::Ship(int& gameState)
+    : gameState(gameState), fireKey(platform::Key::Space, fireIntervalMs)
+{
+    if (!images_.ship.isLoaded())
+        loadImages();
+    halfSize = spriteHalfSize;
+    collision.init(this, collisionRadius);
+    exhaust.rate = 40;
+    exhaust.owner = this;
+    fragments.owner = this;
+}
+
+void Ship::loadImages()
+{
+    images_.ship = resourceManager->texture("Ships/ship_1");
+    images_.thrustMask = resourceManager->texture("Ships/ship_thrust_mask");
+    images_.shield = resourceManager->texture("Ships/ship_shield");
+    images_.gaugeFrame = resourceManager->texture("Graphics/hud_curve");
+    images_.gaugeFill = resourceManager->texture("Graphics/hud_curve_mask");
+    images_.accuracy = resourceManager->texture("Graphics/accuracy");
+}
+
+void Ship::respawn()
+{
+    --lives;
+    shields = ammo = 1.0f;
+    velocity = PolarVector();
+    hits = shots = 0;
+    sinceThrust = sinceHit = 10.0f;
+    protectTime = 0.0f;
+    thrusting = rotating = false;
+    alive = true;
+    angle = 0.0f;
+    rotationSpeed = 0.0f;
+    x = -200.0f;
+    y = 0.0f;
+    invulnerableDuration = cannonsDuration = 10.0f;
+    invulnerable = cannons = false;
+    invulnerableTime = cannonsTime = 0.0f;
+}
+
+void Ship::update(float dt)
+{
+    if (alive) {
+        lastDt = dt;
+        exhaust.emitting = false;
+        moveAndDamp(dt);
+        if (gameState == 1)
+            protectTime += dt;
+        sinceThrust += dt;
+        thrusting = rotating = false;
+        sinceHit += dt;
+        readControls();
+        if (ammo <= 1.0f && !platform::Keyboard::isDown(platform::Key::Space))
+            ammo += 0.25f * dt;
+        runPowerUpClocks(dt);
+        exhaust.update(dt);
+        updateBullets(dt);
+    }
+    if (!fragments.isFinished())
+        fragments.update(dt);
+    // While alive the exhaust has already run once this frame, so its
+    // particles age twice as fast as their nominal life.
+    if (!exhaust.isFinished())
+        exhaust.update(dt);
+}
+
+// Drag and damping look at the previous frame's control flags: update clears
+// them only afterwards, just before reading the controls again.
+void Ship::moveAndDamp(float dt)
+{
+    x += velocity.xComponent() * dt;
+    y += velocity.yComponent() * dt;
+    angle += dt * rotationSpeed;
+    rotationSpeed = std::clamp(rotationSpeed, -maxRotationSpeed, maxRotationSpeed);
+    if (velocity.magnitude != 0.0f && !thrusting)
+        velocity.magnitude *= 1.0f - 0.5f * dt;
+    if (rotationSpeed != 0.0f && !rotating)
+        rotationSpeed *= 1.0f - 5.0f * dt;
+}
+
+void Ship::runPowerUpClocks(float dt)
+{
+    if (cannons) {
+        cannonsTime += dt;
+        if (cannonsTime > cannonsDuration) {
+            cannons = false;
+            cannonsTime = 0.0f;
+        }
+    }
+    if (invulnerable) {
+        invulnerableTime += dt;
+        if (invulnerableTime > invulnerableDuration) {
+            invulnerable = false;
+            invulnerableTime = 0.0f;
+            sinceHit = 0.0f; // the shield glows fully once more and fades
+        }
+    }
+}
+
+void Ship::updateBullets(float dt)
+{
+    bullets.forEach([dt](Bullet& bullet) { bullet.update(dt); });
+    bullets.removeIf([](Bullet& bullet) { return bullet.isFinished(); });
+}
+
+void Ship::readControls()
+{
+    if (gameState < 0 || gameState > 2)
+        return;
+    using platform::Key;
+    using platform::Keyboard;
+    if (Keyboard::isDown(Key::Right))
+        turnRight();
+    if (Keyboard::isDown(Key::Left))
+        turnLeft();
+    if (Keyboard::isDown(Key::Up))
+        thrust();
+    // An accepted press restarts the interval even when fire() refuses.
+    if (fireKey.fire())
+        fire();
+}
+
+void Ship::turnLeft()
+{
+    rotationSpeed -= turnRate * lastDt;
+    rotating = true;
+}
+
+void Ship::turnRight()
+{
+    rotationSpeed += turnRate * lastDt;
+    rotating = true;
+}
+
+void Ship::thrust()
+{
+    velocity += PolarVector(angle, thrustRate * lastDt);
+    thrusting = true;
+    exhaust.emitting = true;
+    sinceThrust = 0.0f;
+}
+
+void Ship::fire()
+{
+    if (ammo < shotCost || gameState != 1)
+        return;
+    if (cannons)
+        fireVolley();
+    else
+        fireSingle();
+    ammo -= shotCost;
+}
+
+std::unique_ptr<Bullet> Ship::makeBullet(float r, float g, float b)
+{
+    auto bullet = std::make_unique<Bullet>(*this, r, g, b);
+    bullet->id = nextBulletId++;
+    return bullet;
+}
+
+// Three shots for the price of one: straight ahead and two veering off to the
+// sides. Volleys are not reported to the fire listener.
+void Ship::fireVolley()
+{
+    auto straight = makeBullet(1.0f, 0.8f, 0.8f);
+    auto right = makeBullet(0.8f, 0.8f, 1.0f);
+    auto left = makeBullet(1.0f, 0.8f, 0.8f);
+    for (Bullet* bullet : {straight.get(), right.get(), left.get()})
+        bullet->trail.rate = 30;
+    right->velocity += PolarVector(right->velocity.direction + 90.0f, sidePush);
+    left->velocity += PolarVector(left->velocity.direction - 90.0f, sidePush);
+    bullets.pushFront(std::move(straight));
+    bullets.pushFront(std::move(right));
+    bullets.pushFront(std::move(left));
+    shots += 3;
+}
+
+void Ship::fireSingle()
+{
+    auto bullet = makeBullet(0.8f, 0.8f, 1.0f);
+    if (fireListener)
+        fireListener->bulletFired(*bullet);
+    bullets.pushFront(std::move(bullet));
+    ++shots;
+}
+
+void Ship::hit()
+{
+    if (invulnerable || protectTime < protectionSeconds)
+        return;
+    shields -= 0.2f;
+    sinceHit = 0.0f;
+}
+
+bool Ship::isFinished() { return !alive && exhaust.isFinished() && fragments.isFinished(); }
+
+void Ship::knockBack(const GameObject& other, int force)
+{
+    float away = std::atan2(other.y - y, other.x - x) * radiansToDegrees + 180.0f;
+    velocity += PolarVector(away, static_cast<float>(force));
+}
+
+void Ship::removeBullet(int id)
+{
+    bullets.removeIf([id](Bullet& bullet) { return bullet.id == id; });
+}
+
+void Ship::explode()
+{
+    alive = false;
+    fragments.emit(50);
+    exhaust.emitting = false;
+}
+
+void Ship::draw()
+{
+    bullets.forEach([](Bullet& bullet) { bullet.draw(); });
+    exhaust.draw();
+    if (alive) {
+        images_.ship.bind();
+        drawSprite();
+        if (sinceThrust < 0.5f) {
+            images_.thrustMask.bind();
+            glColor4f(1.0f, 1.0f, 1.0f, 0.5f - sinceThrust); // the flame fades within half a second
+            drawSprite();
+        }
+        if (sinceHit < 2.5f || invulnerable || protectTime < protectionSeconds)
+            drawShield();
+    }
+    if (!fragments.isFinished())
+        fragments.draw();
+    drawGauges();
+}
+
+void Ship::drawShield()
+{
+    halfSize = shieldHalfSize;
+    setShieldColour();
+    images_.shield.bind();
+    drawSprite();
+    halfSize = spriteHalfSize;
+}
+
+// Full glow while invulnerable (flashing at the end) and early in the
+// protection time; otherwise the glow shows the shield level and fades after
+// a hit. Holding sinceHit at 0 makes the fade start when the full glow ends.
+void Ship::setShieldColour()
+{
+    if (invulnerable && invulnerableFlashOn(invulnerableDuration - invulnerableTime)) {
+        shieldGreen(0.7f);
+        sinceHit = 0.0f;
+    } else if (protectTime < 1.5f) {
+        shieldGreen(0.7f);
+        sinceHit = 0.0f;
+    } else {
+        shieldGreen(shields * 0.7f * (1.0f - 0.4f * sinceHit));
+    }
+}
+
+// Both gauges fill the lower part of the same curved mask from the bottom edge
+// of the screen up to 256 px times their level; the ammunition gauge is the
+// mirror image on the right. Levels are not clamped.
+void Ship::drawGauges()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float s = (1.0f - shields) * 256.0f;
+    const float a = (1.0f - ammo) * 256.0f;
+
+    images_.gaugeFill.bind();
+    glColor3f(0.0f, 1.0f, 0.0f);
+    texturedQuad({{0, 1 - shields, -64, 512 + s}, {1, 1 - shields, 192, 512 + s}, {1, 1, 192, 768}, {0, 1, -64, 768}});
+    glColor3f(1.0f, 0.0f, 0.0f);
+    texturedQuad({{1, 1 - ammo, 832, 512 + a}, {0, 1 - ammo, 1088, 512 + a}, {0, 1, 1088, 768}, {1, 1, 832, 768}});
+
+    images_.gaugeFrame.bind();
+    glColor3f(0.6f, 1.0f, 0.6f);
+    texturedQuad({{0, 0, -64, 512}, {1, 0, 192, 512}, {1, 1, 192, 768}, {0, 1, -64, 768}});
+    glColor3f(1.0f, 1.0f, 1.0f);
+    texturedQuad({{1, 0, 832, 512}, {0, 0, 1088, 512}, {0, 1, 1088, 768}, {1, 1, 832, 768}});
+
+    glColor3f(1.0f, 1.0f, 1.0f);
+    gameFont->printLeft(6, 748, "Shields", 1);
+    gameFont->printRight(1018, 748, "Ammo", 1);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/TimedKey.h"
+#include "effects/ExhaustTrail.h"
+#include "effects/FragmentBurst.h"
+#include "platform/Texture.h"
+#include "world/Bullet.h"
+#include "world/FireListener.h"
+#include "world/GameObject.h"
+#include "world/ObjectList.h"
+
+// The player's craft: turns with angular momentum, thrusts along its nose,
+// drifts with drag and fires from a recharging ammunition store. It carries a
+// shield that its owner drains on hits, two timed power-up effects
+// (invulnerability and triple cannons), its bullets, exhaust and break-up
+// fragments, and draws the shield and ammunition gauges. The owner decides
+// collisions; the duel's remote ship derives from it and replaces update, draw
+// and hit. Fields are public because the session and the HUD use them directly.
+class Ship : public GameObject {
+public:
+    static constexpr float spriteHalfSize = 32.0f;
+    static constexpr float collisionRadius = 30.0f;
+    static constexpr float shieldHalfSize = 38.0f;
+    static constexpr float protectionSeconds = 4.0f;
+    static constexpr uint32_t fireIntervalMs = 150;
+    static constexpr float shotCost = 0.1f;
+
+    // The class-wide images, loaded at the first construction. The HUD and the
+    // duel's remote ship draw some of them too.
+    struct Images {
+        platform::Texture ship;
+        platform::Texture thrustMask;
+        platform::Texture shield;
+        platform::Texture gaugeFrame;
+        platform::Texture gaugeFill;
+        platform::Texture accuracy;
+    };
+    static const Images& images() { return images_; }
+
+    // gameState is the owner's state value: controls are read in states 0-2,
+    // and only state 1 fires and runs the protection clock.
+    explicit Ship(int& gameState);
+
+    // Back into play at (-200, 0), full shield and ammunition, protected for
+    // the first four seconds of play; costs a life.
+    void respawn();
+
+    void update(float dt) override;
+    void draw() override;
+    void hit() override;
+    bool isDead() override { return !alive; }
+    bool isFinished() override;
+    const char* typeName() const override { return "Ship"; }
+
+    void addHit() { ++hits; }
+    // Pushes the ship away from the object it ran into.
+    void knockBack(const GameObject& other, int force);
+    void clearBullets() { bullets.clear(); }
+    // Destroys every bullet with this id (the duel names bullets by id).
+    void removeBullet(int id);
+    void explode();
+
+    int shots = 0;
+    int hits = 0;
+    int lives = 3;
+    int nextBulletId = 0;
+    int& gameState;
+    float shields = 0.0f;
+    float ammo = 0.0f;
+    float rotationSpeed = 0.0f; // degrees per second
+    float lastDt = 0.0f;        // this frame's dt, for the control steps
+    float protectTime = 0.0f;   // seconds of play since respawn
+    float sinceThrust = 0.0f;
+    float sinceHit = 0.0f;      // fades the shield glow after a damaging hit
+    bool thrusting = false;
+    bool rotating = false;
+    bool alive = false;
+    FireListener* fireListener = nullptr;
+    ObjectList<Bullet> bullets;
+    ExhaustTrail exhaust;
+    FragmentBurst fragments;
+    bool invulnerable = false;
+    float invulnerableDuration = 0.0f;
+    float invulnerableTime = 0.0f;
+    bool cannons = false;
+    float cannonsDuration = 0.0f;
+    float cannonsTime = 0.0f;
+    TimedKey fireKey;
+
+protected:
+    // The control steps of one frame and the gauges, reused by the duel's remote ship.
+    void readControls();
+    void turnLeft();
+    void turnRight();
+    void thrust();
+    void fire();
+    void drawGauges();
+
+private:
+    static void loadImages();
+
+    void moveAndDamp(float dt);
+    void runPowerUpClocks(float dt);
+    void updateBullets(float dt);
+    void fireVolley();
+    void fireSingle();
+    // A bullet from the nose with the next id and the given trail colour.
+    std::unique_ptr<Bullet> makeBullet(float r, float g, float b);
+    void drawShield();
+    void setShieldColour();
+
+    static Images images_;
+};

@@ -1,0 +1,130 @@
+#include "world/Special.h"
+
+#include <GL/gl.h>
+#include <cstdlib>
+
+#include "app/Globals.h"
+
+namespace {
+
+constexpr float pickupRadius = 17.0f;
+constexpr float sparkSpinPerDraw = 0.06981317f; // 4 degrees, per draw call
+constexpr float radiansToDegrees = 180.0f * (1.0f / 3.14159265f);
+constexpr float sparkDistance = 25.0f;
+constexpr float sparkHalfSize = 12.0f;
+
+// The ring has gaps at 135 and 315 degrees; the two sparks on the 45-degree
+// diagonal are blue, the rest green.
+struct Spark {
+    float angle;
+    float r, g, b;
+};
+constexpr Spark sparks[] = {
+    {0.0f, 0, 1, 0}, {45.0f, 0, 0, 1}, {90.0f, 0, 1, 0},
+    {180.0f, 0, 1, 0}, {225.0f, 0, 0, 1}, {270.0f, 0, 1, 0},
+};
+
+// Shared by every pick-up, loaded by the first one. The sparks use the star
+// texture of the backdrop; the resource manager hands out the same texture.
+platform::Texture pickupTexture;
+platform::Texture sparkTexture;
+
+} // namespace
+
+Special::Special()
+{
+    if (!pickupTexture.isLoaded()) {
+        pickupTexture = resourceManager->texture("Graphics/powerup");
+        sparkTexture = resourceManager->texture("Graphics/bullet_particle");
+    }
+    halfSize = pickupRadius;
+    angle = -90.0f; // drawSprite adds 90, so the image stands upright
+    collision.init(this, pickupRadius);
+    fragments.owner = this;
+    reset();
+}
+
+void Special::reset()
+{
+    clock = 0.0f;
+    lastChange = 0.0f;
+}
+
+void Special::appear()
+{
+    showTime = showDuration;
+    spin = 0.0f;
+    visible = true;
+    interval = static_cast<float>(rand() % 10 + 15);
+    do {
+        x = static_cast<float>(rand() % 1024 - 512);
+        y = static_cast<float>(rand() % 768 - 384);
+    } while (touchesTarget());
+}
+
+bool Special::touchesTarget()
+{
+    return target != nullptr && collidesWith(target->collision);
+}
+
+int Special::checkPickup()
+{
+    if (!visible || target == nullptr || !target->collision.overlaps(collision))
+        return -1;
+    visible = false;
+    lastChange = clock;
+    return rand() % kindCount;
+}
+
+void Special::update(float dt)
+{
+    clock += dt;
+    if (clock > lastChange + interval) {
+        if (!visible)
+            appear();
+        // Measured with the interval appear() has just drawn, so a much shorter
+        // new interval hides the pick-up in the frame it was shown.
+        if (lastChange + interval + showTime < clock) {
+            visible = false;
+            lastChange = clock;
+        }
+    }
+    fragments.update(dt);
+}
+
+void Special::draw()
+{
+    if (visible) {
+        pickupTexture.bind();
+        drawSprite();
+        sparkTexture.bind();
+        spin += sparkSpinPerDraw;
+        drawSparks();
+        glColor3f(1, 1, 1);
+    }
+    if (!fragments.isFinished())
+        fragments.draw();
+}
+
+// The sparks circle the pick-up itself and get no copies across the edges.
+void Special::drawSparks() const
+{
+    for (const Spark& spark : sparks) {
+        glLoadIdentity();
+        glTranslatef(x + 512.0f, y + 384.0f, 0.0f);
+        glRotatef(spin * radiansToDegrees, 0.0f, 0.0f, 1.0f);
+        glRotatef(spark.angle, 0.0f, 0.0f, 1.0f);
+        glTranslatef(sparkDistance, 0.0f, 0.0f);
+        glColor3f(spark.r, spark.g, spark.b);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(-sparkHalfSize, -sparkHalfSize);
+        glTexCoord2f(1, 0);
+        glVertex2f(sparkHalfSize, -sparkHalfSize);
+        glTexCoord2f(1, 1);
+        glVertex2f(sparkHalfSize, sparkHalfSize);
+        glTexCoord2f(0, 1);
+        glVertex2f(-sparkHalfSize, sparkHalfSize);
+        glEnd();
+    }
+}
