@@ -1,0 +1,109 @@
+#include "game/HighScoreScreen.h"
+
+#include <GL/gl.h>
+
+#include "app/Globals.h"
+#include "app/Text.h"
+#include "effects/Background.h"
+#include "game/HighScoreTable.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+
+using platform::Key;
+using platform::Keyboard;
+
+namespace {
+
+constexpr int nameColumn = 212;
+constexpr int scoreColumn = 397;
+constexpr int levelColumn = 567;
+constexpr int accuracyColumn = 812;
+constexpr int headingY = 100;
+constexpr float underlineY = 125.0f;
+constexpr int firstRowY = 150;
+constexpr int rowSpacing = 40;
+
+struct Heading {
+    const char* text;
+    int x;
+};
+
+constexpr Heading headings[] = {
+    {"Name", nameColumn},
+    {"Score", scoreColumn},
+    {"Level", levelColumn},
+    {"Accuracy Rounds", accuracyColumn},
+};
+
+void drawUnderline(const Heading& heading)
+{
+    float halfWidth = float(gameFont->textWidth(heading.text)) / 2.0f;
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(float(heading.x) - halfWidth, underlineY);
+    glVertex2f(float(heading.x) + halfWidth, underlineY);
+    glEnd();
+}
+
+} // namespace
+
+HighScoreScreen::HighScoreScreen() : enterKey(Key::Enter, 300) { loadHighScores(); }
+
+void HighScoreScreen::run()
+{
+    running = true;
+    backgroundImagesVisible = false;
+    while (running) {
+        if (Keyboard::isDown(Key::Escape))
+            return;
+        step();
+        platform::Display::flip();
+        platform::Display::sleep(10);
+        platform::Display::keepAlive();
+    }
+}
+
+void HighScoreScreen::step()
+{
+    updateBackground(0.01f);
+    draw();
+    if (enterKey.fire())
+        running = false;
+}
+
+void HighScoreScreen::draw()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawBackground();
+    gameFont->printCenter(512, 40, "High Scores");
+    drawHeadings();
+    drawRows();
+    gameFont->printCenter(512, 728, "Press Enter to continue");
+}
+
+void HighScoreScreen::drawHeadings() const
+{
+    for (const Heading& heading : headings)
+        gameFont->printCenter(heading.x, headingY, heading.text);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 0, 0, 0.8f);
+    glLineWidth(1);
+    for (const Heading& heading : headings)
+        drawUnderline(heading);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+}
+
+void HighScoreScreen::drawRows() const
+{
+    for (size_t k = 0; k < highScoreCount; ++k) {
+        const HighScoreEntry& entry = highScores[k];
+        int y = firstRowY + rowSpacing * int(k);
+        gameFont->printCenter(nameColumn, y, entry.shownName());
+        gameFont->printCenter(scoreColumn, y, formatNumber("", entry.score));
+        gameFont->printCenter(levelColumn, y, formatNumber("", entry.level));
+        gameFont->printCenter(accuracyColumn, y, formatNumber("", entry.accuracyRounds));
+    }
+}

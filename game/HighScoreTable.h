@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// One result in the high-score table; also the 24-byte record of
+// "highscores.dat" (three little-endian int32 and a 12-byte name field).
+struct HighScoreEntry {
+    static constexpr size_t nameFieldSize = 12;
+    static constexpr size_t maxNameLength = 8;
+
+    int32_t score = 0;
+    int32_t accuracyRounds = 0;
+    int32_t level = 0;
+    char name[nameFieldSize] = {};
+
+    // Stores at most maxNameLength characters, always terminated, rest zeroed.
+    void setName(const std::string& text);
+    // The name as the table shows it: never more than maxNameLength characters,
+    // even from a foreign file whose field has no terminator, and any byte that
+    // is not printable ASCII shown as '?'.
+    std::string shownName() const;
+};
+
+constexpr size_t highScoreCount = 10;
+constexpr size_t highScoreRecordSize = 24;
+constexpr size_t highScoreFileSize = highScoreCount * highScoreRecordSize;
+constexpr const char* highScoreFileName = "highscores.dat";
+
+using HighScoreTable = std::array<HighScoreEntry, highScoreCount>;
+using HighScoreBytes = std::array<uint8_t, highScoreFileSize>;
+
+// The ten best results, position 0 the best; kept for the whole run.
+extern HighScoreTable highScores;
+
+// The file image of a table.
+HighScoreBytes encodeHighScores(const HighScoreTable& table);
+// Lays the first min(size, 240) bytes over the file image of the table, so a
+// short buffer changes only the bytes it covers and the rest keep their values.
+void decodeHighScores(const uint8_t* bytes, size_t size, HighScoreTable& table);
+
+// Refills highScores from the file; a missing file is the empty table.
+void loadHighScores();
+// Reloads the table; true when the score beats at least one entry.
+bool isHighScore(int32_t score);
+// Puts the entry below every entry with the same or a better score (if it
+// makes the table at all) and writes the whole table back to the file.
+void insertHighScore(const HighScoreEntry& entry);

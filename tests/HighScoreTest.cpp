@@ -1,0 +1,202 @@
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "game/HighScoreTable.h"
+#include "HighScoreTestFolder.h"
+
+namespace {
+
+// Scores 1000, 900, ..., 100 with names P0 ... P9.
+HighScoreTable descendingTable()
+{
+    HighScoreTable table{};
+    for (size_t i = 0; i < highScoreCount; ++i) {
+        table[i].score = int32_t(1000 - 100 * i);
+        table[i].setName("P" + std::to_string(i));
+    }
+    return table;
+}
+
+std::vector<uint8_t> bytesOf(const HighScoreTable& table)
+{
+    HighScoreBytes image = encodeHighScores(table);
+    return std::vector<uint8_t>(image.begin(), image.end());
+}
+
+std::vector<int32_t> scoresOf(const HighScoreTable& table)
+{
+    std::vector<int32_t> scores;
+    for (const HighScoreEntry& entry : table)
+        scores.push_back(entry.score);
+    return scores;
+}
+
+void setRawName(HighScoreEntry& entry, const char (&field)[HighScoreEntry::nameFieldSize + 1])
+{
+    std::memcpy(entry.name, field, HighScoreEntry::nameFieldSize);
+}
+
+class HighScoreTableTest : public HighScoreFolderTest {};
+
+} // namespace
+
+TEST_F(HighScoreTableTest, InsertGoesBelowEveryEqualOrBetterScoreAndDropsTheTenth)
+{
+    struct Case {
+        int32_t score;
+        int position; // -1: not in the table
+    } cases[] = {{2000, 0}, {900, 2}, {101, 9}, {100, -1}, {-5, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        highScores = descendingTable();
+        insertHighScore(entry(c.score, "New"));
+
+        std::vector<int32_t> expected = scoresOf(descendingTable());
+        if (c.position >= 0) {
+            expected.insert(expected.begin() + c.position, c.score);
+            expected.pop_back();
+            EXPECT_EQ(highScores[size_t(c.position)].shownName(), "New");
+        }
+        EXPECT_EQ(scoresOf(highScores), expected);
+        if (c.score == 900) {
+            EXPECT_EQ(highScores[1].shownName(), "P1") << "the earlier equal score stays above";
+        }
+        EXPECT_EQ(readFile(), bytesOf(highScores)) << "the file is written even without an insert";
+    }
+}
+
+TEST_F(HighScoreTableTest, AScoreQualifiesOnlyWhenItBeatsAnEntryInTheFile)
+{
+    struct Case {
+        bool emptyTable;
+        int32_t score;
+        bool qualifies;
+    } cases[] = {
+        {true, 1, true}, {true, 0, false}, {true, -1, false},
+        {false, 100, false}, {false, 101, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        writeFile(bytesOf(c.emptyTable ? HighScoreTable{} : descendingTable()));
+        highScores = c.emptyTable ? descendingTable() : HighScoreTable{}; // stale until reloaded
+        EXPECT_EQ(isHighScore(c.score), c.qualifies);
+    }
+}
+
+TEST_F(HighScoreTableTest, FileHoldsTenLittleEndianRecordsWithTerminatedNames)
+{
+    insertHighScore(entry(0x01020304, "Ann", -2, 0x0A0B));
+    std::vector<uint8_t> bytes = readFile();
+    ASSERT_EQ(bytes.size(), 240u);
+    std::vector<uint8_t> expected(240, 0);
+    const uint8_t first[24] = {0x04, 0x03, 0x02, 0x01, 0x0B, 0x0A, 0x00, 0x00,
+                               0xFE, 0xFF, 0xFF, 0xFF, 'A', 'n', 'n', 0};
+    std::copy(std::begin(first), std::end(first), expected.begin());
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(HighScoreTableTest, InsertedNamesAreCutToEightCharactersAndTerminated)
+{
+    HighScoreEntry unterminated = entry(10);
+    setRawName(unterminated, "QQQQQQQQQQQQ");
+    insertHighScore(unterminated);
+    std::vector<uint8_t> bytes = readFile();
+    ASSERT_EQ(bytes.size(), 240u);
+    EXPECT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 24), std::string(8, 'Q') + std::string(4, '\0'));
+
+    HighScoreEntry cut;
+    cut.setName("Alexandria");
+    EXPECT_EQ(cut.shownName(), "Alexandr");
+    EXPECT_EQ(cut.name[8], '\0');
+}
+
+TEST_F(HighScoreTableTest, MissingFileIsTheEmptyTableAndTheFirstInsertCreatesIt)
+{
+    highScores = descendingTable();
+    loadHighScores();
+    EXPECT_EQ(bytesOf(highScores), bytesOf(HighScoreTable{}));
+    EXPECT_FALSE(std::filesystem::exists(highScoreFileName)) << "reading creates nothing";
+    EXPECT_TRUE(isHighScore(1));
+
+    insertHighScore(entry(500, "Bo"));
+    EXPECT_EQ(readFile().size(), 240u);
+    int files = 0;
+    for (const auto& item : std::filesystem::directory_iterator("."))
+        files += item.is_regular_file();
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+    loadHighScores();
+    EXPECT_EQ(highScores[0].score, 500);
+    EXPECT_EQ(highScores[0].shownName(), "Bo");
+}
+
+TEST_F(HighScoreTableTest, ShortFileChangesOnlyTheBytesItHolds)
+{
+    HighScoreTable previous{};
+    previous.fill(entry(7000, "Old", 9, 0x11223344));
+    HighScoreTable fromFile{};
+    fromFile[0] = entry(5, "Cy", 7, 6);
+    fromFile[1].score = 8;
+    fromFile[1].accuracyRounds = 0x0000BBAA;
+    std::vector<uint8_t> bytes = bytesOf(fromFile);
+    bytes.resize(30); // record 0, record 1's score and half its accuracyRounds
+
+    writeFile(bytes);
+    highScores = previous;
+    loadHighScores();
+
+    EXPECT_EQ(highScores[0].score, 5);
+    EXPECT_EQ(highScores[0].accuracyRounds, 6);
+    EXPECT_EQ(highScores[0].level, 7);
+    EXPECT_EQ(highScores[0].shownName(), "Cy");
+    EXPECT_EQ(highScores[1].score, 8);
+    EXPECT_EQ(highScores[1].accuracyRounds, 0x1122BBAA);
+    EXPECT_EQ(highScores[1].level, 9);
+    EXPECT_EQ(highScores[1].shownName(), "Old");
+    for (size_t i = 2; i < highScoreCount; ++i)
+        EXPECT_EQ(highScores[i].score, 7000);
+}
+
+TEST_F(HighScoreTableTest, BytesAfterTheFirst240AreNeverRead)
+{
+    std::vector<uint8_t> bytes = bytesOf(descendingTable());
+    bytes.insert(bytes.end(), 60, 0xFF);
+    writeFile(bytes);
+    loadHighScores();
+    EXPECT_EQ(bytesOf(highScores), bytesOf(descendingTable()));
+}
+
+TEST_F(HighScoreTableTest, NamesFromAForeignFileShowAtMostEightPrintableCharacters)
+{
+    struct Case {
+        char field[HighScoreEntry::nameFieldSize + 1];
+        const char* shown;
+    } cases[] = {
+        {"Ann", "Ann"},
+        {"", ""},
+        {"ZZZZZZZZZZZZ", "ZZZZZZZZ"}, // no terminator in the field
+        {"A\aB\tC", "A?B?C"},
+        {"\xE9t\xE9", "?t?"},
+    };
+    HighScoreTable foreign{};
+    for (size_t i = 0; i < std::size(cases); ++i)
+        setRawName(foreign[i], cases[i].field);
+    writeFile(bytesOf(foreign));
+    loadHighScores();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(highScores[i].shownName(), cases[i].shown) << "row " << i;
+}
+
+TEST(HighScoreEncoding, DecodingThenEncodingKeepsEveryByte)
+{
+    srand(4711);
+    HighScoreBytes bytes{};
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(rand() % 256);
+    HighScoreTable table{};
+    decodeHighScores(bytes.data(), bytes.size(), table);
+    EXPECT_EQ(encodeHighScores(table), bytes);
+}
