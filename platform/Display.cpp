@@ -7,6 +7,7 @@
 
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
+#include "platform/NetSession.h"
 
 namespace platform {
 
@@ -182,6 +183,7 @@ void Display::keepAlive()
             break;
         }
     }
+    NetSession::pollAll();
 }
 
 } // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Keyboard.h"
+#include "platform/NetComputer.h"
+
+namespace platform {
+
+// The game's network session: TCP connections to other copies of the game that
+// use the same application identifier, carrying packets of raw bytes on named
+// channels (the wire format is in docs/network.md). Everything runs on the
+// game's one thread: sockets make progress and handlers run only inside
+// poll(), which Display::keepAlive() calls for every live session, so a packet
+// never arrives in the middle of a frame. Each connection sends a keep-alive
+// every keepAliveInterval and is dropped when nothing arrived from it for
+// silenceTimeout; every connection that ends, for whatever reason, is reported
+// once to the disconnect handlers. Handlers must not destroy their session or
+// call its connect(), which both run the sockets themselves.
+class NetSession {
+public:
+    using PacketHandler = std::function<void(const std::vector<uint8_t>& payload, NetComputer& from)>;
+    using DisconnectHandler = std::function<void(NetComputer& computer)>;
+
+    explicit NetSession(const std::string& applicationId,
+                        std::chrono::milliseconds keepAliveInterval = std::chrono::seconds(1),
+                        std::chrono::milliseconds silenceTimeout = std::chrono::seconds(10));
+    // Sends what is still queued (waiting at most half a second), then closes
+    // every connection without reporting it, so a last "goodbye" packet arrives.
+    ~NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    // Accepts connections on the port (0: any free port, see listeningPort())
+    // on all addresses. Throws Error naming the port when it is taken.
+    void startListening(uint16_t port);
+    // Existing connections stay open.
+    void stopListening();
+    // The port being listened on, or 0 when not listening.
+    uint16_t listeningPort() const;
+
+    // Resolves the host name and connects, blocking at most for the timeout.
+    // Throws Error naming the address and port when there is no such host, the
+    // connection is refused or there is no answer in time. A peer with another
+    // application identifier is noticed later and reported as a disconnect.
+    NetComputer connect(const std::string& host, uint16_t port,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+    // Handlers stay attached for as long as the returned Connection lives.
+    Connection onPacket(const std::string& channel, PacketHandler handler);
+    Connection onDisconnect(DisconnectHandler handler);
+
+    // Runs whatever socket work is ready without blocking and delivers the
+    // packets and disconnects that arrived, in arrival order.
+    void poll();
+    static void pollAll();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform
