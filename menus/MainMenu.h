@@ -3,6 +3,7 @@
 #include "app/Screen.h"
 #include "app/TimedKey.h"
 #include "menus/MenuItemList.h"
+#include "menus/MenuRing.h"
 #include "platform/Texture.h"
 
 // The screen after start-up and after every game: four entries on the right
@@ -11,7 +12,7 @@
 // the menu is shown again.
 class MainMenu : public Screen {
 public:
-    enum Entry { SinglePlayerGame, HighScores, NetGame, Quit };
+    enum Entry { SinglePlayerEntry, HighScoresEntry, NetGameEntry, QuitEntry };
 
     MainMenu();
 
@@ -27,12 +28,7 @@ public:
     bool isRunning() const { return running; }
 
     MenuItemList items;
-    float centreX = 341.0f;
-    float centreY = 384.0f;
-    float radius = 300.0f;
-    float ringAngle = 0.0f;   // radians
-    float targetAngle = 0.0f; // radians
-    float ringSpeed = 0.0f;   // radians per frame; exactly 0 when at rest
+    MenuRing ring;
     TimedKey enterKey;
     TimedKey upKey;
     TimedKey downKey;
@@ -42,5 +38,4 @@ private:
     void drawUnderline() const;
 
     static platform::Texture headerTexture;
-    static platform::Texture curveTexture;
 };

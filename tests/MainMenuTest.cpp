@@ -19,7 +19,7 @@ constexpr float radiansToDegrees = 57.29578f;
 int framesUntilAtRest(MainMenu& menu)
 {
     int frames = 0;
-    while (menu.ringSpeed != 0.0f && frames < 1000) {
+    while (menu.ring.ringSpeed != 0.0f && frames < 1000) {
         menu.updateRing();
         ++frames;
     }
@@ -46,7 +46,7 @@ TEST_F(MainMenuTest, OpeningSwingStopsShortOfTheTarget)
 {
     MainMenu menu;
     EXPECT_EQ(framesUntilAtRest(menu), 65);
-    EXPECT_NEAR(menu.ringAngle * radiansToDegrees, -1.33, 0.01);
+    EXPECT_NEAR(menu.ring.ringAngle * radiansToDegrees, -1.33, 0.01);
     EXPECT_EQ(menu.items.selected, 0);
 }
 
@@ -54,15 +54,15 @@ TEST_F(MainMenuTest, AStepStopsAboutAHundredthOfADegreeShortAndShortfallsAddUp)
 {
     MainMenu menu;
     framesUntilAtRest(menu);
-    float start = menu.ringAngle;
+    float start = menu.ring.ringAngle;
     pressFor(menu, Key::Down);
     EXPECT_EQ(menu.items.selected, 1);
     EXPECT_EQ(framesUntilAtRest(menu), 25);
-    EXPECT_NEAR((start - menu.ringAngle) * radiansToDegrees, 8.0 - 0.04, 0.01);
+    EXPECT_NEAR((start - menu.ring.ringAngle) * radiansToDegrees, 8.0 - 0.04, 0.01);
 
     pressFor(menu, Key::Down);
     framesUntilAtRest(menu);
-    EXPECT_NEAR((start - menu.ringAngle) * radiansToDegrees, 16.0 - 0.08, 0.02);
+    EXPECT_NEAR((start - menu.ring.ringAngle) * radiansToDegrees, 16.0 - 0.08, 0.02);
 }
 
 TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
@@ -74,7 +74,7 @@ TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
     framesUntilAtRest(menu);
     pressFor(menu, Key::Up);
     EXPECT_EQ(menu.items.selected, 0) << "Up on the first entry does nothing";
-    EXPECT_EQ(menu.ringSpeed, 0.0f);
+    EXPECT_EQ(menu.ring.ringSpeed, 0.0f);
 
     Clock::advance(400);
     Keyboard::setDown(Key::Up, true);
@@ -111,7 +111,7 @@ TEST_F(MainMenuTest, EnterOnQuitEndsTheMenuLoop)
         pressFor(menu, Key::Down);
     }
     framesUntilAtRest(menu);
-    ASSERT_EQ(menu.items.selected, MainMenu::Quit);
+    ASSERT_EQ(menu.items.selected, MainMenu::QuitEntry);
     // run() sets running; a menu that is running stops once Quit is chosen.
     Keyboard::setDown(Key::Escape, true);
     menu.run();
@@ -125,13 +125,13 @@ TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
 {
     MainMenu menu;
     framesUntilAtRest(menu);
-    menu.ringSpeed = 0.001f; // one more layout pass at the resting angle
-    menu.targetAngle = menu.ringAngle;
+    menu.ring.ringSpeed = 0.001f; // one more layout pass at the resting angle
+    menu.ring.targetAngle = menu.ring.ringAngle;
     menu.updateRing();
-    menu.ringSpeed = 0.0f;
+    menu.ring.ringSpeed = 0.0f;
     const MenuItem* first = menu.items[0];
-    EXPECT_NEAR(first->x, std::cos(menu.ringAngle) * 300 + 341, 0.01);
-    EXPECT_NEAR(first->y, std::sin(menu.ringAngle) * 300 + 384, 0.01);
+    EXPECT_NEAR(first->x, std::cos(menu.ring.ringAngle) * 300 + 341, 0.01);
+    EXPECT_NEAR(first->y, std::sin(menu.ring.ringAngle) * 300 + 384, 0.01);
 
     menu.draw();
     auto isRed = [](testing_support::Pixel p) { return p.r > 150 && p.g < 90 && p.b < 90; };

@@ -1,0 +1,37 @@
+#include "menus/MenuArt.h"
+
+#include <GL/gl.h>
+
+#include "app/Globals.h"
+#include "platform/Texture.h"
+
+void drawMenuCurve()
+{
+    static platform::Texture curve = resourceManager->texture("Menu/curve");
+    glColor3f(1, 1, 1);
+    curve.bind();
+    // The image is square; its lower quarter falls below the screen.
+    drawTexturedQuad(0, 0, 1024, 1024);
+}
+
+void drawRedLine(float x, float y, float width)
+{
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1, 0, 0, 0.8f);
+    glLineWidth(1);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(x, y);
+    glVertex2f(x + width, y);
+    glEnd();
+    glEnable(GL_TEXTURE_2D);
+}
+
+void drawTexturedQuad(float left, float top, float right, float bottom)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex2f(left, top);
+    glTexCoord2f(1, 0); glVertex2f(right, top);
+    glTexCoord2f(1, 1); glVertex2f(right, bottom);
+    glTexCoord2f(0, 1); glVertex2f(left, bottom);
+    glEnd();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "menus/MenuItemList.h"
+
+// The turning ring that both menus put their entries on: entries sit at fixed
+// angles on a large circle, and Up and Down turn the circle by one entry so
+// that the chosen one comes to its rightmost point. The motion advances by
+// fixed amounts per frame and decelerates, so a turn usually stops a little
+// short of its target; the next turn starts from where it stopped.
+class MenuRing {
+public:
+    // The opening swing, with the first entry selected.
+    void reset(MenuItemList& items);
+
+    // Lays the entries out from the current angle, then moves one frame on.
+    void update(MenuItemList& items);
+
+    // Turns one entry back (Up) or on (Down), when at rest and not at the end.
+    void stepUp(MenuItemList& items);
+    void stepDown(MenuItemList& items);
+
+    bool atRest() const { return ringSpeed == 0.0f; }
+
+    float centreX = 341.0f;
+    float centreY = 384.0f;
+    float radius = 300.0f;
+    float ringAngle = 0.0f;   // radians
+    float targetAngle = 0.0f; // radians
+    float ringSpeed = 0.0f;   // radians per frame; exactly 0 when at rest
+};
