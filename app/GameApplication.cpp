@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Globals.h"
 #include "effects/Background.h"
 #include "menus/MainMenu.h"
@@ -38,9 +40,11 @@ GameApplication::~GameApplication()
     gameFont = nullptr;
 }
 
-std::string GameApplication::resourceDescriptionPath()
+std::string GameApplication::resourceDescriptionPath(const std::string& dataFolder)
 {
     const std::string name = "resource.dat";
+    if (!dataFolder.empty())
+        return dataFolder + "/" + name;
     if (platform::fileExists(name))
         return name;
     std::string beside = platform::executableFolder() + "data/" + name;
@@ -67,17 +71,40 @@ void GameApplication::setFixedGlState()
     glLoadIdentity();
 }
 
-int GameApplication::main(int /*argc*/, char** /*argv*/)
+int GameApplication::main(int argc, char** argv)
+{
+    CommandLine options = CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const std::string program = argc > 0 ? argv[0] : "korvane";
+    switch (options.action) {
+    case CommandLine::Action::ShowHelp:
+        std::cout << CommandLine::usage(program);
+        return 0;
+    case CommandLine::Action::ShowVersion:
+        std::cout << title() << " " << KORVANE_VERSION << std::endl;
+        return 0;
+    case CommandLine::Action::Fail:
+        std::cerr << program << ": " << options.error << std::endl;
+        return 2;
+    case CommandLine::Action::Play:
+        break;
+    }
+    return play(options);
+}
+
+int GameApplication::play(const CommandLine& options)
 {
     platform::Console console("Korvane Console", 80, 25);
     try {
         platform::Modules modules;
         modules.init();
         probeFullscreenFix();
+        if (options.fullscreen)
+            fullscreenFlag = *options.fullscreen;
         platform::Display::setVideoMode(platform::Display::logicalWidth, platform::Display::logicalHeight,
                                         fullscreenFlag, title());
+        platform::Display::setVsync(options.vsync);
         std::srand(platform::Clock::now());
-        resourceManager = new platform::ResourceManager(resourceDescriptionPath());
+        resourceManager = new platform::ResourceManager(resourceDescriptionPath(options.dataFolder));
         gameFont = resourceManager->font("Fonts/font");
         setFixedGlState();
         loadBackgroundTextures();

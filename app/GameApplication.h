@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct CommandLine;
+
 // The application object: brings the libraries, the window, the OpenGL state,
 // the resources and the font up in a fixed order, runs the main menu, and
 // shuts down again. A platform::Error that nobody else caught ends up here and
@@ -13,15 +15,20 @@ public:
     GameApplication& operator=(const GameApplication&) = delete;
     ~GameApplication();
 
-    // The program's entry; the arguments are not used. Always returns 0.
+    // The program's entry. Without options it plays and returns 0; --help and
+    // --version print and return 0; an unknown option returns 2.
     int main(int argc, char** argv);
 
     std::string title() const { return "Korvane"; }
 
-    // Where resource.dat is read from: the working directory, or else the data
-    // folder that the build writes beside the executable.
-    static std::string resourceDescriptionPath();
+    // Where resource.dat is read from: the folder given with --data, else the
+    // working directory, else the data folder the build writes beside the
+    // executable.
+    static std::string resourceDescriptionPath(const std::string& dataFolder = "");
 
     // The OpenGL state and projection that every screen draws with.
     static void setFixedGlState();
+
+private:
+    int play(const CommandLine& options);
 };

@@ -120,6 +120,12 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     Keyboard::releaseAll();
 }
 
+void Display::setVsync(bool on)
+{
+    if (context)
+        SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
 void Display::close()
 {
     if (context)

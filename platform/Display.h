@@ -17,6 +17,8 @@ public:
     // compatibility context. Throws Error when that is not possible.
     static void setVideoMode(int width, int height, bool fullscreen, const std::string& title);
     static void close();
+    // Waits for the display's refresh on every flip (the default) or not.
+    static void setVsync(bool on);
     static bool isOpen();
 
     // Points the GL viewport at the letterboxed 1024x768 picture.

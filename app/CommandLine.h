@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the player asked for on the command line. With no options the game
+// behaves exactly as it always has: full screen unless "fullscreen.fix"
+// exists, resources from the working folder or the data folder, sound on.
+struct CommandLine {
+    enum class Action { Play, ShowHelp, ShowVersion, Fail };
+
+    Action action = Action::Play;
+    std::optional<bool> fullscreen; // set by --windowed / --fullscreen
+    std::string dataFolder;         // --data DIR: where resource.dat is
+    bool sound = true;              // --no-sound
+    bool vsync = true;              // --no-vsync
+    std::string error;              // the one-line complaint when action is Fail
+
+    static CommandLine parse(const std::vector<std::string>& arguments);
+    static std::string usage(const std::string& program);
+};

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+using Action = CommandLine::Action;
+
+TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        std::optional<bool> fullscreen;
+        std::string dataFolder;
+        bool sound;
+        bool vsync;
+    } cases[] = {
+        {{}, Action::Play, std::nullopt, "", true, true},
+        {{"--windowed"}, Action::Play, false, "", true, true},
+        {{"--fullscreen"}, Action::Play, true, "", true, true},
+        {{"--fullscreen", "--windowed"}, Action::Play, false, "", true, true},
+        {{"--data", "/opt/k"}, Action::Play, std::nullopt, "/opt/k", true, true},
+        {{"--data=/opt/k", "--no-sound"}, Action::Play, std::nullopt, "/opt/k", false, true},
+        {{"--no-vsync"}, Action::Play, std::nullopt, "", true, false},
+        {{"--help"}, Action::ShowHelp, std::nullopt, "", true, true},
+        {{"--version", "--help"}, Action::ShowHelp, std::nullopt, "", true, true},
+        {{"--version"}, Action::ShowVersion, std::nullopt, "", true, true},
+        {{"--data"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--data="}, Action::Fail, std::nullopt, "", true, true},
+        {{"--windowed", "--bogus"}, Action::Fail, false, "", true, true},
+        {{"level2"}, Action::Fail, std::nullopt, "", true, true},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments)
+            shown += a + " ";
+        CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, c.action) << shown;
+        EXPECT_EQ(line.fullscreen, c.fullscreen) << shown;
+        EXPECT_EQ(line.dataFolder, c.dataFolder) << shown;
+        EXPECT_EQ(line.sound, c.sound) << shown;
+        EXPECT_EQ(line.vsync, c.vsync) << shown;
+        if (c.action == Action::Fail) {
+            EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << line.error;
+            EXPECT_NE(line.error.find("--help"), std::string::npos) << line.error;
+        }
+    }
+}
