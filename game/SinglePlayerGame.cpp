@@ -1,0 +1,527 @@
+#include "game/SinglePlayerGame.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app/Globals.h"
+#include "app/Text.h"
+#include "game/HighScoreScreen.h"
+#include "game/Hud.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+
+using platform::Clock;
+using platform::Key;
+using platform::Keyboard;
+
+namespace {
+
+constexpr uint32_t keyIntervalMs = 300;
+constexpr float powerUpMessageSeconds = 1.5f;
+constexpr float accuracyThreshold = 0.75f;
+constexpr int maxNameLength = static_cast<int>(HighScoreEntry::maxNameLength);
+constexpr const char* namePrompt = "New High Score!\nPlease type your name and press Enter";
+
+// How hard a rammed asteroid throws the ship, by size class.
+int ramForce(int sizeClass)
+{
+    switch (sizeClass) {
+    case Asteroid::big:
+        return 300;
+    case Asteroid::medium:
+        return 200;
+    default:
+        return 100;
+    }
+}
+
+int asteroidPoints(int sizeClass)
+{
+    switch (sizeClass) {
+    case Asteroid::big:
+        return 100;
+    case Asteroid::medium:
+        return 200;
+    default:
+        return 400;
+    }
+}
+
+// Hits over shots as a float quotient, without dividing by zero: no shots and
+// no hits is not a number (never accurate), hits without shots (a bullet that
+// outlived a restart) is infinite.
+bool isAccurate(int hits, int shots)
+{
+    if (shots == 0)
+        return hits > 0;
+    return static_cast<float>(hits) / static_cast<float>(shots) > accuracyThreshold;
+}
+
+} // namespace
+
+SinglePlayerGame::SinglePlayerGame()
+    : fpsTime(Clock::now()),
+      debugKey(Key::D, keyIntervalMs),
+      fpsKey(Key::F, keyIntervalMs),
+      restartKey(Key::R, keyIntervalMs),
+      pauseKey(Key::P, keyIntervalMs),
+      ship(state),
+      lastTime(Clock::now())
+{
+    message.x = 512;
+    message.y = 384;
+    ufo.target = &ship;
+    special.target = &ship;
+    ship.respawn();
+    SinglePlayerGame::newLevel();
+    keyPressConnection =
+        Keyboard::onKeyPress([this](Key key, int character) { onKeyPress(key, character); });
+}
+
+// Text input is on only while a name is typed; leaving by Escape skips
+// finishNameEntry, so switch it off here too.
+SinglePlayerGame::~SinglePlayerGame() { Keyboard::stopTextInput(); }
+
+void SinglePlayerGame::run()
+{
+    lastTime = Clock::now();
+    backgroundImagesVisible = true;
+    while (running) {
+        if (Keyboard::isDown(Key::Escape))
+            return;
+        draw();
+        platform::Display::flip();
+        platform::Display::sleep(10);
+        platform::Display::keepAlive();
+        advanceFrame();
+    }
+}
+
+void SinglePlayerGame::advanceFrame()
+{
+    const uint32_t now = Clock::now();
+    const float dt = now == lastTime ? 0.0f : static_cast<float>(now - lastTime) * 0.001f;
+    lastTime = now;
+    handleKeys();
+    message.update(dt);
+    if (!paused)
+        updateState(dt);
+}
+
+void SinglePlayerGame::draw()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    countFrame();
+    gameFont->printLeft(6, 6, hud::statusText(level, score, showFps, fps), 1);
+    asteroids.draw();
+    hud::drawAccuracyIcons(accuracyRounds);
+    hud::drawLifeIcons(ship.lives);
+    special.draw();
+    ufo.draw();
+    ship.draw();
+    if (!message.isExpired())
+        message.draw();
+}
+
+void SinglePlayerGame::countFrame()
+{
+    ++fpsFrames;
+    const uint32_t now = Clock::now();
+    if (now > fpsTime + 1000) {
+        fps = fpsFrames;
+        fpsFrames = 0;
+        fpsTime = now;
+    }
+}
+
+void SinglePlayerGame::newLevel()
+{
+    message.setText(formatNumber("Level: ", level));
+    message.timeLeft = introTime;
+    score += 1000 * level - 1000;
+    ship.shields = std::min(ship.shields + 0.2f, 1.0f);
+    for (int i = 0; i < level + 2; ++i)
+        asteroids.spawnAsteroid(ship);
+    ship.hits = ship.shots = 0;
+    ship.protectTime = 0.0f;
+    special.reset();
+    ufoTimer = static_cast<float>(rand() % 10 + 5);
+}
+
+void SinglePlayerGame::bulletFired(Bullet&) {}
+
+void SinglePlayerGame::restart()
+{
+    level = 1;
+    score = 0;
+    accuracyRounds = 0;
+    introTime = 3.0f;
+    completeTime = 5.0f;
+    respawnTime = 4.0f;
+    ufoTimer = 10.0f;
+    asteroids.clear();
+    ship.lives = 3;
+    ship.respawn();
+    special.reset();
+    newLevel();
+    state = LevelIntro;
+}
+
+void SinglePlayerGame::handleKeys()
+{
+    if (state == EnterName) {
+        if (Keyboard::isDown(Key::Enter))
+            finishNameEntry();
+        return;
+    }
+    if (debugKey.fire())
+        showCollisionBounds = !showCollisionBounds;
+    if (fpsKey.fire())
+        showFps = !showFps;
+    if (restartKey.fire())
+        restart();
+    if (pauseKey.fire())
+        togglePause();
+    if (state == GameOver && Keyboard::isDown(Key::Enter))
+        running = false;
+}
+
+void SinglePlayerGame::togglePause()
+{
+    if (paused) {
+        paused = false;
+        message.persistent = false;
+    } else {
+        paused = true;
+        showPersistent("Paused");
+    }
+}
+
+void SinglePlayerGame::updateState(float dt)
+{
+    switch (state) {
+    case LevelIntro:
+        updateIntro(dt);
+        break;
+    case Playing:
+        updatePlaying(dt);
+        break;
+    case LevelComplete:
+        updateLevelComplete(dt);
+        break;
+    case Respawning:
+        updateRespawning(dt);
+        break;
+    case GameOver:
+    case EnterName:
+        updateShipRemains(dt);
+        asteroids.update(dt);
+        ufo.update(dt);
+        break;
+    default:
+        break;
+    }
+}
+
+// The asteroids stand still while the level is announced.
+void SinglePlayerGame::updateIntro(float dt)
+{
+    ship.update(dt);
+    AsteroidCollection::advanceBackground(dt);
+    introTime -= dt;
+    if (introTime < 0.0f) {
+        state = Playing;
+        introTime = 3.0f;
+    }
+    if (!ship.isDead())
+        updateWorld();
+}
+
+void SinglePlayerGame::updatePlaying(float dt)
+{
+    ship.update(dt);
+    asteroids.update(dt);
+    AsteroidCollection::advanceBackground(dt);
+    special.update(dt);
+    ufo.update(dt);
+    runUfoTimer(dt);
+    if (!ship.isDead())
+        updateWorld();
+}
+
+// The timer runs only while no UFO is flying.
+void SinglePlayerGame::runUfoTimer(float dt)
+{
+    if (ufoTimer < 0.0f) {
+        ufo.launch();
+        ufoTimer = static_cast<float>(rand() % 10 + 10);
+    } else if (ufo.isDead()) {
+        ufoTimer -= dt;
+    }
+}
+
+// Every count-down restarts at 3 s, so only the first pause of a game lasts
+// its longer initial time.
+void SinglePlayerGame::updateLevelComplete(float dt)
+{
+    ship.update(dt);
+    ufo.update(dt);
+    completeTime -= dt;
+    if (completeTime < 0.0f) {
+        state = LevelIntro;
+        completeTime = 3.0f;
+        newLevel();
+    }
+}
+
+void SinglePlayerGame::updateRespawning(float dt)
+{
+    updateShipRemains(dt);
+    asteroids.update(dt);
+    ufo.update(dt);
+    respawnTime -= dt;
+    if (respawnTime < 0.0f) {
+        state = Playing;
+        ship.respawn();
+        respawnTime = 3.0f;
+    }
+}
+
+void SinglePlayerGame::updateShipRemains(float dt)
+{
+    ship.exhaust.update(dt);
+    ship.fragments.update(dt);
+}
+
+void SinglePlayerGame::updateWorld()
+{
+    ramAsteroids();
+    shootAsteroids();
+    shootUfo();
+    takeUfoFire();
+    ramUfo();
+    const int kind = special.checkPickup();
+    if (kind >= 0)
+        applyPowerUp(kind);
+    if (ship.shields < 0.0f)
+        destroyShip();
+    // A ship destroyed in the frame that empties the field takes precedence:
+    // the death leads to Respawning or ends the game, and a level start needs
+    // a ship in play. The empty field completes the level in the first frame
+    // of play after the respawn.
+    if (asteroids.asteroids.count() == 0 && !ship.isDead())
+        completeLevel();
+}
+
+// Pieces of a split go to the front of the list, so this pass never visits them.
+void SinglePlayerGame::ramAsteroids()
+{
+    for (Asteroid& asteroid : asteroids.asteroids) {
+        if (asteroid.isDead() || !asteroid.collidesWith(ship.collision))
+            continue;
+        const int force = ramForce(asteroid.sizeClass);
+        if (state == LevelIntro) {
+            ship.knockBack(asteroid, force / 4);
+            continue;
+        }
+        asteroid.hit();
+        ship.hit();
+        asteroids.split(asteroid, ship, level);
+        ship.knockBack(asteroid, force);
+    }
+}
+
+// An asteroid takes at most one bullet per frame.
+void SinglePlayerGame::shootAsteroids()
+{
+    for (Asteroid& asteroid : asteroids.asteroids) {
+        for (Bullet& bullet : ship.bullets) {
+            if (asteroid.isDead())
+                break;
+            if (bullet.isDead() || !asteroid.collidesWith(bullet.collision))
+                continue;
+            bullet.hit();
+            asteroid.hit();
+            asteroids.split(asteroid, bullet, level);
+            ship.addHit();
+            scoreAsteroidHit(asteroid.sizeClass);
+        }
+    }
+}
+
+// The hit that uses up the multiplier is still doubled, so it covers six hits.
+void SinglePlayerGame::scoreAsteroidHit(int sizeClass)
+{
+    int factor = 1;
+    if (multiplierActive) {
+        factor = 2;
+        if (++multiplierHits > 5) {
+            multiplierActive = false;
+            multiplierHits = 0;
+        }
+    }
+    score += asteroidPoints(sizeClass) * factor;
+}
+
+// The bullet flies on, and a UFO hit does not use up the multiplier.
+void SinglePlayerGame::shootUfo()
+{
+    for (Bullet& bullet : ship.bullets) {
+        if (ufo.isDead())
+            break;
+        if (bullet.isDead() || !ufo.collidesWith(bullet.collision))
+            continue;
+        ufo.hit();
+        ship.addHit();
+        score += multiplierActive ? 800 : 400;
+    }
+}
+
+void SinglePlayerGame::takeUfoFire()
+{
+    for (Bullet& bullet : ufo.bullets) {
+        if (!bullet.collidesWith(ship.collision))
+            continue;
+        bullet.hit();
+        ship.hit();
+        ship.knockBack(bullet, 200);
+    }
+}
+
+void SinglePlayerGame::ramUfo()
+{
+    if (ufo.isDead() || !ufo.collidesWith(ship.collision))
+        return;
+    ufo.hit();
+    ship.hit();
+    ship.knockBack(ufo, 250);
+}
+
+void SinglePlayerGame::applyPowerUp(int kind)
+{
+    switch (kind) {
+    case 0:
+        if (ship.shields < 0.8f)
+            ship.shields += 0.2f;
+        showMessage("Shields Boosted", powerUpMessageSeconds);
+        break;
+    case 1:
+        ship.cannons = true;
+        ship.cannonsTime = 0.0f;
+        showMessage("Cannons Added", powerUpMessageSeconds);
+        break;
+    case 2:
+        ++ship.lives;
+        showMessage("Extra Life", powerUpMessageSeconds);
+        break;
+    case 3:
+        showMessage("Empty!", powerUpMessageSeconds);
+        break;
+    case 4: // the bomb: a shove and a burst, no damage and no message
+        ship.knockBack(special, 350);
+        special.fragments.emit(80);
+        break;
+    case 5:
+        ship.invulnerable = true;
+        ship.invulnerableTime = 0.0f;
+        showMessage("Invulnerability", powerUpMessageSeconds);
+        break;
+    case 6:
+        multiplierActive = true;
+        showMessage("Point 2x Multiplier", powerUpMessageSeconds);
+        break;
+    default:
+        break;
+    }
+}
+
+void SinglePlayerGame::destroyShip()
+{
+    ship.explode();
+    ship.clearBullets();
+    if (ship.lives >= 1) {
+        showMessage("Respawning...", respawnTime);
+        state = Respawning;
+    } else {
+        showPersistent("Game Over\n\nPress R to restart\nPress Enter to return to menu");
+        state = GameOver;
+        if (isHighScore(score))
+            beginNameEntry();
+    }
+    ufo.stop();
+    special.reset();
+}
+
+void SinglePlayerGame::completeLevel()
+{
+    ++level;
+    ship.clearBullets();
+    ufo.stop();
+    special.reset();
+    state = LevelComplete;
+    showMessage("Level Complete", completeTime);
+    if (isAccurate(ship.hits, ship.shots)) {
+        ++accuracyRounds;
+        showMessage("Level Complete\nAccuracy Round!", completeTime);
+    }
+}
+
+void SinglePlayerGame::showMessage(const char* text, float seconds)
+{
+    message.setText(text);
+    message.timeLeft = seconds;
+}
+
+void SinglePlayerGame::showPersistent(const char* text)
+{
+    message.setText(text);
+    message.persistent = true;
+}
+
+void SinglePlayerGame::beginNameEntry()
+{
+    showPersistent(namePrompt);
+    nameLength = 0;
+    name[0] = '\0';
+    state = EnterName;
+    Keyboard::startTextInput();
+}
+
+// Writing the table goes through a temporary file renamed over the old one, so
+// a folder that cannot be written keeps the previous table; the error itself
+// ends the program like any other file failure.
+void SinglePlayerGame::finishNameEntry()
+{
+    Keyboard::stopTextInput();
+    HighScoreEntry entry;
+    entry.score = score;
+    entry.accuracyRounds = accuracyRounds;
+    entry.level = level;
+    entry.setName(name);
+    insertHighScore(entry);
+    HighScoreScreen screen;
+    screen.run();
+    running = false;
+}
+
+// Only printable characters are stored: the Enter that confirms the name also
+// arrives here (as 13) and must not end up in the table. Once the name is full
+// every key, Backspace included, is ignored.
+void SinglePlayerGame::onKeyPress(Key key, int character)
+{
+    if (state != EnterName || character == -1 || nameLength >= maxNameLength)
+        return;
+    if (key == Key::Backspace || character == 8) {
+        if (nameLength > 0)
+            --nameLength;
+    } else if (character >= 32 && character <= 126) {
+        name[nameLength++] = static_cast<char>(character);
+    } else {
+        return;
+    }
+    name[nameLength] = '\0';
+    message.setText(std::string(namePrompt) + "\n" + name);
+    message.persistent = true;
+}

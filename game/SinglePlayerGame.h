@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/ScreenMessage.h"
+#include "app/TimedKey.h"
+#include "game/HighScoreTable.h"
+#include "platform/Keyboard.h"
+#include "world/AsteroidCollection.h"
+#include "world/FireListener.h"
+#include "world/Ship.h"
+#include "world/Special.h"
+#include "world/UFO.h"
+
+// One complete single-player game, from the announcement of level 1 to game
+// over. The main menu builds one, runs it and destroys it. The session owns the
+// ship, the asteroid field, the power-up and the UFO; it decides every
+// collision between them, keeps score, level and accuracy rounds, applies the
+// power-ups, respawns the ship, and hands a qualifying score to the high-score
+// table. The duel's game derives from it and overrides the virtual operations.
+// Fields are public because the duel's game and the tests reach into them.
+class SinglePlayerGame : public FireListener {
+public:
+    // Values of `state`; the ship reads the same int through its gameState.
+    enum State : int {
+        LevelIntro = 0,
+        Playing = 1,
+        LevelComplete = 2,
+        Respawning = 3,
+        GameOver = 5,
+        EnterName = 6,
+    };
+
+    SinglePlayerGame();
+    virtual ~SinglePlayerGame();
+    SinglePlayerGame(const SinglePlayerGame&) = delete;
+    SinglePlayerGame& operator=(const SinglePlayerGame&) = delete;
+
+    // The frame loop; returns on Escape, on Enter after game over, or once a
+    // high score has been entered and the table shown.
+    virtual void run();
+    // One frame of the game screen: playfield, HUD and the centred message.
+    virtual void draw();
+    // Announces and populates the current level.
+    virtual void newLevel();
+    // The single-player ship has no fire listener; the duel overrides this.
+    void bulletFired(Bullet& bullet) override;
+    virtual void handleKeys();
+
+    // Everything a frame does after the event pump: measure dt, keys, message,
+    // state update. run() calls it once per frame; tests drive it by hand.
+    void advanceFrame();
+    // Collisions, scoring, power-ups, death and level completion of one frame.
+    void updateWorld();
+    // A new game in the same session (R).
+    void restart();
+    // The effect of a power-up kind (0..6) that the ship has just taken.
+    void applyPowerUp(int kind);
+    // Name entry; connected to the keyboard's key-press signal.
+    void onKeyPress(platform::Key key, int character);
+    // Counts drawn frames into fps over windows of a little over a second.
+    void countFrame();
+
+    ScreenMessage message;
+    uint32_t fpsTime;
+    int32_t fpsFrames = 0;
+    int32_t fps = 0;
+    TimedKey debugKey;
+    TimedKey fpsKey;
+    TimedKey restartKey;
+    TimedKey pauseKey;
+    int state = LevelIntro;
+    Ship ship;
+    AsteroidCollection asteroids;
+    Special special;
+    UFO ufo;
+    int32_t level = 1;
+    int32_t score = 0;
+    int32_t accuracyRounds = 0;
+    int32_t multiplierHits = 0; // asteroid hits scored under the active multiplier
+    bool running = true;
+    bool paused = false;
+    bool showFps = false;
+    bool multiplierActive = false;
+    float introTime = 3.0f;     // count-downs, in seconds
+    float completeTime = 5.0f;
+    float respawnTime = 4.0f;
+    float ufoTimer = 10.0f;
+    uint32_t lastTime;          // clock of the previous frame
+    int32_t nameLength = 0;
+    char name[HighScoreEntry::nameFieldSize] = {};
+
+private:
+    // The per-state update of one frame.
+    void updateState(float dt);
+    void updateIntro(float dt);
+    void updatePlaying(float dt);
+    void updateLevelComplete(float dt);
+    void updateRespawning(float dt);
+    // While the ship is destroyed only its effects play out.
+    void updateShipRemains(float dt);
+    void runUfoTimer(float dt);
+
+    // The steps of updateWorld.
+    void ramAsteroids();
+    void shootAsteroids();
+    void shootUfo();
+    void takeUfoFire();
+    void ramUfo();
+    void destroyShip();
+    void completeLevel();
+
+    void scoreAsteroidHit(int sizeClass);
+    void showMessage(const char* text, float seconds);
+    void showPersistent(const char* text);
+    void togglePause();
+    void beginNameEntry();
+    void finishNameEntry();
+
+    platform::Connection keyPressConnection;
+};

@@ -1,0 +1,549 @@
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "HighScoreTestFolder.h"
+#include "app/Globals.h"
+#include "game/SinglePlayerGame.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/Keyboard.h"
+
+using platform::Clock;
+using platform::Key;
+using platform::Keyboard;
+
+namespace {
+
+constexpr uint32_t startClock = 300000;
+constexpr const char* namePrompt = "New High Score!\nPlease type your name and press Enter";
+
+// A session in a scratch folder (it may write highscores.dat), driven frame by
+// frame with the hand-driven clock.
+class SinglePlayerGameTest : public HighScoreFolderTest {
+protected:
+    void SetUp() override
+    {
+        HighScoreFolderTest::SetUp();
+        freshGame();
+    }
+
+    void TearDown() override
+    {
+        game.reset();
+        Keyboard::releaseAll();
+        showCollisionBounds = false;
+        HighScoreFolderTest::TearDown();
+    }
+
+    // A new session with the same seed and clock, for each case of a table.
+    void freshGame()
+    {
+        game.reset();
+        std::srand(4321);
+        Clock::set(startClock);
+        game = std::make_unique<SinglePlayerGame>();
+    }
+
+    void frames(int count, uint32_t ms = 10)
+    {
+        for (int i = 0; i < count; ++i) {
+            Clock::advance(ms);
+            game->advanceFrame();
+        }
+    }
+
+    // Runs 10 ms frames while the game stays in the given state; the seconds spent.
+    float secondsIn(int state)
+    {
+        int count = 0;
+        while (game->state == state && count < 2000) {
+            frames(1);
+            ++count;
+        }
+        return static_cast<float>(count) * 0.01f;
+    }
+
+    // One frame with the key held (timed keys need 300 ms since their last use).
+    void tap(Key key)
+    {
+        Keyboard::setDown(key, true);
+        frames(1);
+        Keyboard::setDown(key, false);
+    }
+
+    Asteroid& addAsteroid(int sizeClass, float x, float y)
+    {
+        static constexpr float radius[] = {48.0f, 26.0f, 12.0f};
+        auto asteroid = std::make_unique<Asteroid>();
+        asteroid->sizeClass = sizeClass;
+        asteroid->halfSize = asteroid->collision.radius = radius[sizeClass];
+        asteroid->x = x;
+        asteroid->y = y;
+        asteroid->velocity = PolarVector();
+        return game->asteroids.add(std::move(asteroid));
+    }
+
+    Bullet& addBullet(float x, float y)
+    {
+        return game->ship.bullets.pushFront(std::make_unique<Bullet>(x, y, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f));
+    }
+
+    // Play with one still asteroid far from the ship, so nothing else happens.
+    void playQuietly()
+    {
+        game->state = SinglePlayerGame::Playing;
+        game->asteroids.clear();
+        addAsteroid(Asteroid::big, 400.0f, -300.0f);
+    }
+
+    void destroyShip()
+    {
+        game->ship.shields = -1.0f;
+        frames(1);
+    }
+
+    // A bullet and a small asteroid meet far from the ship; the points it made.
+    int shootSmallAsteroid()
+    {
+        const int before = game->score;
+        addAsteroid(Asteroid::small, 250.0f, 200.0f);
+        addBullet(250.0f, 200.0f);
+        game->updateWorld();
+        game->ship.clearBullets();
+        return game->score - before;
+    }
+
+    std::unique_ptr<SinglePlayerGame> game;
+};
+
+} // namespace
+
+TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
+{
+    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->ship.lives, 2);
+    EXPECT_EQ(game->message.text(), "Level: 1");
+    EXPECT_EQ(game->message.timeLeft, 3.0f);
+    ASSERT_EQ(game->asteroids.asteroids.count(), 3);
+    const float x = game->asteroids.asteroids.begin()->x;
+    frames(100);
+    EXPECT_EQ(game->asteroids.asteroids.begin()->x, x) << "asteroids stand still during the intro";
+    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelIntro), 2.0f, 0.015f);
+    EXPECT_EQ(game->state, SinglePlayerGame::Playing);
+}
+
+TEST_F(SinglePlayerGameTest, LevelNStartsWithNPlusTwoBigAsteroidsAndAThousandPointsPerLevelAbove1)
+{
+    struct Case {
+        int level, asteroids, bonus;
+    } cases[] = {{1, 3, 0}, {2, 4, 1000}, {3, 5, 2000}, {7, 9, 6000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        game->asteroids.clear();
+        game->level = c.level;
+        game->score = 50;
+        game->ship.shields = 0.9f;
+        game->ship.hits = game->ship.shots = 4;
+        game->newLevel();
+        EXPECT_EQ(game->asteroids.asteroids.count(), c.asteroids);
+        for (Asteroid& asteroid : game->asteroids.asteroids) {
+            EXPECT_EQ(asteroid.sizeClass, Asteroid::big);
+            EXPECT_FALSE(asteroid.collidesWith(game->ship.collision));
+        }
+        EXPECT_EQ(game->score, 50 + c.bonus);
+        EXPECT_EQ(game->message.text(), "Level: " + std::to_string(c.level));
+        EXPECT_EQ(game->ship.shields, 1.0f) << "+0.2, capped at full";
+        EXPECT_EQ(game->ship.hits + game->ship.shots, 0);
+        EXPECT_GE(game->ufoTimer, 5.0f);
+        EXPECT_LE(game->ufoTimer, 14.0f);
+    }
+}
+
+TEST_F(SinglePlayerGameTest, ClearingALevelCountsAnAccuracyRoundOnlyAboveThreeQuartersOfShotsHit)
+{
+    struct Case {
+        int hits, shots;
+        bool round;
+    } cases[] = {{4, 5, true}, {3, 4, false}, {0, 0, false}, {0, 3, false}, {2, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hits) + " of " + std::to_string(c.shots));
+        freshGame();
+        game->state = SinglePlayerGame::Playing;
+        game->asteroids.clear();
+        game->ship.hits = c.hits;
+        game->ship.shots = c.shots;
+        game->updateWorld();
+        EXPECT_EQ(game->state, SinglePlayerGame::LevelComplete);
+        EXPECT_EQ(game->level, 2);
+        EXPECT_EQ(game->accuracyRounds, c.round ? 1 : 0);
+        EXPECT_EQ(game->message.text(), c.round ? "Level Complete\nAccuracy Round!" : "Level Complete");
+        EXPECT_EQ(game->message.timeLeft, 5.0f);
+    }
+}
+
+TEST_F(SinglePlayerGameTest, BulletHitsScoreBySizeAndSplitTheAsteroid)
+{
+    struct Case {
+        int sizeClass, points, pieces;
+    } cases[] = {{Asteroid::big, 100, 2}, {Asteroid::medium, 200, 4}, {Asteroid::small, 400, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeClass);
+        playQuietly();
+        game->score = 0;
+        game->ship.hits = 0;
+        Asteroid& target = addAsteroid(c.sizeClass, 200.0f, 200.0f);
+        Bullet& bullet = addBullet(200.0f, 200.0f);
+        game->updateWorld();
+        EXPECT_EQ(game->score, c.points);
+        EXPECT_EQ(game->ship.hits, 1);
+        EXPECT_TRUE(target.isDead());
+        EXPECT_EQ(bullet.age, Bullet::lifetime) << "the bullet is spent";
+        EXPECT_EQ(game->asteroids.asteroids.count(), 2 + c.pieces);
+    }
+}
+
+TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotUseItUp)
+{
+    playQuietly();
+    game->applyPowerUp(6);
+    for (int hit = 1; hit <= 3; ++hit)
+        EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
+
+    game->ufo.launch();
+    game->ufo.x = -300.0f;
+    game->ufo.y = 250.0f;
+    addBullet(-300.0f, 250.0f);
+    const int before = game->score;
+    game->updateWorld();
+    game->ship.clearBullets();
+    EXPECT_TRUE(game->ufo.isDead());
+    EXPECT_EQ(game->score - before, 800);
+    EXPECT_EQ(game->multiplierHits, 3);
+
+    game->applyPowerUp(6);
+    EXPECT_EQ(game->multiplierHits, 3) << "taking it again does not extend it";
+    for (int hit = 4; hit <= 6; ++hit)
+        EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
+    EXPECT_FALSE(game->multiplierActive);
+    EXPECT_EQ(game->multiplierHits, 0);
+    EXPECT_EQ(shootSmallAsteroid(), 400) << "the seventh hit scores normally";
+}
+
+TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
+{
+    struct Case {
+        int kind;
+        const char* message; // nullptr: the current message stays
+        std::function<void(SinglePlayerGame&)> prepare;
+        std::function<void(SinglePlayerGame&)> check;
+    };
+    const Case cases[] = {
+        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.ship.shields = 0.5f; },
+         [](SinglePlayerGame& g) { EXPECT_FLOAT_EQ(g.ship.shields, 0.7f); }},
+        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.ship.shields = 0.8f; },
+         [](SinglePlayerGame& g) { EXPECT_EQ(g.ship.shields, 0.8f); }},
+        {1, "Cannons Added", [](SinglePlayerGame& g) { g.ship.cannonsTime = 3.0f; },
+         [](SinglePlayerGame& g) {
+             EXPECT_TRUE(g.ship.cannons);
+             EXPECT_EQ(g.ship.cannonsTime, 0.0f);
+         }},
+        {2, "Extra Life", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.ship.lives, 3); }},
+        {3, "Empty!", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.ship.shields, 1.0f); }},
+        {4, nullptr, [](SinglePlayerGame& g) { g.special.x = g.ship.x + 10.0f; },
+         [](SinglePlayerGame& g) {
+             EXPECT_FLOAT_EQ(g.ship.velocity.magnitude, 350.0f);
+             EXPECT_NEAR(std::abs(g.ship.velocity.direction), 180.0f, 0.01f) << "away from the pick-up";
+             EXPECT_FALSE(g.special.fragments.isFinished());
+             EXPECT_EQ(g.ship.shields, 1.0f);
+         }},
+        {5, "Invulnerability", [](SinglePlayerGame& g) { g.ship.invulnerableTime = 2.0f; },
+         [](SinglePlayerGame& g) {
+             EXPECT_TRUE(g.ship.invulnerable);
+             EXPECT_EQ(g.ship.invulnerableTime, 0.0f);
+         }},
+        {6, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.multiplierHits = 2; },
+         [](SinglePlayerGame& g) {
+             EXPECT_TRUE(g.multiplierActive);
+             EXPECT_EQ(g.multiplierHits, 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        freshGame();
+        game->special.y = game->ship.y;
+        c.prepare(*game);
+        game->applyPowerUp(c.kind);
+        c.check(*game);
+        EXPECT_EQ(game->message.text(), c.message ? c.message : "Level: 1");
+        EXPECT_EQ(game->message.timeLeft, c.message ? 1.5f : 3.0f);
+    }
+}
+
+TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutsideTheIntro)
+{
+    struct Case {
+        int state, sizeClass;
+        float force;
+        bool destroyed;
+    } cases[] = {
+        {SinglePlayerGame::LevelIntro, Asteroid::big, 75.0f, false},
+        {SinglePlayerGame::LevelIntro, Asteroid::medium, 50.0f, false},
+        {SinglePlayerGame::LevelIntro, Asteroid::small, 25.0f, false},
+        {SinglePlayerGame::Playing, Asteroid::big, 300.0f, true},
+        {SinglePlayerGame::Playing, Asteroid::small, 100.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.state) + "/" + std::to_string(c.sizeClass));
+        freshGame();
+        game->state = c.state;
+        game->asteroids.clear();
+        game->ship.protectTime = Ship::protectionSeconds; // a hit would count
+        Asteroid& rock = addAsteroid(c.sizeClass, game->ship.x + 20.0f, game->ship.y);
+        game->updateWorld();
+        EXPECT_FLOAT_EQ(game->ship.velocity.magnitude, c.force);
+        EXPECT_NEAR(std::abs(game->ship.velocity.direction), 180.0f, 0.01f);
+        EXPECT_EQ(rock.isDead(), c.destroyed);
+        EXPECT_FLOAT_EQ(game->ship.shields, c.destroyed ? 0.8f : 1.0f);
+        EXPECT_EQ(game->score, 0) << "ramming scores nothing";
+        EXPECT_EQ(game->state, c.state);
+    }
+}
+
+TEST_F(SinglePlayerGameTest, TheFirstRespawnWaitsFourSecondsLaterOnesThreeAndRestartBringsFourBack)
+{
+    playQuietly();
+    destroyShip();
+    ASSERT_EQ(game->state, SinglePlayerGame::Respawning);
+    EXPECT_EQ(game->message.text(), "Respawning...");
+    EXPECT_EQ(game->message.timeLeft, 4.0f);
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 4.0f, 0.015f);
+    EXPECT_EQ(game->state, SinglePlayerGame::Playing) << "no level announcement after a respawn";
+    EXPECT_FALSE(game->ship.isDead());
+    EXPECT_EQ(game->ship.lives, 1);
+
+    destroyShip();
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 3.0f, 0.015f);
+    EXPECT_EQ(game->ship.lives, 0);
+
+    frames(40);
+    tap(Key::R);
+    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->ship.lives, 2);
+    playQuietly();
+    destroyShip();
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 4.0f, 0.015f);
+}
+
+TEST_F(SinglePlayerGameTest, TheFirstLevelCompleteLastsFiveSecondsLaterOnesThreeAndRestartBringsFiveBack)
+{
+    auto clearField = [this] {
+        game->state = SinglePlayerGame::Playing;
+        game->asteroids.clear();
+        frames(1);
+        ASSERT_EQ(game->state, SinglePlayerGame::LevelComplete);
+    };
+    clearField();
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 5.0f, 0.015f);
+    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->level, 2);
+    EXPECT_EQ(game->asteroids.asteroids.count(), 4);
+    EXPECT_EQ(game->score, 1000);
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelIntro), 3.0f, 0.015f);
+
+    clearField();
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 3.0f, 0.015f);
+    EXPECT_EQ(game->level, 3);
+    EXPECT_EQ(game->asteroids.asteroids.count(), 5);
+    EXPECT_EQ(game->score, 3000);
+
+    tap(Key::R);
+    EXPECT_EQ(game->level, 1);
+    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->asteroids.asteroids.count(), 3);
+    clearField();
+    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 5.0f, 0.015f);
+}
+
+TEST_F(SinglePlayerGameTest, ADeathInTheFrameThatEmptiesTheFieldComesFirst)
+{
+    struct Case {
+        int lives, endState;
+    } cases[] = {{2, SinglePlayerGame::Respawning}, {0, SinglePlayerGame::EnterName}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lives);
+        freshGame();
+        game->state = SinglePlayerGame::Playing;
+        game->score = 100;
+        game->ship.lives = c.lives;
+        game->asteroids.clear();
+        destroyShip();
+        EXPECT_EQ(game->state, c.endState);
+        EXPECT_EQ(game->level, 1);
+        if (c.endState == SinglePlayerGame::Respawning) {
+            secondsIn(SinglePlayerGame::Respawning);
+            EXPECT_EQ(game->state, SinglePlayerGame::Playing);
+            frames(1);
+            EXPECT_EQ(game->state, SinglePlayerGame::LevelComplete) << "cleared once a ship is back";
+            EXPECT_EQ(game->level, 2);
+        }
+    }
+}
+
+TEST_F(SinglePlayerGameTest, PauseFreezesTheWorldWhileTheMessageAndTheKeysRun)
+{
+    playQuietly();
+    Asteroid& rock = *game->asteroids.asteroids.begin();
+    rock.velocity = PolarVector(90.0f, 50.0f);
+    frames(40); // no key acts during its first 300 ms
+    game->message.timeLeft = 0.5f;
+    tap(Key::P);
+    ASSERT_TRUE(game->paused);
+    EXPECT_EQ(game->message.text(), "Paused");
+    const float rockY = rock.y, ufoTimer = game->ufoTimer, specialClock = game->special.clock;
+
+    Keyboard::setDown(Key::Up, true);
+    frames(100);
+    Keyboard::setDown(Key::Up, false);
+    EXPECT_EQ(rock.y, rockY);
+    EXPECT_EQ(game->ship.velocity.magnitude, 0.0f);
+    EXPECT_EQ(game->ufoTimer, ufoTimer);
+    EXPECT_EQ(game->special.clock, specialClock);
+    EXPECT_FALSE(game->message.isExpired()) << "Paused stays on screen";
+    EXPECT_NEAR(game->message.timeLeft, -0.51f, 0.001f) << "the message clock keeps running";
+
+    tap(Key::F);
+    EXPECT_TRUE(game->showFps);
+    frames(40);
+    tap(Key::P);
+    EXPECT_FALSE(game->paused);
+    EXPECT_TRUE(game->message.isExpired());
+    frames(1);
+    EXPECT_GT(rock.y, rockY) << "play resumes where it stopped";
+
+    frames(40);
+    tap(Key::P);
+    frames(40);
+    game->score = 700;
+    tap(Key::R);
+    EXPECT_TRUE(game->paused) << "a restart keeps the pause";
+    EXPECT_EQ(game->score, 0);
+    EXPECT_EQ(game->message.text(), "Level: 1");
+}
+
+TEST_F(SinglePlayerGameTest, AGameOverWithoutAQualifyingScoreWaitsForEnter)
+{
+    HighScoreTable full{};
+    for (HighScoreEntry& entry : full)
+        entry.score = 1000;
+    const HighScoreBytes bytes = encodeHighScores(full);
+    writeFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    playQuietly();
+    game->score = 1000;
+    game->ship.lives = 0;
+    destroyShip();
+    ASSERT_EQ(game->state, SinglePlayerGame::GameOver);
+    EXPECT_EQ(game->message.text(), "Game Over\n\nPress R to restart\nPress Enter to return to menu");
+    EXPECT_TRUE(game->message.persistent);
+    EXPECT_TRUE(game->ufo.isDead());
+    frames(20);
+    EXPECT_TRUE(game->running);
+    Keyboard::setDown(Key::Enter, true);
+    frames(1);
+    EXPECT_FALSE(game->running);
+}
+
+// Names are typed through the keyboard's key-press signal, as the event pump
+// delivers them: letters with their character, Enter as 13, Backspace as 8.
+TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheResult)
+{
+    auto type = [](const std::string& text) {
+        for (char c : text)
+            Keyboard::press(static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')), c);
+    };
+    playQuietly();
+    game->score = 2500;
+    game->level = 3;
+    game->accuracyRounds = 1;
+    game->ship.lives = 0;
+    destroyShip();
+    ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
+    EXPECT_EQ(game->message.text(), namePrompt);
+    EXPECT_TRUE(game->message.persistent);
+
+    Keyboard::press(Key::Backspace, 8);
+    EXPECT_STREQ(game->name, "") << "Backspace on an empty name";
+    type("ABCDEFGHIJ");
+    EXPECT_STREQ(game->name, "ABCDEFGH");
+    Keyboard::press(Key::Backspace, 8);
+    EXPECT_STREQ(game->name, "ABCDEFGH") << "Backspace is ignored once the name is full";
+    EXPECT_EQ(game->message.text(), std::string(namePrompt) + "\nABCDEFGH");
+
+    game->nameLength = 3;
+    game->name[3] = '\0';
+    Keyboard::press(Key::Backspace, 8);
+    Keyboard::press(Key::Enter, 13);
+    Keyboard::press(Key::Tab, 9);
+    EXPECT_STREQ(game->name, "AB") << "Enter and other control characters add nothing";
+
+    // Escape held as well closes the high-score screen at once.
+    Keyboard::setDown(Key::Enter, true);
+    Keyboard::setDown(Key::Escape, true);
+    frames(1);
+    EXPECT_FALSE(game->running);
+    EXPECT_STREQ(highScores[0].name, "AB");
+    EXPECT_EQ(highScores[0].score, 2500);
+    EXPECT_EQ(highScores[0].level, 3);
+    EXPECT_EQ(highScores[0].accuracyRounds, 1);
+    EXPECT_EQ(readFile().size(), highScoreFileSize);
+}
+
+TEST_F(SinglePlayerGameTest, EscapeDuringNameEntryLeavesWithoutStoringTheScore)
+{
+    playQuietly();
+    game->score = 900;
+    game->ship.lives = 0;
+    destroyShip();
+    ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
+    Keyboard::setDown(Key::Escape, true);
+    game->run();
+    EXPECT_FALSE(std::filesystem::exists(highScoreFileName));
+    EXPECT_EQ(highScores[0].score, 0);
+}
+
+// A file-size limit makes the write fail for every user, root included, as a
+// full disk would.
+TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenFailsAndKeepsThePreviousFile)
+{
+    HighScoreTable old{};
+    old[0].score = 50;
+    const HighScoreBytes bytes = encodeHighScores(old);
+    const std::vector<uint8_t> oldFile(bytes.begin(), bytes.end());
+    writeFile(oldFile);
+    playQuietly();
+    game->score = 900;
+    game->ship.lives = 0;
+    destroyShip();
+    ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
+
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 100;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    Keyboard::setDown(Key::Enter, true);
+    Keyboard::setDown(Key::Escape, true);
+    EXPECT_THROW(frames(1), platform::Error) << "the failure goes on to the start-up handler";
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(readFile(), oldFile);
+}
