@@ -10,6 +10,7 @@ packages=(
   fonts-b612
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
+  clang libclang-rt-14-dev
 )
 
 missing=()
