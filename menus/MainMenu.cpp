@@ -7,6 +7,7 @@
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MenuArt.h"
+#include "menus/NetSetupMenu.h"
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
 
@@ -79,9 +80,12 @@ void MainMenu::choose(int entry)
         game.run();
         break;
     }
-    case NetGameEntry:
+    case NetGameEntry: {
         resetRing();
+        NetSetupMenu setup;
+        setup.run();
         break;
+    }
     case QuitEntry:
         running = false;
         break;

@@ -108,3 +108,108 @@ wait_menu_at_rest() {
 pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
 }
+
+# --- Two games at once (the duel) ---
+
+# start_xvfb with a screen wide enough for two 1024x768 windows side by side:
+# a window that covers part of another spoils that one's screenshots.
+start_wide_xvfb() {
+  local fd_file="$WORK/display"
+  Xvfb -displayfd 3 -screen 0 2080x800x24 -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  [ -s "$fd_file" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fd_file")"
+}
+
+# Starts one more game windowed in the subfolder NAME of the scratch folder
+# (output in NAME/game.log) and moves its window to x = LEFT. Sets STARTED_PID
+# and STARTED_WINDOW; stopping that game is the caller's job. The windows of
+# two games have the same title, so the window is found by the game's PID.
+start_game_in() {
+  local name="$1" left="$2" dir="$WORK/$1"
+  mkdir -p "$dir"
+  touch "$dir/fullscreen.fix"
+  (cd "$dir" && exec "$GAME" </dev/null >"$dir/game.log" 2>&1) &
+  STARTED_PID=$!
+  STARTED_WINDOW=""
+  for _ in $(seq 200); do
+    STARTED_WINDOW=$(xdotool search --all --pid "$STARTED_PID" --name '^Korvane$' 2>/dev/null | head -n1 || true)
+    [ -n "$STARTED_WINDOW" ] && break
+    kill -0 "$STARTED_PID" 2>/dev/null || fail "the game in $name ended before its window opened"
+    sleep 0.05
+  done
+  [ -n "$STARTED_WINDOW" ] || fail "no Korvane window appeared for $name"
+  xdotool windowmove "$STARTED_WINDOW" "$left" 0
+  sleep 0.2
+}
+
+# screenshot_of WINDOW NAME: like screenshot, for one of several windows.
+screenshot_of() {
+  import -window "$1" "$WORK/$2.png"
+  [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && cp "$WORK/$2.png" "$SHOTS/"
+  echo "$WORK/$2.png"
+}
+
+# press_in WINDOW KEY [HOLD]: like press, sent to that window only. A key that
+# ends the program (a held Escape) may close the window before it is let go.
+press_in() {
+  local window="$1" key="$2" hold="${3:-0.12}"
+  xdotool keydown --window "$window" "$key"
+  sleep "$hold"
+  xdotool keyup --window "$window" "$key" 2>/dev/null || true
+  sleep 0.05
+}
+
+# region_lit FILE GEOMETRY [THRESHOLD]: the percentage of pixels brighter than
+# THRESHOLD (8% unless given) in one rectangle (WxH+X+Y) of a screenshot.
+region_lit() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold "${3:-8%}" -format '%[fx:mean*100]' info:
+}
+
+# True when percentage A is above B.
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# True when a menu's red underline shows at y 397..401 anywhere between x 560
+# and 860, i.e. the ring (of either menu) is at rest.
+menu_at_rest_in() {
+  local shot red
+  shot=$(screenshot_of "$1" "rest_$1")
+  red=$(convert "$shot" -crop 300x5+560+397 +repage -fx '(r>0.47&&g<0.31)?1:0' -format '%[fx:mean]' info:)
+  above "$red" 0
+}
+
+# wait_menu_at_rest for one of several windows.
+wait_menu_at_rest_in() {
+  for _ in $(seq 100); do
+    menu_at_rest_in "$1" && return 0
+    sleep 0.1
+  done
+  fail "the menu ring in window $1 never came to rest"
+}
+
+# One turn of the ring in a window (KEY Up or Down), waiting until it rests.
+menu_step_in() {
+  press_in "$1" "$2" 0.2
+  sleep 0.2 # the ring starts turning, so no underline for a while
+  wait_menu_at_rest_in "$1"
+}
+
+# wait_pid_exit PID SECONDS: waits (bounded) for a game started by
+# start_game_in to exit; prints its exit code.
+wait_pid_exit() {
+  local pid="$1" seconds="$2"
+  for _ in $(seq $((seconds * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      local code=0
+      wait "$pid" || code=$?
+      echo "$code"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the game with PID $pid did not exit within ${seconds}s"
+}

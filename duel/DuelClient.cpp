@@ -1,0 +1,303 @@
+#include "duel/DuelClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/Error.h"
+
+using duel::MessageType;
+using platform::NetComputer;
+
+namespace {
+
+constexpr float shipStateInterval = 0.05f;
+constexpr float respawnMessageSeconds = 5.0f;
+constexpr int bulletPush = 75;
+constexpr int touchPush = 25;
+constexpr int sparksPerBulletHit = 20;
+constexpr std::chrono::seconds joinDeadline(3);
+// Half sizes a received asteroid may have; a real host sends 12, 26 or 50.
+constexpr float smallestHalfSize = 1.0f;
+constexpr float largestHalfSize = 64.0f;
+
+// Where the host's ship was when the ships touched: only its position is read
+// by the push.
+class Point : public GameObject {
+public:
+    Point(float atX, float atY)
+    {
+        x = atX;
+        y = atY;
+    }
+    void update(float) override {}
+    void draw() override {}
+    void hit() override {}
+    bool isDead() override { return true; }
+    bool isFinished() override { return true; }
+    const char* typeName() const override { return "Point"; }
+};
+
+} // namespace
+
+DuelClient::DuelClient() : session(DuelGame::applicationId)
+{
+    connections.push_back(session.onPacket(
+        DuelGame::channel, [this](const std::vector<uint8_t>& packet, NetComputer&) { onPacket(packet); }));
+    connections.push_back(session.onDisconnect([this](NetComputer& computer) { onDisconnect(computer); }));
+    placeShipsAtStart();
+    game.client = this;
+}
+
+DuelClient::~DuelClient()
+{
+    if (game.connected)
+        game.sendToPeer(duel::encode(duel::Quit{}));
+}
+
+// The name is sent even when the caller gives none, as an empty one.
+bool DuelClient::join(const std::string& address, const std::string& name, uint16_t port)
+{
+    try {
+        game.peer = session.connect(address, port, joinDeadline);
+    } catch (const platform::Error&) {
+        return false;
+    }
+    DuelGame::copyName(game.ownName, name);
+    game.sendToPeer(duel::encode(duel::JoinRequest{game.ownName}));
+    return true;
+}
+
+void DuelClient::onPacket(const std::vector<uint8_t>& packet)
+{
+    if (const auto type = duel::peekType(packet.data(), packet.size()))
+        dispatch(*type, packet.data(), packet.size());
+}
+
+// A packet that does not decode as its kind is dropped like an unknown one.
+void DuelClient::dispatch(MessageType type, const uint8_t* bytes, size_t size)
+{
+    switch (type) {
+    case MessageType::ShipState:
+        if (auto state = duel::decodeShipState(bytes, size))
+            game.applyOpponentState(*state);
+        break;
+    case MessageType::JoinAccept:
+        if (auto accept = duel::decodeJoinAccept(bytes, size))
+            acceptJoin(*accept);
+        break;
+    case MessageType::RoundGo:
+        if (auto go = duel::decodeRoundGo(bytes, size))
+            roundGo(*go);
+        break;
+    case MessageType::AsteroidSpawn:
+        if (auto spawn = duel::decodeAsteroidSpawn(bytes, size))
+            spawnAsteroid(*spawn);
+        break;
+    case MessageType::AsteroidHit:
+        if (auto hit = duel::decodeAsteroidHit(bytes, size))
+            asteroidHit(*hit);
+        break;
+    case MessageType::Quit:
+        hostQuit();
+        break;
+    case MessageType::BulletFired:
+        if (auto bullet = duel::decodeBulletFired(bytes, size))
+            game.addOpponentBullet(*bullet);
+        break;
+    case MessageType::Unfire:
+        if (auto unfire = duel::decodeUnfire(bytes, size))
+            game.ship.removeBullet(unfire->id);
+        break;
+    case MessageType::ShipHit:
+        if (auto hit = duel::decodeShipHit(bytes, size))
+            shipHit(*hit);
+        break;
+    case MessageType::Restart:
+        restart();
+        break;
+    case MessageType::ShipDied:
+        if (auto died = duel::decodeShipDied(bytes, size))
+            shipDied(*died);
+        break;
+    case MessageType::ShipRespawn:
+        if (auto respawn = duel::decodeShipRespawn(bytes, size))
+            shipRespawn(*respawn);
+        break;
+    case MessageType::Scores:
+        if (auto frags = duel::decodeScores(bytes, size))
+            scores(*frags);
+        break;
+    case MessageType::MatchOver:
+        if (auto over = duel::decodeMatchOver(bytes, size))
+            matchOver(*over);
+        break;
+    default:
+        break;
+    }
+}
+
+// Also while the handshake is still open: a host that vanishes before it
+// answers leaves nothing to wait for.
+void DuelClient::onDisconnect(const NetComputer& computer)
+{
+    if (computer == game.peer)
+        hostQuit();
+}
+
+void DuelClient::tick(float dt)
+{
+    game.sendTimer += dt;
+    if (game.connected && game.sendTimer > shipStateInterval && game.ship.alive) {
+        sendShipState();
+        game.sendTimer = 0.0f;
+    }
+}
+
+void DuelClient::sendShipState() { game.sendToPeer(duel::encode(game.ownShipState())); }
+
+void DuelClient::announceBullet(const Bullet& bullet)
+{
+    game.sendToPeer(duel::encode(DuelGame::describeBullet(bullet)));
+}
+
+// A repeated accept starts the round again with frags at 0:0.
+void DuelClient::acceptJoin(const duel::JoinAccept& accept)
+{
+    DuelGame::copyName(game.opponentName, accept.name);
+    game.connected = true;
+    game.roundBeginning();
+}
+
+void DuelClient::roundGo(const duel::RoundGo& go)
+{
+    if (!DuelGame::plausible({go.x, go.y}))
+        return;
+    game.ship.x = go.x;
+    game.ship.y = go.y;
+    game.go();
+}
+
+// Size class and spin do not travel, so every received asteroid is "big" and
+// turns its own way. Out-of-range textures and sizes are clamped rather than
+// dropped, so the field stays in step with the host's.
+void DuelClient::spawnAsteroid(const duel::AsteroidSpawn& spawn)
+{
+    if (!DuelGame::plausible({spawn.x, spawn.y, spawn.direction, spawn.speed, spawn.angle}))
+        return;
+    auto asteroid = std::make_unique<Asteroid>();
+    asteroid->id = spawn.id;
+    asteroid->textureIndex = std::clamp(spawn.texture, 0, Asteroid::textureCount - 1);
+    asteroid->halfSize = std::clamp(spawn.halfSize, smallestHalfSize, largestHalfSize);
+    asteroid->x = spawn.x;
+    asteroid->y = spawn.y;
+    asteroid->velocity = PolarVector(spawn.direction, spawn.speed);
+    asteroid->angle = spawn.angle;
+    asteroid->collision.init(asteroid.get(), asteroid->halfSize);
+    game.asteroids.add(std::move(asteroid));
+    DuelGame::log("Asteroid: " + std::to_string(spawn.id) + "\n");
+}
+
+// The pieces of a destroyed asteroid arrive as spawns of their own.
+void DuelClient::asteroidHit(const duel::AsteroidHit& hit)
+{
+    for (Asteroid& asteroid : game.asteroids.asteroids) {
+        if (asteroid.id != hit.id)
+            continue;
+        if (hit.byReceiver) {
+            game.ship.hit();
+            game.ship.knockBack(asteroid, DuelGame::asteroidPush(asteroid.sizeClass));
+        }
+        asteroid.hit();
+        return;
+    }
+}
+
+void DuelClient::hostQuit() { game.showPeerGone("Server Quit\nPress Enter to quit"); }
+
+void DuelClient::shipHit(const duel::ShipHit& hit)
+{
+    if (!DuelGame::plausible({hit.x, hit.y}))
+        return;
+    Ship& ship = game.ship;
+    NetShip& opponent = game.opponent;
+    const Point hostSide(hit.x, hit.y);
+    if (hit.shipsTouched) {
+        ship.knockBack(hostSide, touchPush);
+        opponent.knockBack(ship, touchPush);
+    } else if (hit.receiverHit) {
+        opponent.removeBullet(hit.id);
+        ship.fragments.emit(sparksPerBulletHit);
+        ship.hit();
+        ship.knockBack(hostSide, bulletPush);
+    } else {
+        ship.removeBullet(hit.id);
+        opponent.fragments.emit(sparksPerBulletHit);
+        opponent.hit();
+    }
+}
+
+void DuelClient::restart()
+{
+    game.asteroids.clear();
+    game.ship.clearBullets();
+    game.opponent.clearBullets();
+    game.ship.respawn();
+    game.opponent.respawn();
+    placeShipsAtStart();
+    game.roundBeginning();
+}
+
+// The console line does not say whose ship it was.
+void DuelClient::shipDied(const duel::ShipDied& died)
+{
+    DuelGame::log("Die\n");
+    if (died.receiver) {
+        game.ship.explode();
+        game.message.setText("Respawing...");
+        game.message.timeLeft = respawnMessageSeconds;
+    } else {
+        game.opponent.explode();
+    }
+}
+
+void DuelClient::shipRespawn(const duel::ShipRespawn& respawn)
+{
+    if (!DuelGame::plausible({respawn.x, respawn.y}))
+        return;
+    Ship& ship = respawn.receiver ? static_cast<Ship&>(game.ship) : game.opponent;
+    ship.alive = true;
+    ship.respawn();
+    ship.x = respawn.x;
+    ship.y = respawn.y;
+}
+
+void DuelClient::scores(const duel::Scores& frags)
+{
+    game.ownFrags = frags.joinerFrags;
+    game.opponentFrags = frags.hostFrags;
+}
+
+// The console line does not say who won.
+void DuelClient::matchOver(const duel::MatchOver& over)
+{
+    game.state = DuelGame::GameOver;
+    DuelGame::log("Won\n");
+    game.message.setText(std::string(over.receiver ? game.ownName : game.opponentName) +
+                         " wins!\nWaiting for server.");
+    game.message.persistent = true;
+    game.ship.explode();
+    game.opponent.explode();
+}
+
+// The mirror image of the host's start: this side's ship is the joining one.
+void DuelClient::placeShipsAtStart()
+{
+    game.ship.x = 300.0f;
+    game.ship.y = 0.0f;
+    game.ship.angle = 180.0f;
+    game.opponent.x = -300.0f;
+    game.opponent.y = 0.0f;
+    game.opponent.angle = 0.0f;
+}

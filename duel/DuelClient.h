@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "duel/DuelGame.h"
+#include "duel/Messages.h"
+#include "platform/Keyboard.h"
+#include "platform/NetSession.h"
+
+// The joining side of a duel. It connects to a host by address, flies its own
+// ship and fires its own bullets, reports both, and otherwise mirrors what the
+// host decides: it runs no collision test and destroys, kills or scores
+// nothing on its own. Its asteroids and its copy of the host's ship coast on
+// between the host's messages.
+class DuelClient {
+public:
+    DuelClient();
+    virtual ~DuelClient();
+    DuelClient(const DuelClient&) = delete;
+    DuelClient& operator=(const DuelClient&) = delete;
+
+    // Connects (waiting a few seconds at most) and asks to join. False when
+    // no connection could be made; nothing is sent then.
+    bool join(const std::string& address, const std::string& name, uint16_t port = DuelGame::defaultPort);
+
+    void onPacket(const std::vector<uint8_t>& packet);
+    // A host lost without a word is taken as having quit.
+    void onDisconnect(const platform::NetComputer& computer);
+    void tick(float dt);
+    void sendShipState();
+    void announceBullet(const Bullet& bullet);
+
+    std::vector<platform::Connection> connections;
+    platform::NetSession session;
+    DuelGame game;
+
+private:
+    void dispatch(duel::MessageType type, const uint8_t* bytes, size_t size);
+    void acceptJoin(const duel::JoinAccept& accept);
+    void roundGo(const duel::RoundGo& go);
+    void spawnAsteroid(const duel::AsteroidSpawn& spawn);
+    void asteroidHit(const duel::AsteroidHit& hit);
+    void hostQuit();
+    void shipHit(const duel::ShipHit& hit);
+    void restart();
+    void shipDied(const duel::ShipDied& died);
+    void shipRespawn(const duel::ShipRespawn& respawn);
+    void scores(const duel::Scores& scores);
+    void matchOver(const duel::MatchOver& over);
+    void placeShipsAtStart();
+};

@@ -1,0 +1,274 @@
+#include "duel/DuelGame.h"
+
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include "app/Globals.h"
+#include "app/Text.h"
+#include "duel/DuelClient.h"
+#include "duel/DuelServer.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+
+using platform::Clock;
+using platform::Key;
+using platform::Keyboard;
+
+namespace {
+
+// Far beyond any position, speed or angle of a real game, far below overflow.
+constexpr float largestPlausible = 1.0e7f;
+
+// The other player's bullets trail in a warmer colour than one's own.
+constexpr float opponentTrail[3] = {1.0f, 0.8f, 0.8f};
+
+} // namespace
+
+DuelGame::DuelGame() : lastFrameTime(Clock::now()), opponent(state)
+{
+    log("Starting Netgame\n");
+    message.setText("Waiting for other players.");
+    message.persistent = true;
+    // The base session filled level 1; a duel's field comes from its rounds.
+    asteroids.clear();
+    state = Waiting;
+    introTime = 3.0f;
+    ship.fireListener = this;
+    ship.respawn();
+    opponent.respawn();
+}
+
+DuelGame::~DuelGame() = default;
+
+void DuelGame::run()
+{
+    lastFrameTime = Clock::now();
+    while (running && !Keyboard::isDown(Key::Escape)) {
+        runFrame();
+        platform::Display::flip();
+        platform::Display::sleep(10);
+        platform::Display::keepAlive();
+    }
+}
+
+void DuelGame::runFrame()
+{
+    const uint32_t now = Clock::now();
+    const float dt = now == lastFrameTime ? 0.0f : static_cast<float>(now - lastFrameTime) * 0.001f;
+    lastFrameTime = now;
+    message.update(dt);
+    if (client)
+        client->tick(dt);
+    if (server)
+        server->tick(dt);
+    // The owner's tick has added dt too, so the timer runs at twice the clock.
+    sendTimer += dt;
+    advanceState(dt);
+    draw();
+    handleKeys();
+}
+
+// The asteroids move only during play, the ships also after the match, when
+// only their explosions are left to play out.
+void DuelGame::advanceState(float dt)
+{
+    switch (state) {
+    case LevelIntro:
+        advanceIntro(dt);
+        break;
+    case Playing:
+        asteroids.update(dt);
+        ship.update(dt);
+        opponent.update(dt);
+        break;
+    case GameOver:
+        AsteroidCollection::advanceBackground(dt);
+        ship.update(dt);
+        opponent.update(dt);
+        break;
+    default:
+        AsteroidCollection::advanceBackground(dt);
+        break;
+    }
+}
+
+// A round begun while a countdown runs finishes that countdown, so the
+// countdown is reset only here.
+void DuelGame::advanceIntro(float dt)
+{
+    AsteroidCollection::advanceBackground(dt);
+    introTime -= dt;
+    if (introTime < 0.0f) {
+        state = Playing;
+        introTime = 3.0f;
+        if (server)
+            server->roundGo();
+    }
+}
+
+void DuelGame::draw()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    std::string text = "Korvane\n2 Player Duel\n";
+    if (showFps)
+        text += "FPS: ";
+    countFrame();
+    if (showFps)
+        text = formatNumber(text, fps);
+    gameFont->printLeft(6, 6, text, 1);
+    asteroids.draw();
+    if (connected) {
+        ship.draw();
+        opponent.draw();
+        drawScoreboard();
+    }
+    if (!message.isExpired())
+        message.draw();
+}
+
+// The local player's line always comes first.
+void DuelGame::drawScoreboard()
+{
+    const std::string text = formatNumber(std::string(ownName) + ": ", ownFrags) + "\n" +
+                             formatNumber(std::string(opponentName) + ": ", opponentFrags);
+    gameFont->printRight(1018, 6, text, 1);
+}
+
+// Nothing in the duel calls this; the field comes from the rounds.
+void DuelGame::newLevel()
+{
+    for (int i = 0; i < level + 2; ++i)
+        asteroids.spawnAsteroid(ship);
+}
+
+void DuelGame::bulletFired(Bullet& bullet)
+{
+    if (client)
+        client->announceBullet(bullet);
+    if (server)
+        server->announceBullet(bullet);
+}
+
+// Pause has no meaning in a duel, so its key is not read.
+void DuelGame::handleKeys()
+{
+    if (debugKey.fire())
+        showCollisionBounds = !showCollisionBounds;
+    if (fpsKey.fire())
+        showFps = !showFps;
+    if (restartKey.fire() && server)
+        server->restart();
+    // The Enter that chose the duel in the menu can still be held when the
+    // screen starts (joining takes only a moment), and would leave at once
+    // while waiting for the host; so Enter counts once it has been up.
+    const bool enterDown = Keyboard::isDown(Key::Enter);
+    const bool mayLeave = state == GameOver || (client && state == Waiting);
+    if (mayLeave && enterDown && enterSeenUp)
+        running = false;
+    if (!enterDown)
+        enterSeenUp = true;
+}
+
+void DuelGame::roundBeginning()
+{
+    state = LevelIntro;
+    message.setText("Round Beginning");
+    message.persistent = true;
+    ownFrags = opponentFrags = 0;
+}
+
+void DuelGame::go()
+{
+    state = Playing;
+    message.setText("Go!");
+    message.timeLeft = 1.5f;
+}
+
+void DuelGame::sendToPeer(const std::vector<uint8_t>& image) const { peer.send(channel, image); }
+
+duel::ShipState DuelGame::ownShipState() const
+{
+    duel::ShipState state;
+    state.x = ship.x;
+    state.y = ship.y;
+    state.direction = ship.velocity.direction;
+    state.speed = ship.velocity.magnitude;
+    state.angle = ship.angle;
+    state.turnRate = ship.rotationSpeed;
+    state.sinceHit = ship.sinceHit;
+    state.thrusting = ship.thrusting;
+    return state;
+}
+
+duel::BulletFired DuelGame::describeBullet(const Bullet& bullet)
+{
+    duel::BulletFired message;
+    message.id = bullet.id;
+    message.x = bullet.x;
+    message.y = bullet.y;
+    message.direction = bullet.velocity.direction;
+    message.speed = bullet.velocity.magnitude;
+    return message;
+}
+
+void DuelGame::applyOpponentState(const duel::ShipState& state)
+{
+    if (plausible({state.x, state.y, state.direction, state.speed, state.angle, state.turnRate, state.sinceHit}))
+        opponent.applyState(state);
+}
+
+void DuelGame::addOpponentBullet(const duel::BulletFired& message)
+{
+    if (opponent.bullets.count() >= maxOpponentBullets ||
+        !plausible({message.x, message.y, message.direction, message.speed}))
+        return;
+    auto bullet = std::make_unique<Bullet>(message.x, message.y, message.direction, message.speed,
+                                           opponentTrail[0], opponentTrail[1], opponentTrail[2]);
+    bullet->id = message.id;
+    opponent.bullets.pushFront(std::move(bullet));
+}
+
+void DuelGame::showPeerGone(const char* text)
+{
+    connected = false;
+    state = Waiting;
+    message.setText(text);
+    message.persistent = true;
+}
+
+bool DuelGame::plausible(std::initializer_list<float> values)
+{
+    for (float value : values)
+        if (!std::isfinite(value) || std::fabs(value) > largestPlausible)
+            return false;
+    return true;
+}
+
+int DuelGame::asteroidPush(int sizeClass)
+{
+    switch (sizeClass) {
+    case Asteroid::big:
+        return 300;
+    case Asteroid::medium:
+        return 200;
+    case Asteroid::small:
+        return 100;
+    default:
+        return 0;
+    }
+}
+
+// Names are cut to fit and always end with a terminator.
+void DuelGame::copyName(char (&field)[nameSize], const std::string& name)
+{
+    const size_t length = std::min(name.size(), static_cast<size_t>(nameSize - 1));
+    std::memcpy(field, name.data(), length);
+    field[length] = '\0';
+}
+
+void DuelGame::log(const std::string& line) { std::cout << line << std::flush; }

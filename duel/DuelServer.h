@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "duel/DuelGame.h"
+#include "duel/Messages.h"
+#include "platform/Keyboard.h"
+#include "platform/NetSession.h"
+
+// The host of a duel and its referee. It listens for a joining player, owns
+// the asteroid field and every decision of the match: it runs all collision
+// tests, deals damage, kills, respawns and scores, starts and restarts rounds
+// and ends the match at the frag limit, telling the joining side each
+// decision in the order the decisions were made. Each side flies its own ship;
+// the joining ship and its bullets arrive here as reports.
+class DuelServer {
+public:
+    // Starts listening at once (port 0: any free port, for tests). Throws
+    // platform::Error when the port cannot be opened.
+    explicit DuelServer(uint16_t port = DuelGame::defaultPort);
+    virtual ~DuelServer();
+    DuelServer(const DuelServer&) = delete;
+    DuelServer& operator=(const DuelServer&) = delete;
+
+    void onPacket(const std::vector<uint8_t>& packet, const platform::NetComputer& computer);
+    // A peer lost without a word is taken as having quit.
+    void onDisconnect(const platform::NetComputer& computer);
+    // The host's share of one frame: own state, respawns, the collision pass
+    // and its messages, deaths and the end of the match.
+    void tick(float dt);
+    void sendShipState();
+    void announceBullet(const Bullet& bullet);
+    // A new round: ships at their start positions, three fresh asteroids.
+    void startRound();
+    void roundGo();
+    void restart();
+    // Brings one ship back at a random place clear of asteroids and the other ship.
+    void respawnShip(bool hostShip);
+
+    DuelGame game;
+    platform::NetSession session;
+    std::vector<platform::Connection> connections;
+
+private:
+    bool fromPeer(const platform::NetComputer& computer) const;
+    void acceptJoin(const duel::JoinRequest& request, const platform::NetComputer& computer);
+    void peerQuit();
+    void placeShipsAtStart();
+    bool overlapsAnything(Ship& ship, Ship& other);
+
+    // The six scans of the collision pass, in their order.
+    void ramAsteroids();
+    void shootAsteroids();
+    void shootOpponent();
+    void takeOpponentFire();
+    void opponentShootsAsteroids();
+    void ramShips();
+    void queueAsteroidHit(const Asteroid& asteroid, bool byReceiver);
+    void sendPendingHits();
+    void sendNewPieces();
+    void sendAsteroidSpawn(const Asteroid& asteroid);
+    void checkDeaths();
+    void checkMatchOver();
+    void sendScores();
+
+    // Scratch lists of one collision pass, kept to spare the allocations.
+    // pendingHits is in the order found; it is sent from the back.
+    std::vector<duel::AsteroidHit> pendingHits;
+    // Newest first, as the split reports them; the collection owns the pieces.
+    std::vector<Asteroid*> newPieces;
+};

@@ -1,0 +1,85 @@
+#include "duel/NetShip.h"
+
+#include <GL/gl.h>
+
+#include "game/SinglePlayerGame.h"
+
+namespace {
+
+constexpr float hitGlowSeconds = 2.5f;
+constexpr float hitGlowHalfSize = 48.0f;
+constexpr int sparksPerHit = 20;
+
+} // namespace
+
+NetShip::NetShip(int& gameState) : Ship(gameState)
+{
+    x = 0.0f;
+    y = 0.0f;
+}
+
+void NetShip::applyState(const duel::ShipState& state)
+{
+    x = state.x;
+    y = state.y;
+    angle = state.angle;
+    rotationSpeed = state.turnRate;
+    velocity.direction = state.direction;
+    velocity.magnitude = state.speed;
+    exhaust.emitting = state.thrusting;
+    sinceHit = state.sinceHit;
+}
+
+void NetShip::update(float dt)
+{
+    if (alive) {
+        x += velocity.xComponent() * dt;
+        y += velocity.yComponent() * dt;
+        angle += rotationSpeed * dt;
+    }
+    // Bullets already in flight play out even after the ship has exploded.
+    bullets.forEach([dt](Bullet& bullet) { bullet.update(dt); });
+    bullets.removeIf([](Bullet& bullet) { return bullet.isFinished(); });
+    if (gameState == SinglePlayerGame::Playing)
+        protectTime += dt;
+    sinceThrust += dt;
+    sinceHit += dt;
+    exhaust.update(dt);
+    if (!fragments.isFinished())
+        fragments.update(dt);
+}
+
+void NetShip::draw()
+{
+    bullets.forEach([](Bullet& bullet) { bullet.draw(); });
+    exhaust.draw();
+    if (!fragments.isFinished())
+        fragments.draw();
+    if (!alive)
+        return;
+    images().ship.bind();
+    drawSprite();
+    if (sinceHit < hitGlowSeconds)
+        drawHitGlow();
+}
+
+// The glow fades over the seconds after a hit and shows the shield level.
+void NetShip::drawHitGlow()
+{
+    const float spriteSize = halfSize;
+    halfSize = hitGlowHalfSize;
+    glColor4f(0.1f, 1.0f, 0.1f, (1.0f - 0.4f * sinceHit) * shields * 0.7f);
+    images().shield.bind();
+    drawSprite();
+    halfSize = spriteSize;
+}
+
+// Spawn protection counts here as on the local ship; the other side reports
+// the glow of the hit through sinceHit, so that is left alone.
+void NetShip::hit()
+{
+    if (protectTime < protectionSeconds)
+        return;
+    shields -= 0.2f;
+    fragments.emit(sparksPerHit);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "duel/Messages.h"
+#include "world/Ship.h"
+
+// The other player's ship in a duel. It is never flown from this keyboard and
+// never fires: it takes its motion from the ShipState messages the other side
+// sends and coasts on between them, without drag or controls. Its bullets are
+// the other player's bullets, added by the packet handlers. It draws only the
+// hull and the glow of a recent hit, no flame and no gauges, and keeps its
+// shields through the protection time after a respawn.
+class NetShip : public Ship {
+public:
+    explicit NetShip(int& gameState);
+
+    // Copies the reported motion; the caller has already checked the values.
+    void applyState(const duel::ShipState& state);
+
+    void update(float dt) override;
+    void draw() override;
+    void hit() override;
+
+private:
+    void drawHitGlow();
+};

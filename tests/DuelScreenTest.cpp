@@ -1,0 +1,372 @@
+#include <GL/gl.h>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "app/Globals.h"
+#include "duel/DuelClient.h"
+#include "duel/DuelGame.h"
+#include "duel/DuelServer.h"
+#include "duel/NetShip.h"
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "support/GlTestEnvironment.h"
+
+using platform::Clock;
+using platform::Key;
+using platform::Keyboard;
+using testing_support::clearScreen;
+
+namespace {
+
+constexpr uint32_t startClock = 300000;
+// Longer than the 300 ms in which a new screen accepts no key.
+constexpr uint32_t pastKeyLock = 400;
+
+struct Rgb {
+    long r = 0, g = 0, b = 0;
+};
+
+// Sums the colour of a screen rectangle (screen coordinates, top left origin).
+Rgb sumBlock(int left, int top, int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width * height * 4));
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(left, 768 - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    Rgb sum;
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        sum.r += pixels[i];
+        sum.g += pixels[i + 1];
+        sum.b += pixels[i + 2];
+    }
+    return sum;
+}
+
+long brightness(const Rgb& sum) { return sum.r + sum.g + sum.b; }
+
+std::vector<uint8_t> readBlock(int left, int top, int width, int height)
+{
+    std::vector<uint8_t> pixels(size_t(width * height * 4));
+    glFinish();
+    glReadPixels(left, 768 - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+int liveParticles(const ParticleSystem& system)
+{
+    int count = 0;
+    for (const Particle& particle : system.particles)
+        count += particle.life > 0.0f;
+    return count;
+}
+
+class DuelScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::srand(5);
+        Clock::set(startClock);
+        Keyboard::releaseAll();
+        clearScreen();
+    }
+
+    void TearDown() override
+    {
+        Keyboard::releaseAll();
+        showCollisionBounds = false;
+    }
+
+    // Advances the hand-driven clock and runs one frame of the game.
+    static void frame(DuelGame& game, uint32_t ms)
+    {
+        Clock::advance(ms);
+        game.runFrame();
+    }
+
+    static Asteroid& addAsteroid(DuelGame& game, float x, float y)
+    {
+        Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
+        asteroid.x = x;
+        asteroid.y = y;
+        return asteroid;
+    }
+
+    // Hides the centred message so that it cannot light the pixels under test.
+    static void hideMessage(DuelGame& game)
+    {
+        game.message.setText("");
+        game.message.timeLeft = -1.0f;
+    }
+};
+
+} // namespace
+
+TEST_F(DuelScreenTest, ANewDuelWaitsForAPlayerWithAnEmptyField)
+{
+    DuelGame game;
+    EXPECT_EQ(game.state, DuelGame::Waiting);
+    EXPECT_EQ(game.message.text(), "Waiting for other players.");
+    EXPECT_TRUE(game.message.persistent);
+    EXPECT_TRUE(game.asteroids.asteroids.empty());
+    EXPECT_FALSE(game.connected);
+    EXPECT_EQ(game.fragLimit, 10);
+    EXPECT_EQ(game.ownFrags + game.opponentFrags, 0);
+    EXPECT_EQ(game.ship.fireListener, &game);
+    EXPECT_EQ(&game.opponent.gameState, &game.state);
+    EXPECT_TRUE(game.ship.alive && game.opponent.alive);
+    EXPECT_FALSE(game.peer.isConnected());
+}
+
+TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBegunDuringItDoesNotRestartIt)
+{
+    DuelGame game;
+    Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
+    game.ownFrags = 4;
+    game.roundBeginning();
+    EXPECT_EQ(game.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game.message.text(), "Round Beginning");
+    EXPECT_TRUE(game.message.persistent);
+    EXPECT_EQ(game.ownFrags, 0);
+
+    for (int i = 0; i < 20; ++i)
+        frame(game, 100);
+    game.roundBeginning();
+    for (int i = 0; i < 10; ++i)
+        frame(game, 100);
+    EXPECT_EQ(game.state, SinglePlayerGame::LevelIntro) << "3.0 s have passed, but not more";
+    EXPECT_EQ(asteroid.x, 100.0f) << "nothing moves during the countdown";
+    frame(game, 100);
+    EXPECT_EQ(game.state, SinglePlayerGame::Playing);
+    EXPECT_FLOAT_EQ(game.introTime, 3.0f);
+
+    frame(game, 100);
+    EXPECT_NE(asteroid.x, 100.0f) << "the field moves in play";
+}
+
+TEST_F(DuelScreenTest, AFrameInWhichTheClockStandsStillAdvancesNothing)
+{
+    DuelClient client;
+    DuelGame& game = client.game;
+    game.state = SinglePlayerGame::Playing;
+    Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
+    game.opponent.velocity = PolarVector(0.0f, 100.0f);
+    game.message.timeLeft = 1.0f;
+    frame(game, 0);
+    EXPECT_EQ(asteroid.x, 100.0f);
+    EXPECT_EQ(game.opponent.x, -300.0f);
+    EXPECT_EQ(game.message.timeLeft, 1.0f);
+    EXPECT_EQ(game.sendTimer, 0.0f);
+
+    frame(game, 20);
+    EXPECT_FLOAT_EQ(game.sendTimer, 0.04f) << "the frame adds dt on top of the owner's tick";
+    EXPECT_FLOAT_EQ(game.opponent.x, -298.0f);
+}
+
+TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
+{
+    struct Case {
+        bool connected;
+        int state;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {false, DuelGame::Waiting, false},
+        {false, SinglePlayerGame::Playing, false},
+        {true, DuelGame::Waiting, true},
+        {true, SinglePlayerGame::Playing, true},
+    };
+    DuelGame game;
+    DuelGame::copyName(game.ownName, "Alice");
+    DuelGame::copyName(game.opponentName, "Bob");
+    hideMessage(game);
+    game.ship.x = 0.0f;
+    game.ship.y = 150.0f;
+    game.opponent.x = 250.0f;
+    game.opponent.y = 150.0f;
+    game.asteroids.draw();
+    const long fieldAtShip = brightness(sumBlock(497, 519, 30, 30));
+    const long fieldAtOpponent = brightness(sumBlock(747, 519, 30, 30));
+    const long fieldAtScores = brightness(sumBlock(900, 6, 118, 50));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "connected " << c.connected << ", state " << c.state);
+        game.connected = c.connected;
+        game.state = c.state;
+        game.draw();
+        EXPECT_EQ(brightness(sumBlock(497, 519, 30, 30)) > fieldAtShip + 1000, c.drawn);
+        EXPECT_EQ(brightness(sumBlock(747, 519, 30, 30)) > fieldAtOpponent + 1000, c.drawn);
+        EXPECT_EQ(brightness(sumBlock(900, 6, 118, 50)) > fieldAtScores + 1000, c.drawn);
+    }
+}
+
+TEST_F(DuelScreenTest, TheScoreboardPutsTheLocalPlayerFirstRightAlignedAt1018)
+{
+    DuelGame game;
+    DuelGame::copyName(game.ownName, "Alice");
+    DuelGame::copyName(game.opponentName, "Bob");
+    game.ownFrags = 3;
+    game.opponentFrags = 12;
+    game.drawScoreboard();
+    const auto drawn = readBlock(600, 0, 424, 80);
+
+    clearScreen();
+    gameFont->printRight(1018, 6, "Alice: 3\nBob: 12", 1);
+    EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
+    clearScreen();
+    gameFont->printRight(1018, 6, "Bob: 12\nAlice: 3", 1);
+    EXPECT_NE(drawn, readBlock(600, 0, 424, 80));
+}
+
+TEST_F(DuelScreenTest, EnterLeavesAfterTheMatchAndOnTheJoiningSideAlsoWhileWaiting)
+{
+    struct Case {
+        bool host;
+        int state;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {true, SinglePlayerGame::Playing, false},  {false, SinglePlayerGame::Playing, false},
+        {true, SinglePlayerGame::LevelIntro, false}, {true, SinglePlayerGame::GameOver, true},
+        {false, SinglePlayerGame::GameOver, true}, {true, DuelGame::Waiting, false},
+        {false, DuelGame::Waiting, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.host ? "host" : "joining side") << ", state " << c.state);
+        std::unique_ptr<DuelServer> server;
+        std::unique_ptr<DuelClient> client;
+        DuelGame* game;
+        if (c.host) {
+            server = std::make_unique<DuelServer>(0);
+            game = &server->game;
+        } else {
+            client = std::make_unique<DuelClient>();
+            game = &client->game;
+        }
+        game->state = c.state;
+        game->introTime = 10.0f;
+        Keyboard::setDown(Key::Enter, true);
+        frame(*game, 20);
+        EXPECT_TRUE(game->running) << "an Enter held since the screen started does not count";
+        Keyboard::setDown(Key::Enter, false);
+        frame(*game, 20);
+        Keyboard::setDown(Key::Enter, true);
+        frame(*game, 20);
+        Keyboard::setDown(Key::Enter, false);
+        EXPECT_EQ(game->running, !c.leaves);
+    }
+}
+
+TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
+{
+    DuelClient client;
+    DuelGame& game = client.game;
+    game.connected = true;
+    game.state = SinglePlayerGame::Playing;
+    hideMessage(game);
+    Clock::advance(pastKeyLock);
+    game.draw();
+    const long withoutFps = brightness(sumBlock(0, 0, 200, 100));
+
+    for (Key key : {Key::F, Key::D, Key::R})
+        Keyboard::setDown(key, true);
+    frame(game, 20);
+    EXPECT_TRUE(game.showFps);
+    EXPECT_TRUE(showCollisionBounds);
+    EXPECT_EQ(game.state, SinglePlayerGame::Playing) << "R does nothing on the joining side";
+    game.draw();
+    EXPECT_GT(brightness(sumBlock(0, 0, 200, 100)), withoutFps) << "the FPS line is drawn";
+
+    frame(game, 100);
+    EXPECT_TRUE(game.showFps) << "held keys act at most once per 300 ms";
+    frame(game, 250);
+    EXPECT_FALSE(game.showFps);
+    EXPECT_FALSE(showCollisionBounds);
+}
+
+TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDrag)
+{
+    int state = SinglePlayerGame::Playing;
+    NetShip ship(state);
+    EXPECT_EQ(ship.x, 0.0f);
+    ship.respawn();
+    duel::ShipState report{10.0f, -20.0f, 90.0f, 50.0f, 45.0f, 30.0f, 1.5f, true};
+    ship.applyState(report);
+    EXPECT_EQ(ship.x, 10.0f);
+    EXPECT_EQ(ship.y, -20.0f);
+    EXPECT_EQ(ship.velocity.direction, 90.0f);
+    EXPECT_EQ(ship.velocity.magnitude, 50.0f);
+    EXPECT_EQ(ship.angle, 45.0f);
+    EXPECT_EQ(ship.rotationSpeed, 30.0f);
+    EXPECT_EQ(ship.sinceHit, 1.5f);
+    EXPECT_TRUE(ship.exhaust.emitting);
+
+    Keyboard::setDown(Key::Left, true);
+    Keyboard::setDown(Key::Space, true);
+    Clock::advance(pastKeyLock);
+    for (int i = 0; i < 10; ++i)
+        ship.update(0.1f);
+    EXPECT_NEAR(ship.x, 10.0f, 1e-3f);
+    EXPECT_NEAR(ship.y, 30.0f, 1e-3f) << "50 px/s for a second, no drag";
+    EXPECT_NEAR(ship.angle, 75.0f, 1e-3f) << "no damping and no keys";
+    EXPECT_EQ(ship.velocity.magnitude, 50.0f);
+    EXPECT_TRUE(ship.bullets.empty()) << "it never fires";
+    EXPECT_NEAR(ship.protectTime, 1.0f, 1e-5f);
+    EXPECT_NEAR(ship.sinceHit, 2.5f, 1e-5f);
+
+    report.thrusting = false;
+    ship.applyState(report);
+    EXPECT_FALSE(ship.exhaust.emitting);
+
+    state = SinglePlayerGame::GameOver;
+    ship.explode();
+    const float deathX = ship.x;
+    ship.update(0.5f);
+    EXPECT_EQ(ship.x, deathX) << "a dead ship stays where it was";
+    EXPECT_NEAR(ship.protectTime, 1.0f, 1e-5f) << "protection counts only in play";
+}
+
+TEST_F(DuelScreenTest, TheRemoteShipKeepsItsShieldsAndShowsNoSparksDuringItsProtection)
+{
+    int state = SinglePlayerGame::Playing;
+    NetShip ship(state);
+    ship.respawn();
+    ship.protectTime = 3.9f;
+    ship.hit();
+    EXPECT_EQ(ship.shields, 1.0f);
+    EXPECT_EQ(liveParticles(ship.fragments), 0);
+
+    ship.protectTime = 4.0f;
+    ship.sinceHit = 7.0f;
+    ship.hit();
+    EXPECT_FLOAT_EQ(ship.shields, 0.8f);
+    EXPECT_EQ(liveParticles(ship.fragments), 20);
+    EXPECT_EQ(ship.sinceHit, 7.0f) << "the glow comes from the other side's reports";
+}
+
+TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButNoGauges)
+{
+    int state = SinglePlayerGame::Playing;
+    NetShip ship(state);
+    ship.respawn();
+    ship.x = 0.0f;
+    ship.y = 0.0f;
+    ship.sinceHit = 5.0f;
+    ship.draw();
+    const Rgb hull = sumBlock(462, 334, 100, 100);
+    EXPECT_GT(brightness(hull), 100000);
+    EXPECT_EQ(brightness(sumBlock(0, 600, 200, 168)), 0) << "no shield gauge";
+
+    clearScreen();
+    ship.sinceHit = 0.0f;
+    ship.draw();
+    const Rgb glowing = sumBlock(462, 334, 100, 100);
+    EXPECT_GT(glowing.g - hull.g, 3 * (glowing.r - hull.r)) << "the glow is green";
+
+    clearScreen();
+    ship.explode();
+    for (Particle& particle : ship.fragments.particles)
+        particle.life = 0.0f;
+    ship.draw();
+    EXPECT_EQ(brightness(sumBlock(462, 334, 100, 100)), 0) << "no hull once exploded";
+}

@@ -1,0 +1,131 @@
+# Two copies of the game duel over 127.0.0.1 under one X server, each in its
+# own scratch folder. One hosts from the network menu, the other joins by
+# typing the address; both then show the round beginning with the scoreboard
+# and both ships. When the joining player leaves with Escape, the host drops
+# the scoreboard and shows its waiting message. A long Escape then ends each
+# program with exit code 0.
+source "$(dirname "$0")/lib.sh"
+
+HOST_PID=""
+JOIN_PID=""
+stop_games() {
+  local pid
+  for pid in $HOST_PID $JOIN_PID; do kill "$pid" 2>/dev/null || true; done
+}
+trap 'stop_games; cleanup' EXIT
+
+failed() {
+  local side
+  for side in host join; do
+    [ -f "$WORK/$side/game.log" ] && sed "s/^/  $side: /" "$WORK/$side/game.log" >&2
+  done
+  fail "$@"
+}
+
+# White text; the stars and a grey asteroid drifting by stay below half brightness.
+scoreboard() { region_lit "$1" 200x50+818+6 50%; }
+# The ships start at arena (-300, 0) and (300, 0), on both sides.
+ship_at() { region_lit "$1" "40x40+$(($2 - 20))+364"; }
+
+# True when lit text runs across the middle of the screen: each of six boxes
+# spread over 320 px of the band where centred messages are printed has lit
+# pixels (asteroids are at most 100 px wide).
+wide_centre_text() {
+  local x
+  for x in 350 414 478 542 606 630; do
+    above "$(region_lit "$1" "40x20+$x+386")" 0 || return 1
+  done
+}
+
+start_wide_xvfb
+start_game_in host 0
+HOST_PID=$STARTED_PID
+HOST=$STARTED_WINDOW
+start_game_in join 1040
+JOIN_PID=$STARTED_PID
+JOIN=$STARTED_WINDOW
+
+# "2 Player Netgame" is two steps down the main menu.
+for window in "$HOST" "$JOIN"; do
+  wait_menu_at_rest_in "$window"
+  menu_step_in "$window" Down
+  menu_step_in "$window" Down
+  press_in "$window" Return
+done
+
+# Host: "Host Game", then "Start Server".
+wait_menu_at_rest_in "$HOST"
+press_in "$HOST" Return
+sleep 0.3
+wait_menu_at_rest_in "$HOST"
+press_in "$HOST" Return
+sleep 1
+kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
+
+# Joining side: "Join Game", then "Set Server IP Address" two steps down,
+# the address typed, and back up to "Connect To Server".
+wait_menu_at_rest_in "$JOIN"
+menu_step_in "$JOIN" Down
+press_in "$JOIN" Return
+sleep 0.3
+wait_menu_at_rest_in "$JOIN"
+menu_step_in "$JOIN" Down
+menu_step_in "$JOIN" Down
+press_in "$JOIN" Return
+sleep 0.4
+xdotool type --window "$JOIN" --delay 120 127.0.0.1
+sleep 0.4
+press_in "$JOIN" Return
+sleep 0.4
+menu_step_in "$JOIN" Up
+menu_step_in "$JOIN" Up
+press_in "$JOIN" Return
+
+# Both sides show the scoreboard in the top-right corner and both ships.
+begun=0
+for _ in $(seq 40); do
+  host_shot=$(screenshot_of "$HOST" host_round)
+  join_shot=$(screenshot_of "$JOIN" join_round)
+  if above "$(scoreboard "$host_shot")" 10 && above "$(scoreboard "$join_shot")" 10; then
+    begun=1
+    break
+  fi
+  sleep 0.25
+done
+[ "$begun" = 1 ] || failed "the round did not begin on both sides"
+for shot in "$host_shot" "$join_shot"; do
+  for x in 212 812; do
+    lit=$(ship_at "$shot" $x)
+    above "$lit" 15 || failed "no ship at x $x in $(basename "$shot") ($lit% lit)"
+  done
+done
+grep -q "Asteroid: 2" "$WORK/host/game.log" || failed "the host did not announce its asteroids"
+grep -q "Asteroid: 2" "$WORK/join/game.log" || failed "the joining side did not receive the asteroids"
+
+# Past "Round Beginning" and "Go!", then the joining player leaves (if the
+# key is seen by the menus too, that program ends, which is as good).
+sleep 5
+press_in "$JOIN" Escape 0.1
+left=0
+for _ in $(seq 40); do
+  shot=$(screenshot_of "$HOST" host_waiting)
+  if ! above "$(scoreboard "$shot")" 3 && wide_centre_text "$shot"; then
+    left=1
+    break
+  fi
+  sleep 0.25
+done
+[ "$left" = 1 ] || failed "the host did not show that the other player quit"
+
+# A long Escape leaves every screen and ends each program normally.
+press_in "$HOST" Escape 1
+code=$(wait_pid_exit "$HOST_PID" 10)
+HOST_PID=""
+[ "$code" = 0 ] || failed "the host's exit code was $code"
+if kill -0 "$JOIN_PID" 2>/dev/null; then
+  press_in "$JOIN" Escape 1
+fi
+code=$(wait_pid_exit "$JOIN_PID" 10)
+JOIN_PID=""
+[ "$code" = 0 ] || failed "the joining side's exit code was $code"
+echo "PASS"
