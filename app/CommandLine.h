@@ -15,6 +15,8 @@ struct CommandLine {
     std::string dataFolder;         // --data DIR: where resource.dat is
     bool sound = true;              // --no-sound
     bool vsync = true;              // --no-vsync
+    bool userFolder = false;        // --user-folder: run in the player's own data folder
+    int benchmarkFrames = 0;        // --benchmark-frames N: draw N menu frames, then exit
     std::string error;              // the one-line complaint when action is Fail
 
     static CommandLine parse(const std::vector<std::string>& arguments);

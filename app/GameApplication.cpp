@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "app/Globals.h"
 #include "effects/Background.h"
 #include "menus/MainMenu.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Display.h"
@@ -31,6 +33,50 @@ void probeFullscreenFix()
     }
 }
 
+// The player's own folder, as the XDG rules place it: $XDG_DATA_HOME/korvane,
+// or ~/.local/share/korvane when that is unset (or, against the rules, relative).
+std::filesystem::path userFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return std::filesystem::path(dataHome) / "korvane";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0')
+        throw platform::Error("--user-folder: neither XDG_DATA_HOME nor HOME is set");
+    return std::filesystem::path(home) / ".local" / "share" / "korvane";
+}
+
+// Started from the desktop menu, the game runs in the player's own folder so
+// that its working-directory files (highscores.dat, fullscreen.fix) live there.
+// A --data folder given relative to the starting folder keeps pointing there.
+void enterUserFolder(std::string& dataFolder)
+{
+    std::error_code error;
+    if (!dataFolder.empty())
+        dataFolder = std::filesystem::absolute(dataFolder, error).string();
+    const std::filesystem::path folder = userFolder();
+    if (!error)
+        std::filesystem::create_directories(folder, error);
+    if (!error)
+        std::filesystem::current_path(folder, error);
+    if (error)
+        throw platform::Error("Could not use the folder " + folder.string() + ": " + error.message());
+}
+
+// --benchmark-frames: the menu's opening frames as run() draws them, without
+// waiting, reading keys or pumping events, so that a script can time start-up.
+void drawMenuFrames(MainMenu& menu, int frames)
+{
+    backgroundImagesVisible = false;
+    for (int i = 0; i < frames; ++i) {
+        updateBackground(0.01f);
+        menu.updateRing();
+        menu.draw();
+        platform::Display::flip();
+    }
+    glFinish();
+}
+
 } // namespace
 
 GameApplication::~GameApplication()
@@ -50,6 +96,10 @@ std::string GameApplication::resourceDescriptionPath(const std::string& dataFold
     std::string beside = platform::executableFolder() + "data/" + name;
     if (platform::fileExists(beside))
         return beside;
+    // Installed: <prefix>/bin/korvane reads <prefix>/share/korvane.
+    std::string installed = platform::executableFolder() + "../share/korvane/" + name;
+    if (platform::fileExists(installed))
+        return installed;
     return name;
 }
 
@@ -95,6 +145,9 @@ int GameApplication::play(const CommandLine& options)
 {
     platform::Console console("Korvane Console", 80, 25);
     try {
+        std::string dataFolder = options.dataFolder;
+        if (options.userFolder)
+            enterUserFolder(dataFolder);
         platform::Modules modules;
         modules.init();
         probeFullscreenFix();
@@ -104,13 +157,19 @@ int GameApplication::play(const CommandLine& options)
                                         fullscreenFlag, title());
         platform::Display::setVsync(options.vsync);
         std::srand(platform::Clock::now());
-        resourceManager = new platform::ResourceManager(resourceDescriptionPath(options.dataFolder));
+        resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
         gameFont = resourceManager->font("Fonts/font");
+        // The sounds lie beside resource.dat, in sounds/.
+        const std::filesystem::path dataPath = std::filesystem::path(resourceManager->descriptionPath()).parent_path();
+        platform::Audio::open((dataPath / "sounds").string(), options.sound);
         setFixedGlState();
         loadBackgroundTextures();
 
         MainMenu menu;
-        menu.run();
+        if (options.benchmarkFrames > 0)
+            drawMenuFrames(menu, options.benchmarkFrames);
+        else
+            menu.run();
         modules.deinit();
     } catch (const platform::Error& error) {
         std::cout << "Exception caught: " << error.what() << std::endl;

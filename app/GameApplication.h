@@ -23,7 +23,7 @@ public:
 
     // Where resource.dat is read from: the folder given with --data, else the
     // working directory, else the data folder the build writes beside the
-    // executable.
+    // executable, else the installed share/korvane beside its bin folder.
     static std::string resourceDescriptionPath(const std::string& dataFolder = "");
 
     // The OpenGL state and projection that every screen draws with.

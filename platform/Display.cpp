@@ -3,9 +3,12 @@
 #include <GL/gl.h>
 #include <SDL.h>
 #include <algorithm>
+#include <array>
+#include <map>
 #include <string>
 
 #include "platform/Error.h"
+#include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
 
@@ -15,6 +18,31 @@ namespace {
 
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
+
+constexpr size_t keyCount = static_cast<size_t>(Key::COUNT);
+
+// Every source of held keys is kept apart, so that letting go of a pad button
+// never releases a key that is still held on the keyboard.
+std::array<bool, keyCount> keyboardHeld{};
+std::map<SDL_JoystickID, Gamepad> pads;
+bool windowClosed = false;
+
+// Tells the game whether any source holds the key now.
+void publish(Key key)
+{
+    bool held = keyboardHeld[static_cast<size_t>(key)] || (key == Key::Escape && windowClosed);
+    for (const auto& [id, pad] : pads)
+        held = held || pad.holds(key);
+    Keyboard::setDown(key, held);
+}
+
+void releaseAllSources()
+{
+    keyboardHeld.fill(false);
+    for (auto& [id, pad] : pads)
+        pad.releaseAll();
+    Keyboard::releaseAll();
+}
 
 Key keyFromSdl(SDL_Keycode code)
 {
@@ -66,12 +94,31 @@ int characterOfKeyDown(Key key)
     }
 }
 
+void toggleFullscreen()
+{
+    if (!window)
+        return;
+    bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        return;
+    Display::applyViewport();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void handleKeyEvent(const SDL_KeyboardEvent& event)
 {
     Key key = keyFromSdl(event.keysym.sym);
     bool down = event.type == SDL_KEYDOWN;
-    if (key != Key::Unknown && !event.repeat)
-        Keyboard::setDown(key, down);
+    // Alt+Enter belongs to the window; the game never sees that Enter.
+    if (down && key == Key::Enter && (event.keysym.mod & KMOD_ALT) != 0) {
+        if (!event.repeat)
+            toggleFullscreen();
+        return;
+    }
+    if (key != Key::Unknown && !event.repeat) {
+        keyboardHeld[static_cast<size_t>(key)] = down;
+        publish(key);
+    }
     // Printable characters arrive as text input; the key-down reports the key.
     if (down)
         Keyboard::press(key, characterOfKeyDown(key));
@@ -86,7 +133,124 @@ void handleTextEvent(const SDL_TextInputEvent& event)
     }
 }
 
+PadButton padButtonFromSdl(Uint8 button)
+{
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+    default: return PadButton::COUNT;
+    }
+}
+
+PadAxis padAxisFromSdl(Uint8 axis)
+{
+    switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    default: return PadAxis::COUNT;
+    }
+}
+
+// Applies one change to a pad and passes on every key it presses or releases;
+// a key the pad newly holds is also a key press, as it is on the keyboard.
+template <class Change>
+void changePad(SDL_JoystickID id, Change change)
+{
+    auto found = pads.find(id);
+    if (found == pads.end())
+        return;
+    Gamepad& pad = found->second;
+    std::array<bool, keyCount> before{};
+    for (size_t k = 0; k < keyCount; ++k)
+        before[k] = pad.holds(static_cast<Key>(k));
+    change(pad);
+    for (size_t k = 0; k < keyCount; ++k) {
+        Key key = static_cast<Key>(k);
+        bool held = pad.holds(key);
+        if (held == before[k])
+            continue;
+        publish(key);
+        if (held)
+            Keyboard::press(key, characterOfKeyDown(key));
+    }
+}
+
+// A pad that cannot be opened is simply not used.
+void connectPad(int deviceIndex)
+{
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (pads.count(id) || !SDL_GameControllerOpen(deviceIndex))
+        return;
+    pads.emplace(id, Gamepad{});
+}
+
+// Whatever the unplugged pad held is let go.
+void disconnectPad(SDL_JoystickID id)
+{
+    changePad(id, [](Gamepad& pad) { pad.releaseAll(); });
+    if (pads.erase(id) == 0)
+        return;
+    if (SDL_GameController* controller = SDL_GameControllerFromInstanceID(id))
+        SDL_GameControllerClose(controller);
+}
+
+void handlePadEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        connectPad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        disconnectPad(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        PadButton button = padButtonFromSdl(event.cbutton.button);
+        bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        changePad(event.cbutton.which, [=](Gamepad& pad) { pad.setButton(button, down); });
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        PadAxis axis = padAxisFromSdl(event.caxis.axis);
+        float value = std::max(-1.0f, event.caxis.value / 32767.0f);
+        changePad(event.caxis.which, [=](Gamepad& pad) { pad.setAxis(axis, value); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void handleWindowEvent(const SDL_WindowEvent& event)
+{
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Display::applyViewport();
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Keys released while another window has the focus never reach us.
+        bool closing = Keyboard::isDown(Key::Escape);
+        releaseAllSources();
+        Keyboard::setDown(Key::Escape, closing);
+    }
+}
+
 } // namespace
+
+Viewport letterbox(int drawableWidth, int drawableHeight)
+{
+    float scale = std::min(drawableWidth / float(Display::logicalWidth),
+                           drawableHeight / float(Display::logicalHeight));
+    int width = int(Display::logicalWidth * scale + 0.5f);
+    int height = int(Display::logicalHeight * scale + 0.5f);
+    return {(drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height};
+}
 
 void Display::setVideoMode(int width, int height, bool fullscreen, const std::string& title)
 {
@@ -100,7 +264,7 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -117,7 +281,8 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     SDL_GL_SetSwapInterval(1);
     // Text input stays off until a name or an address is edited.
     SDL_StopTextInput();
-    Keyboard::releaseAll();
+    windowClosed = false;
+    releaseAllSources();
 }
 
 void Display::setVsync(bool on)
@@ -142,13 +307,11 @@ void Display::applyViewport()
 {
     int drawableWidth = logicalWidth;
     int drawableHeight = logicalHeight;
+    // On HiDPI screens the drawable has more pixels than the window has points.
     if (window)
         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    // The largest 4:3 rectangle that fits, centred, with black bars around it.
-    float scale = std::min(drawableWidth / float(logicalWidth), drawableHeight / float(logicalHeight));
-    int viewWidth = int(logicalWidth * scale + 0.5f);
-    int viewHeight = int(logicalHeight * scale + 0.5f);
-    glViewport((drawableWidth - viewWidth) / 2, (drawableHeight - viewHeight) / 2, viewWidth, viewHeight);
+    Viewport view = letterbox(drawableWidth, drawableHeight);
+    glViewport(view.x, view.y, view.width, view.height);
 }
 
 void Display::flip()
@@ -165,7 +328,8 @@ void Display::keepAlive()
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_QUIT:
-            Keyboard::setDown(Key::Escape, true);
+            windowClosed = true;
+            publish(Key::Escape);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -175,17 +339,10 @@ void Display::keepAlive()
             handleTextEvent(event.text);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                applyViewport();
-                glClear(GL_COLOR_BUFFER_BIT);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys released while another window has the focus never reach us.
-                bool closing = Keyboard::isDown(Key::Escape);
-                Keyboard::releaseAll();
-                Keyboard::setDown(Key::Escape, closing);
-            }
+            handleWindowEvent(event.window);
             break;
         default:
+            handlePadEvent(event);
             break;
         }
     }

@@ -5,9 +5,20 @@
 
 namespace platform {
 
+// A rectangle of the drawable, in pixels.
+struct Viewport {
+    int x, y, width, height;
+};
+
+// The largest 4:3 rectangle that fits a drawable of the given size, centred,
+// so the picture keeps its shape and the rest of the drawable is black bars.
+Viewport letterbox(int drawableWidth, int drawableHeight);
+
 // The one game window with its OpenGL context. The game always draws a
 // 1024x768 picture; in full screen that picture is scaled to fit the desktop
-// and letterboxed, in a window it fills the 1024x768 client area.
+// and letterboxed, in a window it fills the 1024x768 client area. The window
+// may be resized and Alt+Enter switches between window and full screen at any
+// time; the picture is letterboxed into whatever size results.
 class Display {
 public:
     static constexpr int logicalWidth = 1024;
@@ -27,7 +38,8 @@ public:
     static void flip();
     static void sleep(uint32_t milliseconds);
 
-    // The single place where window, keyboard and network events are handled.
+    // The single place where window, keyboard, game controller and network
+    // events are handled. A key is held while the keyboard or any pad holds it.
     static void keepAlive();
 };
 

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <string>
 
+#include "platform/Audio.h"
 #include "platform/Display.h"
 #include "platform/Error.h"
 
@@ -26,6 +27,8 @@ void Modules::init()
         throw Error(std::string("Could not start PNG loading: ") + IMG_GetError());
     if (TTF_Init() != 0)
         throw Error(std::string("Could not start font rendering: ") + TTF_GetError());
+    // Game controllers are optional: without them the keyboard plays as ever.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     initialised_ = true;
 }
 
@@ -33,9 +36,12 @@ void Modules::deinit()
 {
     if (!initialised_)
         return;
+    Audio::close();
     Display::close();
     TTF_Quit();
     IMG_Quit();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     initialised_ = false;

@@ -3,7 +3,8 @@
 namespace platform {
 
 // Brings the libraries up and down in a fixed order: core (SDL timer and
-// events), OpenGL, display (video, image loading, fonts) and network.
+// events), OpenGL, display (video, image loading, fonts, game controllers)
+// and network.
 // deinit() is idempotent and runs in the reverse order.
 class Modules {
 public:

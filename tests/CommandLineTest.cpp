@@ -13,6 +13,8 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         std::string dataFolder;
         bool sound;
         bool vsync;
+        bool userFolder = false;
+        int benchmarkFrames = 0;
     } cases[] = {
         {{}, Action::Play, std::nullopt, "", true, true},
         {{"--windowed"}, Action::Play, false, "", true, true},
@@ -21,6 +23,17 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         {{"--data", "/opt/k"}, Action::Play, std::nullopt, "/opt/k", true, true},
         {{"--data=/opt/k", "--no-sound"}, Action::Play, std::nullopt, "/opt/k", false, true},
         {{"--no-vsync"}, Action::Play, std::nullopt, "", true, false},
+        {{"--user-folder"}, Action::Play, std::nullopt, "", true, true, true},
+        {{"--user-folder", "--windowed", "--data", "d"}, Action::Play, false, "d", true, true, true},
+        {{"--user-folder=/tmp"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "3"}, Action::Play, std::nullopt, "", true, true, false, 3},
+        {{"--windowed", "--benchmark-frames", "1000000"}, Action::Play, false, "", true, true, false, 1000000},
+        {{"--benchmark-frames"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "0"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "-5"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "1000001"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "12x"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "--windowed"}, Action::Fail, std::nullopt, "", true, true},
         {{"--help"}, Action::ShowHelp, std::nullopt, "", true, true},
         {{"--version", "--help"}, Action::ShowHelp, std::nullopt, "", true, true},
         {{"--version"}, Action::ShowVersion, std::nullopt, "", true, true},
@@ -39,6 +52,8 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         EXPECT_EQ(line.dataFolder, c.dataFolder) << shown;
         EXPECT_EQ(line.sound, c.sound) << shown;
         EXPECT_EQ(line.vsync, c.vsync) << shown;
+        EXPECT_EQ(line.userFolder, c.userFolder) << shown;
+        EXPECT_EQ(line.benchmarkFrames, c.benchmarkFrames) << shown;
         if (c.action == Action::Fail) {
             EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << line.error;
             EXPECT_NE(line.error.find("--help"), std::string::npos) << line.error;

@@ -1,4 +1,5 @@
-// The player's ship, its engine glow and shield, and the enemy saucer.
+// The player's ship, its engine glow and shield, the enemy saucer, and the
+// desktop icon made from the ship.
 
 #include <cmath>
 #include <vector>
@@ -269,6 +270,56 @@ void paintUfo(Canvas& canvas)
         float shine = std::exp(-(u - 0.55f) * (u - 0.55f) / 0.01f) * 0.35f + std::exp(-u * u / 0.03f) * 0.6f;
         return withAlpha(mix(glass, rgba(0.9f, 1, 1), clamp01(shine)), alpha);
     });
+}
+
+// The ship under full thrust, flying out of a glowing ring on a disc of deep
+// space. The craft is painted on its own canvas at three quarters of the icon
+// and laid on top, so it looks exactly like the sprite the player flies.
+void paintIcon(Canvas& canvas)
+{
+    const Vec2 c = canvas.centre();
+    const float k = canvas.size() / 256.0f, disc = 124 * k, ring = 104 * k;
+
+    canvas.paint([&](Vec2 p) {
+        float alpha = coverage(sdCircle(p, c, disc));
+        if (alpha <= 0.0f)
+            return Color{};
+        // Lighter towards the upper left, where every sprite is lit from.
+        float t = clamp01(length(p - (c + Vec2{-50, -50} * k)) / (2.2f * disc));
+        Color space = mix(rgba(0.07f, 0.12f, 0.28f), rgba(0.01f, 0.015f, 0.06f), t);
+        float dust = 0.5f + 0.5f * fbm(p * (1.0f / (40 * k)), 71, 4);
+        return withAlpha(mix(space, rgba(0.16f, 0.10f, 0.30f), 0.35f * dust * dust), alpha);
+    });
+    Rng rng(2024);
+    for (int i = 0; i < 40; ++i) {
+        Vec2 star = c + polar(rng.range(0, 2 * pi)) * (std::sqrt(rng.uniform()) * (disc - 6 * k));
+        float size = rng.range(0.5f, 1.4f) * k, brightness = rng.range(0.4f, 1.0f);
+        canvas.glow([&](Vec2 p) {
+            float d = length(p - star) / size;
+            return rgba(0.85f, 0.92f, 1.0f, brightness * std::exp(-d * d));
+        });
+    }
+    canvas.glow([&](Vec2 p) {
+        float d = std::fabs(length(p - c) - ring) / k;
+        float core = coverage(d - 2.2f);
+        float halo = 0.7f * std::exp(-d * d / 50.0f) + 0.25f * std::exp(-d / 10.0f);
+        Color colour = mix(rgba(0.15f, 0.50f, 1.0f), rgba(0.85f, 0.96f, 1.0f), core);
+        return withAlpha(colour, clamp01(core + halo) * coverage(sdCircle(p, c, disc)));
+    });
+
+    Canvas craft(canvas.size() * 3 / 4);
+    paintShip(craft);
+    Canvas flames(craft.size());
+    paintShipThrust(flames);
+    // The ship's middle (design row 56 of 128) goes to the centre of the icon;
+    // the flames below it still end inside the icon.
+    const int left = (canvas.size() - craft.size()) / 2;
+    const int top = int(c.y - craft.size() * 56.0f / 128.0f);
+    for (const Canvas* layer : {&flames, &craft})
+        for (int y = 0; y < layer->size(); ++y)
+            for (int x = 0; x < layer->size(); ++x)
+                if (layer->at(x, y).a > 0.0f)
+                    canvas.blendOver(left + x, top + y, layer->at(x, y));
 }
 
 } // namespace art

@@ -18,6 +18,7 @@ void paintShip(Canvas& canvas);
 void paintShipThrust(Canvas& canvas);
 void paintShield(Canvas& canvas);
 void paintUfo(Canvas& canvas);
+void paintIcon(Canvas& canvas);
 
 // Glows.cpp
 void paintBullet(Canvas& canvas);

@@ -1,5 +1,6 @@
 // korvane_artgen: paints every texture of the game from code and writes them
-// as PNG files into <outdir>/textures; run by the build, never by the game.
+// as PNG files into <outdir>/textures, and the desktop icon into
+// <outdir>/icons/korvane.png; run by the build, never by the game.
 
 #include <SDL_image.h>
 
@@ -65,6 +66,15 @@ const std::vector<Texture>& textures()
     return list;
 }
 
+// Installed as the desktop menu entry's icon, at the largest size menus commonly show.
+const Texture icon = {"korvane.png", 256, paintIcon};
+
+// One picture to paint and the file it goes to.
+struct Job {
+    const Texture* texture;
+    std::string path;
+};
+
 bool makeDirectory(const std::string& path)
 {
     struct stat info;
@@ -80,7 +90,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <outdir> [file.png ...]\n"
-                     "  writes <outdir>/textures/*.png and <outdir>/textures/artgen.stamp;\n"
+                     "  writes <outdir>/textures/*.png, <outdir>/icons/korvane.png and\n"
+                     "  <outdir>/textures/artgen.stamp (last);\n"
                      "  file names after <outdir> must be exactly the files it paints\n",
                      argv[0]);
         return 2;
@@ -103,28 +114,34 @@ int main(int argc, char** argv)
             return 1;
     }
 
-    const std::string textureDir = outDir + "/textures";
-    if (!makeDirectory(outDir) || !makeDirectory(textureDir)) {
-        std::fprintf(stderr, "artgen: cannot create %s\n", textureDir.c_str());
-        return 1;
-    }
+    const std::string textureDir = outDir + "/textures", iconDir = outDir + "/icons";
+    for (const std::string& dir : {outDir, textureDir, iconDir})
+        if (!makeDirectory(dir)) {
+            std::fprintf(stderr, "artgen: cannot create %s\n", dir.c_str());
+            return 1;
+        }
+    std::vector<Job> jobs;
+    for (const Texture& t : list)
+        jobs.push_back({&t, textureDir + "/" + t.file});
+    jobs.push_back({&icon, iconDir + "/" + icon.file});
     auto start = std::chrono::steady_clock::now();
 
     // Load the PNG writer once, up front, rather than racing to do it from the workers.
     IMG_Init(IMG_INIT_PNG);
 
-    // Textures are independent, so workers take them in turn; each result depends
+    // Pictures are independent, so workers take them in turn; each result depends
     // only on its own fixed seed, never on which thread painted it or when.
-    std::atomic<size_t> nextTexture{0};
+    std::atomic<size_t> nextJob{0};
     std::atomic<bool> failed{false};
     std::mutex writing;
     auto worker = [&] {
-        for (size_t i; (i = nextTexture++) < list.size() && !failed;) {
-            Canvas canvas(list[i].size);
-            list[i].paint(canvas);
+        for (size_t i; (i = nextJob++) < jobs.size() && !failed;) {
+            const Texture& texture = *jobs[i].texture;
+            Canvas canvas(texture.size);
+            texture.paint(canvas);
             std::vector<uint8_t> pixels = canvas.toRgba8();
             std::lock_guard<std::mutex> lock(writing);
-            if (!savePng(pixels, list[i].size, textureDir + "/" + list[i].file))
+            if (!savePng(pixels, texture.size, jobs[i].path))
                 failed = true;
         }
     };
@@ -150,6 +167,7 @@ int main(int argc, char** argv)
         return 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("artgen: %zu textures in %s (%.2f s)\n", list.size(), textureDir.c_str(), seconds);
+    std::printf("artgen: %zu textures in %s and the icon in %s (%.2f s)\n", list.size(), textureDir.c_str(),
+                iconDir.c_str(), seconds);
     return 0;
 }
