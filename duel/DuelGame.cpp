@@ -11,6 +11,7 @@
 #include "app/Text.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
@@ -69,6 +70,7 @@ void DuelGame::runFrame()
     // The owner's tick has added dt too, so the timer runs at twice the clock.
     sendTimer += dt;
     advanceState(dt);
+    platform::Audio::loop(platform::Sound::Thrust, ship.thrusting && ship.alive);
     draw();
     handleKeys();
 }

@@ -9,6 +9,7 @@
 #include "app/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 
@@ -81,8 +82,13 @@ SinglePlayerGame::SinglePlayerGame()
 }
 
 // Text input is on only while a name is typed; leaving by Escape skips
-// finishNameEntry, so switch it off here too.
-SinglePlayerGame::~SinglePlayerGame() { Keyboard::stopTextInput(); }
+// finishNameEntry, so switch it off here too. A loop still sounding would
+// outlast the game.
+SinglePlayerGame::~SinglePlayerGame()
+{
+    Keyboard::stopTextInput();
+    platform::Audio::stopLoops();
+}
 
 void SinglePlayerGame::run()
 {
@@ -108,6 +114,9 @@ void SinglePlayerGame::advanceFrame()
     message.update(dt);
     if (!paused)
         updateState(dt);
+    // The loops follow the state each frame, so no key or state change can leave one on.
+    platform::Audio::loop(platform::Sound::Thrust, ship.thrusting && ship.alive && !paused);
+    platform::Audio::loop(platform::Sound::UfoHum, ufo.alive && !paused);
 }
 
 void SinglePlayerGame::draw()
@@ -456,6 +465,7 @@ void SinglePlayerGame::destroyShip()
 
 void SinglePlayerGame::completeLevel()
 {
+    platform::Audio::play(platform::Sound::LevelComplete);
     ++level;
     ship.clearBullets();
     ufo.stop();

@@ -8,6 +8,7 @@
 #include "game/SinglePlayerGame.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
+#include "platform/Audio.h"
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
 
@@ -67,6 +68,7 @@ void MainMenu::handleKeys()
 
 void MainMenu::choose(int entry)
 {
+    platform::Audio::play(platform::Sound::MenuChoose);
     switch (entry) {
     case HighScoresEntry: {
         resetRing();

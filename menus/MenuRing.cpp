@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Audio.h"
+
 namespace {
 
 constexpr float openingAngle = -0.951204419f;
@@ -55,6 +57,7 @@ void MenuRing::stepUp(MenuItemList& items)
 {
     if (items.selected > 0 && atRest()) {
         items.selected -= 1;
+        platform::Audio::play(platform::Sound::MenuMove);
         targetAngle = ringAngle + stepAngle;
         ringSpeed = stepSpeed;
     }
@@ -64,6 +67,7 @@ void MenuRing::stepDown(MenuItemList& items)
 {
     if (items.selected < items.size - 1 && atRest()) {
         items.selected += 1;
+        platform::Audio::play(platform::Sound::MenuMove);
         targetAngle = ringAngle - stepAngle;
         ringSpeed = stepSpeed;
     }

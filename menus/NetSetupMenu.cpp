@@ -8,6 +8,7 @@
 #include "duel/DuelEntry.h"
 #include "effects/Background.h"
 #include "menus/MenuArt.h"
+#include "platform/Audio.h"
 #include "platform/Display.h"
 #include "platform/Error.h"
 
@@ -124,6 +125,7 @@ void NetSetupMenu::handleKeys()
 
 void NetSetupMenu::choose()
 {
+    platform::Audio::play(platform::Sound::MenuChoose);
     const std::string& entry = currentList().selectedItem()->text;
     if (entry == "Back") {
         if (page == Page::Top)
@@ -168,6 +170,7 @@ void NetSetupMenu::beginEdit(EditField field)
 
 void NetSetupMenu::endEdit()
 {
+    platform::Audio::play(platform::Sound::MenuChoose);
     editField = EditField::None;
     Keyboard::stopTextInput();
 }

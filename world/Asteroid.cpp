@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Globals.h"
+#include "platform/Audio.h"
 
 namespace {
 
@@ -14,6 +15,19 @@ constexpr const char* textureNames[Asteroid::textureCount] = {
 };
 
 constexpr int burstSize = 80;
+
+// Smaller rocks burst higher and shorter.
+platform::Sound burstSound(int sizeClass)
+{
+    switch (sizeClass) {
+    case Asteroid::big:
+        return platform::Sound::AsteroidBurstBig;
+    case Asteroid::medium:
+        return platform::Sound::AsteroidBurstMedium;
+    default:
+        return platform::Sound::AsteroidBurstSmall;
+    }
+}
 
 } // namespace
 
@@ -69,6 +83,7 @@ void Asteroid::draw()
 
 void Asteroid::hit()
 {
+    platform::Audio::play(burstSound(sizeClass));
     alive = false;
     fragments.emit(burstSize);
 }

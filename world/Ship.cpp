@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+#include "platform/Audio.h"
 #include "platform/Keyboard.h"
 
 namespace {
@@ -203,6 +204,7 @@ std::unique_ptr<Bullet> Ship::makeBullet(float r, float g, float b)
 // sides. Volleys are not reported to the fire listener.
 void Ship::fireVolley()
 {
+    platform::Audio::play(platform::Sound::CannonVolley);
     auto straight = makeBullet(1.0f, 0.8f, 0.8f);
     auto right = makeBullet(0.8f, 0.8f, 1.0f);
     auto left = makeBullet(1.0f, 0.8f, 0.8f);
@@ -218,6 +220,7 @@ void Ship::fireVolley()
 
 void Ship::fireSingle()
 {
+    platform::Audio::play(platform::Sound::Shot);
     auto bullet = makeBullet(0.8f, 0.8f, 1.0f);
     if (fireListener)
         fireListener->bulletFired(*bullet);
@@ -230,6 +233,7 @@ void Ship::hit()
     if (invulnerable || protectTime < protectionSeconds)
         return;
     shields -= 0.2f;
+    platform::Audio::play(platform::Sound::ShipHit);
     sinceHit = 0.0f;
 }
 
@@ -248,6 +252,7 @@ void Ship::removeBullet(int id)
 
 void Ship::explode()
 {
+    platform::Audio::play(platform::Sound::ShipExplosion);
     alive = false;
     fragments.emit(50);
     exhaust.emitting = false;

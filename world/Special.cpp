@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Globals.h"
+#include "platform/Audio.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void Special::reset()
 
 void Special::appear()
 {
+    platform::Audio::play(platform::Sound::PowerUpAppear);
     showTime = showDuration;
     spin = 0.0f;
     visible = true;
@@ -71,6 +73,7 @@ int Special::checkPickup()
 {
     if (!visible || target == nullptr || !target->collision.overlaps(collision))
         return -1;
+    platform::Audio::play(platform::Sound::PowerUpTaken);
     visible = false;
     lastChange = clock;
     return rand() % kindCount;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Globals.h"
+#include "platform/Audio.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void UFO::fire()
     fireTimer = fireInterval;
     if (target == nullptr)
         return;
+    platform::Audio::play(platform::Sound::UfoShot);
     float aim = std::atan2(target->y - y, target->x - x) * radiansToDegrees;
     angle = aim + static_cast<float>(rand() % 45 - 23);
     // The bullet takes its direction from the UFO's facing, so turn it for the

@@ -1,0 +1,238 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+
+#include "platform/Keyboard.h"
+
+namespace platform {
+
+namespace {
+
+constexpr size_t soundCount = static_cast<size_t>(Sound::COUNT);
+constexpr int noChannel = -1;
+constexpr int loopChannelCount = 2;
+constexpr int oneShotGroup = 1;
+// A sound started again this soon after itself (three rocks burst by one
+// volley) would only add up to a louder, harsher copy.
+constexpr uint32_t restartGapMs = 25;
+
+struct SoundFile {
+    const char* name;
+    int loopChannel; // the channel of its own for a looping sound
+};
+
+// In the order of Sound; tools/soundgen writes these files.
+constexpr std::array<SoundFile, soundCount> soundFiles = {{
+    {"shot.wav", noChannel},
+    {"cannon_volley.wav", noChannel},
+    {"asteroid_burst_big.wav", noChannel},
+    {"asteroid_burst_medium.wav", noChannel},
+    {"asteroid_burst_small.wav", noChannel},
+    {"ship_hit.wav", noChannel},
+    {"ship_explosion.wav", noChannel},
+    {"thrust.wav", 0},
+    {"powerup_appear.wav", noChannel},
+    {"powerup_taken.wav", noChannel},
+    {"ufo_hum.wav", 1},
+    {"ufo_shot.wav", noChannel},
+    {"menu_move.wav", noChannel},
+    {"menu_choose.wav", noChannel},
+    {"level_complete.wav", noChannel},
+}};
+
+bool deviceOpen = false;
+bool muted = false;
+std::array<Mix_Chunk*, soundCount> chunks{};
+std::array<bool, soundCount> loopWanted{}; // what the game asked for, kept while muted
+std::array<std::optional<uint32_t>, soundCount> lastStarted;
+
+// Made at the first open(), well after the keyboard's handler table, so it is
+// also destroyed before that table when the program ends without close().
+Connection& muteKey()
+{
+    static Connection connection;
+    return connection;
+}
+
+bool isValid(Sound sound) { return static_cast<size_t>(sound) < soundCount; }
+
+Mix_Chunk* chunkOf(Sound sound)
+{
+    return deviceOpen && isValid(sound) ? chunks[static_cast<size_t>(sound)] : nullptr;
+}
+
+int loopChannelOf(Sound sound)
+{
+    return isValid(sound) ? soundFiles[static_cast<size_t>(sound)].loopChannel : noChannel;
+}
+
+bool openDevice()
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::cout << "No audio device, playing without sound: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::cout << "No audio device, playing without sound: " << Mix_GetError() << std::endl;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(Audio::channelCount);
+    // The loops' channels are never handed out to one-shots.
+    Mix_ReserveChannels(loopChannelCount);
+    Mix_GroupChannels(loopChannelCount, Audio::channelCount - 1, oneShotGroup);
+    return true;
+}
+
+// Opening the file first gives a missing file its own message; the mixer
+// would only say that it got no data.
+Mix_Chunk* loadSound(const std::string& path, std::string& error)
+{
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    if (!chunk)
+        error = SDL_GetError();
+    return chunk;
+}
+
+// Loads what it can; whatever is missing or broken stays silent, reported in one line.
+void loadSounds(const std::string& folder)
+{
+    int failed = 0;
+    std::string firstFailure;
+    for (size_t i = 0; i < soundCount; ++i) {
+        std::string error;
+        chunks[i] = loadSound(folder + "/" + soundFiles[i].name, error);
+        if (!chunks[i] && failed++ == 0)
+            firstFailure = error;
+    }
+    if (failed > 0)
+        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << firstFailure
+                  << ")" << std::endl;
+}
+
+// Brings a loop's channel in line with what the game asked for and the mute.
+void applyLoop(Sound sound)
+{
+    Mix_Chunk* chunk = chunkOf(sound);
+    const int channel = loopChannelOf(sound);
+    if (!chunk || channel == noChannel)
+        return;
+    if (loopWanted[static_cast<size_t>(sound)] && !muted)
+        Mix_FadeInChannel(channel, chunk, -1, 20);
+    else if (Mix_FadeOutChannel(channel, 60) == 0)
+        Mix_HaltChannel(channel); // still fading in from silence: nothing to fade
+}
+
+// M mutes, but not while a name or an address is typed: there it is a letter.
+void onKeyPress(Key key, int character)
+{
+    if (key == Key::M && character == -1 && !SDL_IsTextInputActive())
+        Audio::toggleMute();
+}
+
+} // namespace
+
+void Audio::open(const std::string& soundFolder, bool enabled)
+{
+    close();
+    if (!enabled || !openDevice())
+        return;
+    deviceOpen = true;
+    loadSounds(soundFolder);
+    muteKey() = Keyboard::onKeyPress(onKeyPress);
+}
+
+void Audio::close()
+{
+    muteKey().disconnect();
+    loopWanted.fill(false);
+    lastStarted.fill(std::nullopt);
+    muted = false;
+    if (!deviceOpen)
+        return;
+    Mix_HaltChannel(-1);
+    for (Mix_Chunk*& chunk : chunks) {
+        Mix_FreeChunk(chunk);
+        chunk = nullptr;
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    deviceOpen = false;
+}
+
+bool Audio::play(Sound sound)
+{
+    Mix_Chunk* chunk = chunkOf(sound);
+    if (!chunk || muted)
+        return false;
+    const uint32_t now = SDL_GetTicks();
+    std::optional<uint32_t>& started = lastStarted[static_cast<size_t>(sound)];
+    if (started && now - *started < restartGapMs)
+        return true;
+    int channel = Mix_GroupAvailable(oneShotGroup);
+    if (channel == noChannel)
+        channel = Mix_GroupOldest(oneShotGroup);
+    if (channel == noChannel || Mix_PlayChannel(channel, chunk, 0) == noChannel)
+        return false;
+    started = now;
+    return true;
+}
+
+void Audio::loop(Sound sound, bool on)
+{
+    if (loopChannelOf(sound) == noChannel || loopWanted[static_cast<size_t>(sound)] == on)
+        return;
+    loopWanted[static_cast<size_t>(sound)] = on;
+    applyLoop(sound);
+}
+
+void Audio::stopLoops()
+{
+    for (size_t i = 0; i < soundCount; ++i)
+        loop(static_cast<Sound>(i), false);
+}
+
+void Audio::toggleMute()
+{
+    muted = !muted;
+    if (muted) {
+        if (deviceOpen)
+            Mix_HaltChannel(-1);
+        return;
+    }
+    for (size_t i = 0; i < soundCount; ++i)
+        if (loopWanted[i])
+            applyLoop(static_cast<Sound>(i));
+}
+
+bool Audio::isOpen() { return deviceOpen; }
+
+bool Audio::isMuted() { return muted; }
+
+bool Audio::isLooping(Sound sound)
+{
+    const int channel = loopChannelOf(sound);
+    return deviceOpen && channel != noChannel && Mix_Playing(channel) != 0 &&
+           Mix_FadingChannel(channel) != MIX_FADING_OUT;
+}
+
+int Audio::loadedCount()
+{
+    int count = 0;
+    for (Mix_Chunk* chunk : chunks)
+        count += chunk != nullptr ? 1 : 0;
+    return count;
+}
+
+const char* Audio::fileName(Sound sound)
+{
+    return isValid(sound) ? soundFiles[static_cast<size_t>(sound)].name : "";
+}
+
+} // namespace platform

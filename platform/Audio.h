@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Every sound effect of the game; each has a WAV file of its own in the sound
+// folder. Thrust and UfoHum are made to loop.
+enum class Sound {
+    Shot,
+    CannonVolley,
+    AsteroidBurstBig,
+    AsteroidBurstMedium,
+    AsteroidBurstSmall,
+    ShipHit,
+    ShipExplosion,
+    Thrust,
+    PowerUpAppear,
+    PowerUpTaken,
+    UfoHum,
+    UfoShot,
+    MenuMove,
+    MenuChoose,
+    LevelComplete,
+    COUNT
+};
+
+// The game's sound effects, mixed on a few channels. Sound is a garnish: a
+// missing audio device or a missing or broken sound file never stops the game,
+// it plays on silently after one line on the console, and every call below is
+// harmless while no sound is open. Each looping sound has a channel of its
+// own; one-shots share the rest, and when all of those are busy the oldest
+// one gives way to the newest. M toggles mute (except while text is typed).
+class Audio {
+public:
+    static constexpr int channelCount = 8;
+
+    // Opens the audio device and loads every sound from soundFolder. With
+    // enabled false (--no-sound) it opens nothing and prints nothing.
+    static void open(const std::string& soundFolder, bool enabled);
+    static void close();
+
+    // Starts a sound; false when it cannot be heard (closed, muted, not loaded).
+    static bool play(Sound sound);
+    // Starts or stops a looping sound; calling it every frame with the state
+    // it should follow is cheap, as only a change does anything.
+    static void loop(Sound sound, bool on);
+    static void stopLoops();
+    static void toggleMute();
+
+    static bool isOpen();
+    static bool isMuted();
+    static bool isLooping(Sound sound);
+    // How many of the sounds were loaded by open().
+    static int loadedCount();
+    // The sound's file name in the sound folder, e.g. "shot.wav".
+    static const char* fileName(Sound sound);
+};
+
+} // namespace platform

@@ -1,0 +1,131 @@
+// korvane_soundgen: synthesises every sound effect of the game from code and
+// writes them as 16-bit mono WAV files into <outdir>/sounds; run by the build,
+// never by the game.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+#include "Sounds.h"
+#include "Wav.h"
+
+using namespace sound;
+
+namespace {
+
+struct Effect {
+    const char* file;
+    std::function<Samples()> make;
+    bool loops;  // loops keep their exact ends, so no fades
+    float peak;  // of full scale: the set's loudness balance, with headroom for mixing
+};
+
+// tools/CMakeLists.txt lists the same files, and passes them in to be checked;
+// platform/Audio.cpp loads them by these names.
+const std::vector<Effect>& effects()
+{
+    static const std::vector<Effect> list = {
+        {"shot.wav", shot, false, 0.24f},
+        {"cannon_volley.wav", cannonVolley, false, 0.38f},
+        {"asteroid_burst_big.wav", [] { return asteroidBurst(BurstSize::Big); }, false, 0.60f},
+        {"asteroid_burst_medium.wav", [] { return asteroidBurst(BurstSize::Medium); }, false, 0.50f},
+        {"asteroid_burst_small.wav", [] { return asteroidBurst(BurstSize::Small); }, false, 0.48f},
+        {"ship_hit.wav", shipHit, false, 0.45f},
+        {"ship_explosion.wav", shipExplosion, false, 0.70f},
+        {"thrust.wav", thrustLoop, true, 0.18f},
+        {"powerup_appear.wav", powerUpAppear, false, 0.30f},
+        {"powerup_taken.wav", powerUpTaken, false, 0.38f},
+        {"ufo_hum.wav", ufoHumLoop, true, 0.12f},
+        {"ufo_shot.wav", ufoShot, false, 0.26f},
+        {"menu_move.wav", menuMove, false, 0.25f},
+        {"menu_choose.wav", menuChoose, false, 0.32f},
+        {"level_complete.wav", levelComplete, false, 0.42f},
+    };
+    return list;
+}
+
+bool makeDirectory(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode);
+    return mkdir(path.c_str(), 0755) == 0;
+}
+
+// The build's list and ours must name the same files.
+bool matchesBuildList(const std::set<std::string>& expected)
+{
+    std::set<std::string> made;
+    for (const Effect& effect : effects())
+        made.insert(effect.file);
+    for (const std::string& name : expected)
+        if (!made.count(name))
+            std::fprintf(stderr, "soundgen: the build expects %s, which is not made here\n", name.c_str());
+    for (const std::string& name : made)
+        if (!expected.count(name))
+            std::fprintf(stderr, "soundgen: %s is made but not listed in the build\n", name.c_str());
+    return expected == made;
+}
+
+bool writeEffect(const Effect& effect, const std::string& folder)
+{
+    Samples samples = effect.make();
+    if (!effect.loops)
+        fadeEdges(samples, 0.001f, 0.01f);
+    setPeak(samples, effect.peak);
+    const std::string path = folder + "/" + effect.file;
+    if (writeWav(path, samples))
+        return true;
+    std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// The build compares against this file's time to know the sounds are current.
+bool writeStamp(const std::string& path, size_t count)
+{
+    std::FILE* stamp = std::fopen(path.c_str(), "w");
+    bool stamped = stamp && std::fprintf(stamp, "%zu sounds\n", count) > 0;
+    if (stamp && std::fclose(stamp) != 0)
+        stamped = false;
+    if (!stamped)
+        std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
+    return stamped;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: %s <outdir> [file.wav ...]\n"
+                     "  writes <outdir>/sounds/*.wav and <outdir>/sounds/soundgen.stamp (last);\n"
+                     "  file names after <outdir> must be exactly the files it makes\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string outDir = argv[1];
+    if (argc > 2 && !matchesBuildList(std::set<std::string>(argv + 2, argv + argc)))
+        return 1;
+
+    const std::string soundDir = outDir + "/sounds";
+    for (const std::string& dir : {outDir, soundDir})
+        if (!makeDirectory(dir)) {
+            std::fprintf(stderr, "soundgen: cannot create %s\n", dir.c_str());
+            return 1;
+        }
+    const auto start = std::chrono::steady_clock::now();
+    for (const Effect& effect : effects())
+        if (!writeEffect(effect, soundDir))
+            return 1;
+    if (!writeStamp(soundDir + "/soundgen.stamp", effects().size()))
+        return 1;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("soundgen: %zu sounds in %s (%.2f s)\n", effects().size(), soundDir.c_str(), seconds);
+    return 0;
+}
