@@ -52,7 +52,7 @@ press() {
   local key="$1" hold="${2:-0.12}"
   xdotool keydown "$key"
   sleep "$hold"
-  xdotool keyup "$key"
+  timeout 5 xdotool keyup "$key" || true
   sleep 0.05
 }
 
@@ -160,7 +160,7 @@ press_in() {
   local window="$1" key="$2" hold="${3:-0.12}"
   xdotool keydown --window "$window" "$key"
   sleep "$hold"
-  xdotool keyup --window "$window" "$key" 2>/dev/null || true
+  timeout 5 xdotool keyup --window "$window" "$key" 2>/dev/null || true
   sleep 0.05
 }
 
@@ -212,4 +212,87 @@ wait_pid_exit() {
     sleep 0.05
   done
   fail "the game with PID $pid did not exit within ${seconds}s"
+}
+
+# --- Duels set up through the menus, for the tests of broken-off duels ---
+
+# open_netgame_in WINDOW: from the main menu, "2 Player Netgame".
+open_netgame_in() {
+  wait_menu_at_rest_in "$1"
+  menu_step_in "$1" Down
+  menu_step_in "$1" Down
+  press_in "$1" Return
+}
+
+# host_duel_in WINDOW: from the network menu, "Host Game", then "Start Server".
+host_duel_in() {
+  wait_menu_at_rest_in "$1"
+  press_in "$1" Return
+  sleep 0.3
+  wait_menu_at_rest_in "$1"
+  press_in "$1" Return
+}
+
+# join_duel_in WINDOW ADDRESS: from the network menu, "Join Game", the address
+# typed into "Set Server IP Address", then back up to "Connect To Server".
+join_duel_in() {
+  local window="$1" address="$2"
+  wait_menu_at_rest_in "$window"
+  menu_step_in "$window" Down
+  press_in "$window" Return
+  sleep 0.3
+  wait_menu_at_rest_in "$window"
+  menu_step_in "$window" Down
+  menu_step_in "$window" Down
+  press_in "$window" Return
+  sleep 0.4
+  xdotool type --window "$window" --delay 120 "$address"
+  sleep 0.4
+  press_in "$window" Return
+  sleep 0.4
+  menu_step_in "$window" Up
+  menu_step_in "$window" Up
+  press_in "$window" Return
+}
+
+# duel_scoreboard FILE: percentage lit of the scoreboard's corner. The names
+# and frags are white; stars and grey asteroids stay below half brightness.
+duel_scoreboard() { region_lit "$1" 200x50+818+6 50%; }
+
+# True when a line of text runs across the middle of the screen, as the
+# host's "Client Quit - Waiting For Player" does: each of six boxes spread
+# over 320 px of the band of centred messages has lit pixels.
+duel_wide_centre_line() {
+  local x
+  for x in 350 414 478 542 606 630; do
+    above "$(region_lit "$1" "40x20+$x+386")" 0 || return 1
+  done
+}
+
+# wait_duel_round WINDOW...: waits (bounded, 10 s) until each window shows
+# the scoreboard, i.e. the round has begun on every side.
+wait_duel_round() {
+  local window shot all
+  for _ in $(seq 40); do
+    all=1
+    for window in "$@"; do
+      shot=$(screenshot_of "$window" "round_$window")
+      above "$(duel_scoreboard "$shot")" 10 || { all=0; break; }
+    done
+    [ "$all" = 1 ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# vm_rss_kb PID: the resident memory of a process in kB.
+vm_rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
+# quit_with_escape_in WINDOW: a long Escape, which leaves every screen and
+# ends the program. The release is bounded: xdotool can hang for good when
+# the window is destroyed while it sends to it.
+quit_with_escape_in() {
+  xdotool keydown --window "$1" Escape
+  sleep 1
+  timeout 5 xdotool keyup --window "$1" Escape 2>/dev/null || true
 }
