@@ -24,6 +24,11 @@ constexpr size_t keyCount = static_cast<size_t>(Key::COUNT);
 // Every source of held keys is kept apart, so that letting go of a pad button
 // never releases a key that is still held on the keyboard.
 std::array<bool, keyCount> keyboardHeld{};
+// A key pressed and released within one event pump would never be seen down
+// by the game, which asks for held keys once per frame; its release waits for
+// the next pump instead, so even the quickest tap counts for one frame.
+std::array<bool, keyCount> pressedThisPump{};
+std::array<bool, keyCount> releaseNextPump{};
 std::map<SDL_JoystickID, Gamepad> pads;
 bool windowClosed = false;
 
@@ -36,9 +41,22 @@ void publish(Key key)
     Keyboard::setDown(key, held);
 }
 
+void releaseTappedKeys()
+{
+    for (size_t index = 0; index < keyCount; ++index) {
+        if (releaseNextPump[index]) {
+            keyboardHeld[index] = false;
+            publish(static_cast<Key>(index));
+        }
+    }
+    releaseNextPump.fill(false);
+    pressedThisPump.fill(false);
+}
+
 void releaseAllSources()
 {
     keyboardHeld.fill(false);
+    releaseNextPump.fill(false);
     for (auto& [id, pad] : pads)
         pad.releaseAll();
     Keyboard::releaseAll();
@@ -116,8 +134,17 @@ void handleKeyEvent(const SDL_KeyboardEvent& event)
         return;
     }
     if (key != Key::Unknown && !event.repeat) {
-        keyboardHeld[static_cast<size_t>(key)] = down;
-        publish(key);
+        size_t index = static_cast<size_t>(key);
+        if (down) {
+            pressedThisPump[index] = true;
+            releaseNextPump[index] = false;
+        }
+        if (!down && pressedThisPump[index]) {
+            releaseNextPump[index] = true;
+        } else {
+            keyboardHeld[index] = down;
+            publish(key);
+        }
     }
     // Printable characters arrive as text input; the key-down reports the key.
     if (down)
@@ -324,6 +351,7 @@ void Display::sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
 void Display::keepAlive()
 {
+    releaseTappedKeys();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -110,3 +110,19 @@ TEST(FullscreenToggle, AltEnterSwitchesTheWindowAndIsNoEnterForTheGame)
     Display::keepAlive();
     EXPECT_FALSE(Keyboard::isDown(Key::Enter));
 }
+
+TEST(KeyEvents, AKeyTappedWithinOneEventPumpIsDownForOneFrame)
+{
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, 0);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE, 0);
+    Display::keepAlive();
+    EXPECT_TRUE(Keyboard::isDown(Key::Escape)) << "the quick tap is seen by the next frame";
+    Display::keepAlive();
+    EXPECT_FALSE(Keyboard::isDown(Key::Escape)) << "and released at the pump after it";
+
+    pushKey(SDL_KEYDOWN, SDLK_LEFT, 0);
+    Display::keepAlive();
+    pushKey(SDL_KEYUP, SDLK_LEFT, 0);
+    Display::keepAlive();
+    EXPECT_FALSE(Keyboard::isDown(Key::Left)) << "a key held across pumps is released at once";
+}
