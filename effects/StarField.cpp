@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/Globals.h"
+#include "app/Quad.h"
 
 platform::Texture StarField::starTexture;
 std::array<platform::Texture, 2> StarField::imageTextures;
@@ -67,16 +68,7 @@ void StarField::drawImage() const
     glRotatef(imageAngle, 0.0f, 0.0f, 1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-h, -h);
-    glTexCoord2f(1, 0);
-    glVertex2f(h, -h);
-    glTexCoord2f(1, 1);
-    glVertex2f(h, h);
-    glTexCoord2f(0, 1);
-    glVertex2f(-h, h);
-    glEnd();
+    drawTexturedQuad(-h, -h, h, h);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor3f(1, 1, 1);
 }

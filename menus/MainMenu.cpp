@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/Globals.h"
+#include "app/Quad.h"
 #include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"

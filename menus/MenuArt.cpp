@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "app/Globals.h"
+#include "app/Quad.h"
 #include "platform/Texture.h"
 
 void drawMenuCurve()
@@ -24,14 +25,4 @@ void drawRedLine(float x, float y, float width)
     glVertex2f(x + width, y);
     glEnd();
     glEnable(GL_TEXTURE_2D);
-}
-
-void drawTexturedQuad(float left, float top, float right, float bottom)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(left, top);
-    glTexCoord2f(1, 0); glVertex2f(right, top);
-    glTexCoord2f(1, 1); glVertex2f(right, bottom);
-    glTexCoord2f(0, 1); glVertex2f(left, bottom);
-    glEnd();
 }

@@ -7,6 +7,3 @@ void drawMenuCurve();
 
 // A thin red underline from (x, y) to (x + width, y).
 void drawRedLine(float x, float y, float width);
-
-// A textured quad with the whole image, in screen coordinates.
-void drawTexturedQuad(float left, float top, float right, float bottom);

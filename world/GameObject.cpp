@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "app/Quad.h"
+
 GameObject::GameObject() = default;
 
 bool GameObject::collidesWith(const CollisionCircle& other)
@@ -66,15 +68,6 @@ void GameObject::drawCopy(float offsetX, float offsetY, int copyIndex)
     glLoadIdentity();
     glTranslatef(x + offsetX + 512.0f, y + offsetY + 384.0f, 0.0f);
     glRotatef(angle + 90.0f, 0.0f, 0.0f, 1.0f);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-h, -h);
-    glTexCoord2f(1, 0);
-    glVertex2f(h, -h);
-    glTexCoord2f(1, 1);
-    glVertex2f(h, h);
-    glTexCoord2f(0, 1);
-    glVertex2f(-h, h);
-    glEnd();
+    drawTexturedQuad(-h, -h, h, h);
     collision.drawBounds(copyIndex);
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/Globals.h"
+#include "app/Quad.h"
 #include "platform/Audio.h"
 
 namespace {
@@ -119,15 +120,6 @@ void Special::drawSparks() const
         glRotatef(spark.angle, 0.0f, 0.0f, 1.0f);
         glTranslatef(sparkDistance, 0.0f, 0.0f);
         glColor3f(spark.r, spark.g, spark.b);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-sparkHalfSize, -sparkHalfSize);
-        glTexCoord2f(1, 0);
-        glVertex2f(sparkHalfSize, -sparkHalfSize);
-        glTexCoord2f(1, 1);
-        glVertex2f(sparkHalfSize, sparkHalfSize);
-        glTexCoord2f(0, 1);
-        glVertex2f(-sparkHalfSize, sparkHalfSize);
-        glEnd();
+        drawTexturedQuad(-sparkHalfSize, -sparkHalfSize, sparkHalfSize, sparkHalfSize);
     }
 }
