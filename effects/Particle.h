@@ -10,4 +10,8 @@ struct Particle {
     float x = 0.0f, y = 0.0f;
     float halfSize = 0.0f;
     PolarVector velocity;
+    // The cosine and sine of the direction they were taken for: a particle
+    // keeps its direction for life, so a move need not take them every frame.
+    float unitDirection = 0.0f;
+    float unitX = 1.0f, unitY = 0.0f;
 };

@@ -2,13 +2,16 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstring>
 
-bool ParticleSystem::isFinished() const
+bool ParticleSystem::isFinished() const { return !hasLiveParticle(slotCount); }
+
+bool ParticleSystem::hasLiveParticle(int slots) const
 {
-    for (const Particle& particle : particles)
-        if (particle.life > 0.0f)
-            return false;
-    return true;
+    for (int i = 0; i < slots; ++i)
+        if (particles[static_cast<size_t>(i)].life > 0.0f)
+            return true;
+    return false;
 }
 
 void ParticleSystem::store(const Particle& particle)
@@ -31,19 +34,33 @@ bool ParticleSystem::advanceEmissionClock(float dt)
     return true;
 }
 
+// The direction is compared bit for bit, so -0 and NaN get their own values.
 void ParticleSystem::move(Particle& particle, float dt)
 {
-    const float radians = particle.velocity.direction * degreesToRadians;
+    if (std::memcmp(&particle.velocity.direction, &particle.unitDirection, sizeof(float)) != 0) {
+        const float radians = particle.velocity.direction * degreesToRadians;
+        particle.unitDirection = particle.velocity.direction;
+        particle.unitX = std::cos(radians);
+        particle.unitY = std::sin(radians);
+    }
     const float distance = dt * particle.velocity.magnitude;
-    particle.x += std::cos(radians) * distance;
-    particle.y += std::sin(radians) * distance;
+    particle.x += particle.unitX * distance;
+    particle.y += particle.unitY * distance;
 }
 
+// Switching textures is the dearest state change of a frame, and many effects
+// (the bursts of every unbroken asteroid) have nothing to show: those bind
+// nothing but leave the matrix, blend function and colour as a drawn batch does.
 void ParticleSystem::drawBatch(const platform::Texture& texture, int slots) const
 {
-    texture.bind();
     glLoadIdentity();
     glTranslatef(512.0f, 384.0f, 0.0f);
+    if (!hasLiveParticle(slots)) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor3f(1, 1, 1);
+        return;
+    }
+    texture.bind();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBegin(GL_QUADS);
     for (int i = 0; i < slots; ++i) {

@@ -40,6 +40,9 @@ protected:
     // Advances the clock; true when a trail should spawn one particle now.
     bool advanceEmissionClock(float dt);
 
+    // True when one of the first `slots` slots holds a live particle.
+    bool hasLiveParticle(int slots) const;
+
     // Moves a live particle along its velocity by dt.
     static void move(Particle& particle, float dt);
 

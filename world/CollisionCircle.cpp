@@ -22,6 +22,19 @@ constexpr std::array<Colour, 4> copyColours{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1
 
 constexpr int circleSegments = 20;
 
+// Wholly inside the arena, with its sprite square: GameObject::wrapX and wrapY
+// would neither move the object nor report a straddle, so it has no images.
+// Most tests of a frame are of such objects and skip the wrap calls. With a
+// size of at least 0, a square inside the arena has its centre inside too.
+bool wrapsNowhere(const GameObject& object)
+{
+    const float screenX = object.x + 512.0f;
+    const float screenY = object.y + 384.0f;
+    const float h = object.halfSize;
+    return h >= 0.0f && screenX - h >= 0.0f && screenX + h <= 1024.0f && screenY - h >= 0.0f &&
+           screenY + h <= 768.0f;
+}
+
 } // namespace
 
 void CollisionCircle::init(GameObject* newOwner, float newRadius)
@@ -37,6 +50,8 @@ bool CollisionCircle::overlaps(const CollisionCircle& other) const
     const float ax = a.x;
     const float ay = a.y;
     float d = length(ax - b.x, ay - b.y);
+    if (wrapsNowhere(a))
+        return radius + other.radius > d;
     // The offsets are taken after the wrap each call makes, like drawSprite's
     // copies, so the test sees the same images the player sees.
     if (a.wrapX())

@@ -1,0 +1,46 @@
+#include "BenchEnvironment.h"
+
+#include <cstdlib>
+
+#include "app/GameApplication.h"
+#include "app/Globals.h"
+#include "effects/Background.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Keyboard.h"
+
+BenchEnvironment::BenchEnvironment(const std::function<void()>& windowOpen)
+{
+    openWindow();
+    if (windowOpen)
+        windowOpen();
+    loadGame();
+}
+
+BenchEnvironment::~BenchEnvironment()
+{
+    delete resourceManager; // owns gameFont as well
+    resourceManager = nullptr;
+    gameFont = nullptr;
+    modules_.deinit();
+}
+
+void BenchEnvironment::openWindow()
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    modules_.init();
+    platform::Display::setVideoMode(1024, 768, false, "Korvane benchmarks");
+    platform::Display::setVsync(false);
+}
+
+void BenchEnvironment::loadGame()
+{
+    resourceManager = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");
+    gameFont = resourceManager->font("Fonts/font");
+    GameApplication::setFixedGlState();
+    loadBackgroundTextures();
+    platform::Clock::setManual(true);
+    platform::Clock::set(100000);
+    platform::Keyboard::releaseAll();
+}

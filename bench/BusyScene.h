@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include "game/SinglePlayerGame.h"
+
+// The busiest single-player moment the benchmarks measure: level 10 in play,
+// half of the field already broken into medium and small pieces whose bursts
+// are still flying, the ship holding fire, thrust and turn with triple cannons
+// (a volley every frame), the UFO crossing with its shots in the air, the
+// power-up on screen and both star layers with their images. A scene lasts a
+// fixed cycle of frames and is then rebuilt from the same seed, so every cycle
+// does the same work.
+class BusyScene {
+public:
+    static constexpr int warmUpFrames = 10;   // played before a cycle is measured
+    static constexpr int measuredFrames = 40; // frames per measured cycle
+    static constexpr float frameSeconds = 0.01f;
+
+    // What one frame has to move, test and draw, for the floors.
+    struct Census {
+        int particles = 0;      // live particles of every effect and star layer
+        int objects = 0;        // asteroids, bullets, ship, UFO and power-up
+        int collisionTests = 0; // circle tests of one collision pass
+    };
+
+    ~BusyScene();
+
+    // A fresh scene from the fixed seed, with its warm-up frames played (and
+    // drawn when `drawn`, so positions wrap as they do on screen).
+    void rebuild(bool drawn);
+    bool cycleDone() const { return frame_ >= measuredFrames; }
+    int frame() const { return frame_; }
+
+    // One frame of the game's own update at dt = 0.01 s. The clock moves by
+    // 10 ms, and the fire key's interval is cleared so that the held Space
+    // fires every frame, as it would at a much slower frame rate.
+    void update();
+    // The same frame split in two, so that the collision pass can be timed on
+    // its own: everything the Playing state moves, then the collision pass.
+    // Identical to update() while the UFO is flying, which it does for the
+    // whole cycle (its relaunch timer only runs while it is gone).
+    void move();
+    void collide();
+    void draw();
+
+    Census census() const;
+    SinglePlayerGame& game() { return *game_; }
+
+private:
+    void breakField();
+    void pressControls(bool down);
+    void prepareFrame();
+
+    std::unique_ptr<SinglePlayerGame> game_;
+    int frame_ = 0;
+};
