@@ -9,7 +9,7 @@
 #include "world/AsteroidCollection.h"
 #include "world/FireListener.h"
 #include "world/Ship.h"
-#include "world/Special.h"
+#include "world/PowerUp.h"
 #include "world/UFO.h"
 
 // One complete single-player game, from the announcement of level 1 to game

@@ -5,7 +5,7 @@
 
 #include "support/GlTestEnvironment.h"
 #include "world/Bullet.h"
-#include "world/Special.h"
+#include "world/PowerUp.h"
 
 using testing_support::clearScreen;
 using testing_support::Pixel;

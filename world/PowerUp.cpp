@@ -1,4 +1,4 @@
-#include "world/Special.h"
+#include "world/PowerUp.h"
 
 #include <GL/gl.h>
 #include <cstdlib>
