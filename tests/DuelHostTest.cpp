@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/Polling.h"
 
 using duel::MessageType;
 using platform::Clock;
@@ -22,6 +23,7 @@ using platform::Key;
 using platform::Keyboard;
 using platform::NetComputer;
 using platform::NetSession;
+using testing_support::pollUntil;
 using Packet = std::vector<uint8_t>;
 
 namespace {
@@ -29,18 +31,6 @@ namespace {
 constexpr uint32_t startClock = 400000;
 const std::string syncChannel = "Sync";
 
-// Runs every session until the condition holds; false after two seconds.
-bool pollUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        NetSession::pollAll();
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
 
 // One line per message, with the fields that tell messages of a kind apart.
 std::string describe(const Packet& packet)

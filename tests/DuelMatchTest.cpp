@@ -15,12 +15,14 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/Polling.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using platform::NetComputer;
 using platform::NetSession;
+using testing_support::pollUntil;
 using Packet = std::vector<uint8_t>;
 
 namespace {
@@ -28,18 +30,6 @@ namespace {
 constexpr uint32_t startClock = 700000;
 const std::string syncChannel = "Sync";
 
-// Runs every session until the condition holds; false after two seconds.
-bool pollUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        NetSession::pollAll();
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-    return true;
-}
 
 // Counts the markers that arrive on a session; a marker sent after some
 // messages on the same connection arrives after all of them.

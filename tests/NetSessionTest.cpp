@@ -16,11 +16,13 @@
 #include "platform/Display.h"
 #include "platform/Error.h"
 #include "platform/NetSession.h"
+#include "support/Polling.h"
 
 using namespace std::chrono_literals;
 using platform::Connection;
 using platform::NetComputer;
 using platform::NetSession;
+using testing_support::pollUntil;
 
 namespace {
 
@@ -65,18 +67,6 @@ Bytes pattern(size_t size, uint8_t seed)
     return bytes;
 }
 
-// Polls every session until the condition holds; false after two seconds.
-bool pollUntil(const std::function<bool()>& done)
-{
-    auto deadline = SteadyClock::now() + 2s;
-    while (!done()) {
-        if (SteadyClock::now() > deadline)
-            return false;
-        NetSession::pollAll();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // A hand-driven peer on a plain non-blocking socket, for bytes no session
 // would ever send.
