@@ -24,6 +24,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/RawSocket.h"
 
 using duel::MessageType;
 using platform::Clock;
@@ -145,20 +146,9 @@ long residentKilobytes()
 // the host's packets on the game channel.
 class RawPeer {
 public:
-    explicit RawPeer(uint16_t port, int receiveBufferSize = 0) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    explicit RawPeer(uint16_t port, int receiveBufferSize = 0)
+        : fd_(testing_support::connectRawSocket(port, receiveBufferSize))
     {
-        if (receiveBufferSize > 0)
-            ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferSize, sizeof receiveBufferSize);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        // The kernel completes the handshake from the listen backlog, so this
-        // returns before the host has even accepted.
-        EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
     }
     ~RawPeer() { ::close(fd_); }
     RawPeer(const RawPeer&) = delete;
