@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Globals.h"
+#include "app/LiveInput.h"
+#include "app/Runner.h"
+#include "core/Globals.h"
 #include "effects/Background.h"
 #include "menus/MainMenu.h"
 #include "platform/Audio.h"
@@ -63,14 +65,14 @@ void enterUserFolder(std::string& dataFolder)
         throw platform::Error("Could not use the folder " + folder.string() + ": " + error.message());
 }
 
-// --benchmark-frames: the menu's opening frames as run() draws them, without
-// waiting, reading keys or pumping events, so that a script can time start-up.
-void drawMenuFrames(MainMenu& menu, int frames)
+// --benchmark-frames: the menu's opening frames as the runner draws them,
+// without waiting, reading keys or pumping events, so that a script can time
+// start-up.
+void drawMenuFrames(int frames)
 {
-    backgroundImagesVisible = false;
+    MainMenu menu(0);
     for (int i = 0; i < frames; ++i) {
-        updateBackground(0.01f);
-        menu.updateRing();
+        menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
         menu.draw();
         platform::Display::flip();
     }
@@ -156,7 +158,7 @@ int GameApplication::play(const CommandLine& options)
         platform::Display::setVideoMode(platform::Display::logicalWidth, platform::Display::logicalHeight,
                                         fullscreenFlag, title());
         platform::Display::setVsync(options.vsync);
-        std::srand(platform::Clock::now());
+        std::srand(platform::Clock::randomSeed());
         resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
         gameFont = resourceManager->font("Fonts/font");
         // The sounds lie beside resource.dat, in sounds/.
@@ -165,11 +167,12 @@ int GameApplication::play(const CommandLine& options)
         setFixedGlState();
         loadBackgroundTextures();
 
-        MainMenu menu;
-        if (options.benchmarkFrames > 0)
-            drawMenuFrames(menu, options.benchmarkFrames);
-        else
-            menu.run();
+        if (options.benchmarkFrames > 0) {
+            drawMenuFrames(options.benchmarkFrames);
+        } else {
+            LiveInput input;
+            Runner(input).run(std::make_unique<MainMenu>(platform::Clock::now()));
+        }
         modules.deinit();
     } catch (const platform::Error& error) {
         std::cout << "Exception caught: " << error.what() << std::endl;

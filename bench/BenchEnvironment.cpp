@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/GameApplication.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "effects/Background.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"

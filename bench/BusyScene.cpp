@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
 #include "platform/Clock.h"

@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <stdexcept>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 namespace {
 

@@ -41,7 +41,7 @@ public:
 
 } // namespace
 
-DuelClient::DuelClient() : session(DuelGame::applicationId)
+DuelClient::DuelClient(uint32_t startTime) : session(DuelGame::applicationId), game(startTime)
 {
     connections.push_back(session.onPacket(
         DuelGame::channel, [this](const std::vector<uint8_t>& packet, NetComputer&) { onPacket(packet); }));

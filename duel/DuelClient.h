@@ -6,7 +6,6 @@
 
 #include "duel/DuelGame.h"
 #include "duel/Messages.h"
-#include "platform/Keyboard.h"
 #include "platform/NetSession.h"
 
 // The joining side of a duel. It connects to a host by address, flies its own
@@ -16,7 +15,8 @@
 // between the host's messages.
 class DuelClient {
 public:
-    DuelClient();
+    // startTime is the clock when the duel screen opens.
+    explicit DuelClient(uint32_t startTime = 0);
     virtual ~DuelClient();
     DuelClient(const DuelClient&) = delete;
     DuelClient& operator=(const DuelClient&) = delete;

@@ -3,19 +3,37 @@
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
 
-void hostDuel(const std::string& playerName, int fragLimit)
+namespace {
+
+// The duel screen together with the side that owns it, so that leaving the
+// screen also closes the connection (the host says Quit as it goes).
+template <typename Side>
+class DuelMode : public Mode {
+public:
+    explicit DuelMode(std::unique_ptr<Side> side) : side_(std::move(side)) {}
+
+    std::unique_ptr<Mode> frame(const Frame& frame) override { return side_->game.frame(frame); }
+    void draw() override { side_->game.draw(); }
+    bool isRunning() const override { return side_->game.isRunning(); }
+
+private:
+    std::unique_ptr<Side> side_;
+};
+
+} // namespace
+
+std::unique_ptr<Mode> hostDuel(const std::string& playerName, int fragLimit, uint32_t now)
 {
-    DuelServer server;
-    server.game.fragLimit = fragLimit;
-    DuelGame::copyName(server.game.ownName, playerName);
-    server.game.run();
+    auto server = std::make_unique<DuelServer>(DuelGame::defaultPort, now);
+    server->game.fragLimit = fragLimit;
+    DuelGame::copyName(server->game.ownName, playerName);
+    return std::make_unique<DuelMode<DuelServer>>(std::move(server));
 }
 
-bool joinDuel(const std::string& address, const std::string& playerName)
+std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now)
 {
-    DuelClient client;
-    if (!client.join(address, playerName))
-        return false;
-    client.game.run();
-    return true;
+    auto client = std::make_unique<DuelClient>(now);
+    if (!client->join(address, playerName))
+        return nullptr;
+    return std::make_unique<DuelMode<DuelClient>>(std::move(client));
 }

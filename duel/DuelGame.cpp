@@ -7,18 +7,13 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Globals.h"
-#include "app/Text.h"
+#include "core/Globals.h"
+#include "core/Text.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Display.h"
-#include "platform/Keyboard.h"
+#include "core/SoundEvents.h"
 
-using platform::Clock;
 using platform::Key;
-using platform::Keyboard;
 
 namespace {
 
@@ -30,7 +25,7 @@ constexpr float opponentTrail[3] = {1.0f, 0.8f, 0.8f};
 
 } // namespace
 
-DuelGame::DuelGame() : lastFrameTime(Clock::now()), opponent(state)
+DuelGame::DuelGame(uint32_t startTime) : SinglePlayerGame(startTime), opponent(state)
 {
     log("Starting Netgame\n");
     message.setText("Waiting for other players.");
@@ -46,22 +41,18 @@ DuelGame::DuelGame() : lastFrameTime(Clock::now()), opponent(state)
 
 DuelGame::~DuelGame() = default;
 
-void DuelGame::run()
+std::unique_ptr<Mode> DuelGame::frame(const Frame& frame)
 {
-    lastFrameTime = Clock::now();
-    while (running && !Keyboard::isDown(Key::Escape)) {
-        runFrame();
-        platform::Display::flip();
-        platform::Display::sleep(10);
-        platform::Display::keepAlive();
-    }
+    backgroundImagesVisible = true;
+    runFrame(frame);
+    return nullptr;
 }
 
-void DuelGame::runFrame()
+void DuelGame::runFrame(const Frame& frame)
 {
-    const uint32_t now = Clock::now();
-    const float dt = now == lastFrameTime ? 0.0f : static_cast<float>(now - lastFrameTime) * 0.001f;
-    lastFrameTime = now;
+    const float dt = frame.dt;
+    clock = frame.now;
+    ship.steer(frame);
     message.update(dt);
     if (client)
         client->tick(dt);
@@ -70,9 +61,8 @@ void DuelGame::runFrame()
     // The owner's tick has added dt too, so the timer runs at twice the clock.
     sendTimer += dt;
     advanceState(dt);
-    platform::Audio::loop(platform::Sound::Thrust, ship.thrusting && ship.alive);
-    draw();
-    handleKeys();
+    sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive);
+    handleKeys(frame);
 }
 
 // The asteroids move only during play, the ships also after the match, when
@@ -157,18 +147,18 @@ void DuelGame::bulletFired(Bullet& bullet)
 }
 
 // Pause has no meaning in a duel, so its key is not read.
-void DuelGame::handleKeys()
+void DuelGame::handleKeys(const Frame& frame)
 {
-    if (debugKey.fire())
+    if (debugKey.fire(frame))
         showCollisionBounds = !showCollisionBounds;
-    if (fpsKey.fire())
+    if (fpsKey.fire(frame))
         showFps = !showFps;
-    if (restartKey.fire() && server)
+    if (restartKey.fire(frame) && server)
         server->restart();
     // The Enter that chose the duel in the menu can still be held when the
     // screen starts (joining takes only a moment), and would leave at once
     // while waiting for the host; so Enter counts once it has been up.
-    const bool enterDown = Keyboard::isDown(Key::Enter);
+    const bool enterDown = frame.controls.isDown(Key::Enter);
     const bool mayLeave = state == GameOver || (client && state == Waiting);
     if (mayLeave && enterDown && enterSeenUp)
         running = false;

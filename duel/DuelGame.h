@@ -32,19 +32,21 @@ public:
     // runs out of ammunition long before, so only a flood gets there.
     static constexpr int maxOpponentBullets = 200;
 
-    DuelGame();
+    explicit DuelGame(uint32_t startTime);
     ~DuelGame() override;
 
-    // The frame loop; returns on Escape, or on Enter where the state allows it.
-    void run() override;
+    // One frame of the duel (runFrame); it ends on Enter where the state
+    // allows it.
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
+    bool wantsText() const override { return false; }
     void draw() override;
     void newLevel() override;
     void bulletFired(Bullet& bullet) override;
-    void handleKeys() override;
+    void handleKeys(const Frame& frame) override;
 
-    // Everything one iteration of run() does before the flip and the event
-    // pump, drawing included; tests drive it with a hand-set clock.
-    void runFrame();
+    // Everything one frame does: the owner's share, the rounds, the ships and
+    // the keys; tests drive it with hand-made frames.
+    void runFrame(const Frame& frame);
     void roundBeginning();
     void go();
     void drawScoreboard();
@@ -75,7 +77,6 @@ public:
     float sendTimer = 0.0f;
     float hostRespawnTime = 0.0f;
     float joinerRespawnTime = 0.0f;
-    uint32_t lastFrameTime; // clock of the previous frame
     char ownName[nameSize] = {};
     char opponentName[nameSize] = {};
     NetShip opponent;

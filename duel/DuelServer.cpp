@@ -18,7 +18,7 @@ constexpr int roundAsteroids = 3;
 
 } // namespace
 
-DuelServer::DuelServer(uint16_t port) : session(DuelGame::applicationId)
+DuelServer::DuelServer(uint16_t port, uint32_t startTime) : game(startTime), session(DuelGame::applicationId)
 {
     session.startListening(port);
     connections.push_back(session.onPacket(

@@ -5,7 +5,6 @@
 
 #include "duel/DuelGame.h"
 #include "duel/Messages.h"
-#include "platform/Keyboard.h"
 #include "platform/NetSession.h"
 
 // The host of a duel and its referee. It listens for a joining player, owns
@@ -17,8 +16,9 @@
 class DuelServer {
 public:
     // Starts listening at once (port 0: any free port, for tests). Throws
-    // platform::Error when the port cannot be opened.
-    explicit DuelServer(uint16_t port = DuelGame::defaultPort);
+    // platform::Error when the port cannot be opened. startTime is the clock
+    // when the duel screen opens.
+    explicit DuelServer(uint16_t port = DuelGame::defaultPort, uint32_t startTime = 0);
     virtual ~DuelServer();
     DuelServer(const DuelServer&) = delete;
     DuelServer& operator=(const DuelServer&) = delete;

@@ -12,7 +12,7 @@ constexpr int sparksPerHit = 20;
 
 } // namespace
 
-NetShip::NetShip(int& gameState) : Ship(gameState)
+NetShip::NetShip(int& gameState) : Ship(gameState, 0)
 {
     x = 0.0f;
     y = 0.0f;
@@ -35,6 +35,7 @@ void NetShip::update(float dt)
     if (alive) {
         x += velocity.xComponent() * dt;
         y += velocity.yComponent() * dt;
+        wrapPosition();
         angle += rotationSpeed * dt;
     }
     // Bullets already in flight play out even after the ship has exploded.

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "effects/StarField.h"
 
 namespace {

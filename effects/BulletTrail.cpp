@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "world/GameObject.h"
+#include "core/Globals.h"
+#include "core/Body.h"
 
 platform::Texture BulletTrail::texture_;
 

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "world/GameObject.h"
+#include "core/Angles.h"
+#include "core/Globals.h"
+#include "core/Body.h"
 
 platform::Texture ExhaustTrail::texture_;
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "world/GameObject.h"
+#include "core/Globals.h"
+#include "core/Body.h"
 
 std::array<platform::Texture, 4> FragmentBurst::textures_;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "world/PolarVector.h"
+#include "core/PolarVector.h"
 
 // One particle of an effect, in world coordinates (origin at the arena centre).
 struct Particle {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/Angles.h"
+
 bool ParticleSystem::isFinished() const { return !hasLiveParticle(slotCount); }
 
 bool ParticleSystem::hasLiveParticle(int slots) const

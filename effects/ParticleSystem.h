@@ -5,7 +5,7 @@
 #include "effects/Particle.h"
 #include "platform/Texture.h"
 
-class GameObject;
+struct Body;
 
 // Base of every particle effect: a fixed ring of 100 particles (nothing is
 // allocated after construction), an emission clock for trails and one batched,
@@ -27,7 +27,7 @@ public:
     int next = 0;
     int rate = 0; // trail particles per second
     std::array<Particle, slotCount> particles{};
-    const GameObject* owner = nullptr; // set by the owner before the first emission
+    const Body* owner = nullptr; // set by the owner before the first emission
 
 protected:
     ParticleSystem() = default;

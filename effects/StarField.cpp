@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "app/Quad.h"
+#include "core/Globals.h"
+#include "core/Quad.h"
 
 platform::Texture StarField::starTexture;
 std::array<platform::Texture, 2> StarField::imageTextures;

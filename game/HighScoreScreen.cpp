@@ -2,15 +2,12 @@
 
 #include <GL/gl.h>
 
-#include "app/Globals.h"
-#include "app/Text.h"
+#include "core/Globals.h"
+#include "core/Text.h"
 #include "effects/Background.h"
 #include "game/HighScoreTable.h"
-#include "platform/Display.h"
-#include "platform/Keyboard.h"
 
 using platform::Key;
-using platform::Keyboard;
 
 namespace {
 
@@ -46,28 +43,15 @@ void drawUnderline(const Heading& heading)
 
 } // namespace
 
-HighScoreScreen::HighScoreScreen() : enterKey(Key::Enter, 300) { loadHighScores(); }
+HighScoreScreen::HighScoreScreen(uint32_t startTime) : enterKey(Key::Enter, 300, startTime) { loadHighScores(); }
 
-void HighScoreScreen::run()
+std::unique_ptr<Mode> HighScoreScreen::frame(const Frame& frame)
 {
-    running = true;
     backgroundImagesVisible = false;
-    while (running) {
-        if (Keyboard::isDown(Key::Escape))
-            return;
-        step();
-        platform::Display::flip();
-        platform::Display::sleep(10);
-        platform::Display::keepAlive();
-    }
-}
-
-void HighScoreScreen::step()
-{
-    updateBackground(0.01f);
-    draw();
-    if (enterKey.fire())
+    updateBackground(frame.dt);
+    if (enterKey.fire(frame))
         running = false;
+    return nullptr;
 }
 
 void HighScoreScreen::draw()

@@ -1,22 +1,20 @@
 #pragma once
 
-#include "app/Screen.h"
-#include "app/TimedKey.h"
+#include <cstdint>
+
+#include "core/Screen.h"
+#include "core/TimedKey.h"
 
 // Shows the ten-place high-score table over the star field until Enter (or
 // Escape). Opened from the main menu and after a qualifying game; it reads the
 // file when built, so a result inserted just before shows at once.
 class HighScoreScreen : public Screen {
 public:
-    HighScoreScreen();
+    explicit HighScoreScreen(uint32_t startTime);
 
-    void run() override;
+    // The star field moves on; Enter closes.
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
     void draw() override;
-
-    // One frame after the Escape test: background, drawing, Enter.
-    void step();
-
-    bool isRunning() const { return running; }
 
     TimedKey enterKey;
 

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/Text.h"
+#include "core/Text.h"
 #include "world/Ship.h"
 
 namespace hud {

@@ -3,19 +3,17 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "app/Globals.h"
-#include "app/Text.h"
+#include "core/Arena.h"
+#include "core/Globals.h"
+#include "core/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
-#include "platform/Audio.h"
-#include "platform/Clock.h"
-#include "platform/Display.h"
+#include "core/SoundEvents.h"
 
-using platform::Clock;
 using platform::Key;
-using platform::Keyboard;
 
 namespace {
 
@@ -62,61 +60,47 @@ bool isAccurate(int hits, int shots)
 
 } // namespace
 
-SinglePlayerGame::SinglePlayerGame()
-    : fpsTime(Clock::now()),
-      debugKey(Key::D, keyIntervalMs),
-      fpsKey(Key::F, keyIntervalMs),
-      restartKey(Key::R, keyIntervalMs),
-      pauseKey(Key::P, keyIntervalMs),
-      ship(state),
-      lastTime(Clock::now())
+SinglePlayerGame::SinglePlayerGame(uint32_t startTime)
+    : fpsTime(startTime),
+      debugKey(Key::D, keyIntervalMs, startTime),
+      fpsKey(Key::F, keyIntervalMs, startTime),
+      restartKey(Key::R, keyIntervalMs, startTime),
+      pauseKey(Key::P, keyIntervalMs, startTime),
+      ship(state, startTime),
+      clock(startTime)
 {
-    message.x = 512;
-    message.y = 384;
+    message.x = screenWidth / 2;
+    message.y = screenHeight / 2;
     ufo.target = &ship;
     special.target = &ship;
     ship.respawn();
     SinglePlayerGame::newLevel();
-    keyPressConnection =
-        Keyboard::onKeyPress([this](Key key, int character) { onKeyPress(key, character); });
 }
 
-// Text input is on only while a name is typed; leaving by Escape skips
-// finishNameEntry, so switch it off here too. A loop still sounding would
-// outlast the game.
-SinglePlayerGame::~SinglePlayerGame()
-{
-    Keyboard::stopTextInput();
-    platform::Audio::stopLoops();
-}
+// A loop still sounding would outlast the game.
+SinglePlayerGame::~SinglePlayerGame() { sounds::stopLoops(); }
 
-void SinglePlayerGame::run()
+std::unique_ptr<Mode> SinglePlayerGame::frame(const Frame& frame)
 {
-    lastTime = Clock::now();
     backgroundImagesVisible = true;
-    while (running) {
-        if (Keyboard::isDown(Key::Escape))
-            return;
-        draw();
-        platform::Display::flip();
-        platform::Display::sleep(10);
-        platform::Display::keepAlive();
-        advanceFrame();
-    }
+    advanceFrame(frame);
+    return std::move(tableScreen);
 }
 
-void SinglePlayerGame::advanceFrame()
+void SinglePlayerGame::advanceFrame(const Frame& frame)
 {
-    const uint32_t now = Clock::now();
-    const float dt = now == lastTime ? 0.0f : static_cast<float>(now - lastTime) * 0.001f;
-    lastTime = now;
-    handleKeys();
+    const float dt = frame.dt;
+    clock = frame.now;
+    for (const KeyPress& press : frame.controls.presses())
+        onKeyPress(press.key, press.character);
+    handleKeys(frame);
     message.update(dt);
+    ship.steer(frame);
     if (!paused)
         updateState(dt);
     // The loops follow the state each frame, so no key or state change can leave one on.
-    platform::Audio::loop(platform::Sound::Thrust, ship.thrusting && ship.alive && !paused);
-    platform::Audio::loop(platform::Sound::UfoHum, ufo.alive && !paused);
+    sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive && !paused);
+    sounds::loop(platform::Sound::UfoHum, ufo.alive && !paused);
 }
 
 void SinglePlayerGame::draw()
@@ -137,11 +121,10 @@ void SinglePlayerGame::draw()
 void SinglePlayerGame::countFrame()
 {
     ++fpsFrames;
-    const uint32_t now = Clock::now();
-    if (now > fpsTime + 1000) {
+    if (clock > fpsTime + 1000) {
         fps = fpsFrames;
         fpsFrames = 0;
-        fpsTime = now;
+        fpsTime = clock;
     }
 }
 
@@ -178,22 +161,23 @@ void SinglePlayerGame::restart()
     state = LevelIntro;
 }
 
-void SinglePlayerGame::handleKeys()
+void SinglePlayerGame::handleKeys(const Frame& frame)
 {
+    const bool enterDown = frame.controls.isDown(Key::Enter);
     if (state == EnterName) {
-        if (Keyboard::isDown(Key::Enter))
+        if (enterDown)
             finishNameEntry();
         return;
     }
-    if (debugKey.fire())
+    if (debugKey.fire(frame))
         showCollisionBounds = !showCollisionBounds;
-    if (fpsKey.fire())
+    if (fpsKey.fire(frame))
         showFps = !showFps;
-    if (restartKey.fire())
+    if (restartKey.fire(frame))
         restart();
-    if (pauseKey.fire())
+    if (pauseKey.fire(frame))
         togglePause();
-    if (state == GameOver && Keyboard::isDown(Key::Enter))
+    if (state == GameOver && enterDown)
         running = false;
 }
 
@@ -465,7 +449,7 @@ void SinglePlayerGame::destroyShip()
 
 void SinglePlayerGame::completeLevel()
 {
-    platform::Audio::play(platform::Sound::LevelComplete);
+    sounds::play(platform::Sound::LevelComplete);
     ++level;
     ship.clearBullets();
     ufo.stop();
@@ -496,7 +480,6 @@ void SinglePlayerGame::beginNameEntry()
     nameLength = 0;
     name[0] = '\0';
     state = EnterName;
-    Keyboard::startTextInput();
 }
 
 // Writing the table goes through a temporary file renamed over the old one, so
@@ -504,15 +487,13 @@ void SinglePlayerGame::beginNameEntry()
 // ends the program like any other file failure.
 void SinglePlayerGame::finishNameEntry()
 {
-    Keyboard::stopTextInput();
     HighScoreEntry entry;
     entry.score = score;
     entry.accuracyRounds = accuracyRounds;
     entry.level = level;
     entry.setName(name);
     insertHighScore(entry);
-    HighScoreScreen screen;
-    screen.run();
+    tableScreen = std::make_unique<HighScoreScreen>(clock);
     running = false;
 }
 
@@ -534,4 +515,43 @@ void SinglePlayerGame::onKeyPress(Key key, int character)
     name[nameLength] = '\0';
     message.setText(std::string(namePrompt) + "\n" + name);
     message.persistent = true;
+}
+
+namespace {
+
+// FNV-1a over the exact bits of each value, so the smallest difference shows.
+class StateDigest {
+public:
+    template <typename T>
+    StateDigest& add(T value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char byte : bytes)
+            hash_ = (hash_ ^ byte) * 1099511628211ull;
+        return *this;
+    }
+
+    StateDigest& addBody(const Body& body)
+    {
+        return add(body.x).add(body.y).add(body.angle).add(body.velocity.direction).add(body.velocity.magnitude);
+    }
+
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+} // namespace
+
+uint64_t SinglePlayerGame::stateHash()
+{
+    StateDigest digest;
+    digest.add(state).add(level).add(score).add(accuracyRounds).add(ship.lives).add(ship.shields).add(ship.ammo);
+    digest.addBody(ship).add(ship.alive).add(ship.bullets.count());
+    for (const Asteroid& asteroid : asteroids.asteroids)
+        digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass);
+    digest.addBody(ufo).add(ufo.alive).addBody(special).add(special.visible);
+    return digest.value();
 }

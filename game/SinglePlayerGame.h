@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
-#include "app/ScreenMessage.h"
-#include "app/TimedKey.h"
+#include "core/Mode.h"
+
+#include "core/ScreenMessage.h"
+#include "core/TimedKey.h"
 #include "game/HighScoreTable.h"
 #include "platform/Keyboard.h"
 #include "world/AsteroidCollection.h"
@@ -19,7 +22,7 @@
 // power-ups, respawns the ship, and hands a qualifying score to the high-score
 // table. The duel's game derives from it and overrides the virtual operations.
 // Fields are public because the duel's game and the tests reach into them.
-class SinglePlayerGame : public FireListener {
+class SinglePlayerGame : public Mode, public FireListener {
 public:
     // Values of `state`; the ship reads the same int through its gameState.
     enum State : int {
@@ -31,35 +34,40 @@ public:
         EnterName = 6,
     };
 
-    SinglePlayerGame();
-    virtual ~SinglePlayerGame();
+    explicit SinglePlayerGame(uint32_t startTime);
+    ~SinglePlayerGame() override;
     SinglePlayerGame(const SinglePlayerGame&) = delete;
     SinglePlayerGame& operator=(const SinglePlayerGame&) = delete;
 
-    // The frame loop; returns on Escape, on Enter after game over, or once a
-    // high score has been entered and the table shown.
-    virtual void run();
+    // One frame of play (advanceFrame). The game ends on Enter after game
+    // over, or once a high score has been entered: then the table is shown.
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
+    bool isRunning() const override { return running; }
+    bool wantsText() const override { return state == EnterName; }
     // One frame of the game screen: playfield, HUD and the centred message.
-    virtual void draw();
+    void draw() override;
     // Announces and populates the current level.
     virtual void newLevel();
     // The single-player ship has no fire listener; the duel overrides this.
     void bulletFired(Bullet& bullet) override;
-    virtual void handleKeys();
+    virtual void handleKeys(const Frame& frame);
 
-    // Everything a frame does after the event pump: measure dt, keys, message,
-    // state update. run() calls it once per frame; tests drive it by hand.
-    void advanceFrame();
+    // Everything one frame does: name entry, keys, message, state update.
+    void advanceFrame(const Frame& frame);
     // Collisions, scoring, power-ups, death and level completion of one frame.
     void updateWorld();
     // A new game in the same session (R).
     void restart();
     // The effect of a power-up kind (0..6) that the ship has just taken.
     void applyPowerUp(int kind);
-    // Name entry; connected to the keyboard's key-press signal.
+    // Name entry, one key press at a time.
     void onKeyPress(platform::Key key, int character);
     // Counts drawn frames into fps over windows of a little over a second.
     void countFrame();
+    // A digest of the world's state: score, level, lives, the ship, every
+    // asteroid, the UFO and the power-up. Two runs that agree on it agree on
+    // everything a player could see of the world.
+    uint64_t stateHash();
 
     ScreenMessage message;
     uint32_t fpsTime;
@@ -86,7 +94,7 @@ public:
     float completeTime = 5.0f;
     float respawnTime = 4.0f;
     float ufoTimer = 10.0f;
-    uint32_t lastTime;          // clock of the previous frame
+    uint32_t clock;             // of the latest frame
     int32_t nameLength = 0;
     char name[HighScoreEntry::nameFieldSize] = {};
 
@@ -117,5 +125,5 @@ private:
     void beginNameEntry();
     void finishNameEntry();
 
-    platform::Connection keyPressConnection;
+    std::unique_ptr<Mode> tableScreen; // to show once the name is entered
 };

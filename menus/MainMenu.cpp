@@ -2,19 +2,16 @@
 
 #include <GL/gl.h>
 
-#include "app/Globals.h"
-#include "app/Quad.h"
+#include "core/Globals.h"
+#include "core/Quad.h"
 #include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
-#include "platform/Audio.h"
-#include "platform/Display.h"
-#include "platform/Keyboard.h"
+#include "core/SoundEvents.h"
 
 using platform::Key;
-using platform::Keyboard;
 
 platform::Texture MainMenu::headerTexture;
 
@@ -24,8 +21,9 @@ constexpr float underlineY = 399.0f;
 
 } // namespace
 
-MainMenu::MainMenu()
-    : items(4), enterKey(Key::Enter, 300), upKey(Key::Up, 300), downKey(Key::Down, 300)
+MainMenu::MainMenu(uint32_t startTime)
+    : items(4), enterKey(Key::Enter, 300, startTime), upKey(Key::Up, 300, startTime),
+      downKey(Key::Down, 300, startTime)
 {
     items.add("Single Player Game", 0.0f);
     items.add("High Scores", 8.0f);
@@ -38,62 +36,50 @@ MainMenu::MainMenu()
 
 void MainMenu::resetRing() { ring.reset(items); }
 
-void MainMenu::run()
+std::unique_ptr<Mode> MainMenu::frame(const Frame& frame)
 {
-    running = true;
     backgroundImagesVisible = false;
-    while (running) {
-        if (Keyboard::isDown(Key::Escape))
-            return;
-        updateBackground(0.01f);
+    updateBackground(frame.dt);
+    for (int n = ringFrames.advance(frame); n > 0; --n)
         updateRing();
-        draw();
-        handleKeys();
-        platform::Display::flip();
-        platform::Display::sleep(10);
-        platform::Display::keepAlive();
-    }
+    return handleKeys(frame);
 }
 
 void MainMenu::updateRing() { ring.update(items); }
 
-void MainMenu::handleKeys()
+// The keys after Enter are still read in the frame an entry is chosen, as
+// the ring answers them only at rest.
+std::unique_ptr<Mode> MainMenu::handleKeys(const Frame& frame)
 {
-    if (enterKey.fire() && ring.atRest())
-        choose(items.selected);
-    if (upKey.fire())
+    std::unique_ptr<Mode> opened;
+    if (enterKey.fire(frame) && ring.atRest())
+        opened = choose(items.selected, frame.now);
+    if (upKey.fire(frame))
         ring.stepUp(items);
-    if (downKey.fire())
+    if (downKey.fire(frame))
         ring.stepDown(items);
+    return opened;
 }
 
-void MainMenu::choose(int entry)
+// The ring swings in afresh when the menu shows again.
+std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
 {
-    platform::Audio::play(platform::Sound::MenuChoose);
+    sounds::play(platform::Sound::MenuChoose);
     switch (entry) {
-    case HighScoresEntry: {
+    case HighScoresEntry:
         resetRing();
-        HighScoreScreen screen;
-        screen.run();
-        break;
-    }
-    case SinglePlayerEntry: {
+        return std::make_unique<HighScoreScreen>(now);
+    case SinglePlayerEntry:
         resetRing();
-        SinglePlayerGame game;
-        game.run();
-        break;
-    }
-    case NetGameEntry: {
+        return std::make_unique<SinglePlayerGame>(now);
+    case NetGameEntry:
         resetRing();
-        NetSetupMenu setup;
-        setup.run();
-        break;
-    }
+        return std::make_unique<NetSetupMenu>(now);
     case QuitEntry:
         running = false;
-        break;
+        return nullptr;
     default:
-        break;
+        return nullptr;
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "app/Screen.h"
-#include "app/TimedKey.h"
+#include <cstdint>
+#include <memory>
+
+#include "core/Screen.h"
+#include "core/TimedKey.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
 #include "platform/Texture.h"
@@ -14,27 +17,28 @@ class MainMenu : public Screen {
 public:
     enum Entry { SinglePlayerEntry, HighScoresEntry, NetGameEntry, QuitEntry };
 
-    MainMenu();
+    explicit MainMenu(uint32_t startTime);
 
-    void run() override;
+    // The star field and the ring move on, then the keys act; an entry
+    // chosen gives the mode it opens.
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
     void draw() override;
 
     // Back to the opening swing with the first entry selected.
     void resetRing();
-    // Lays the entries out on the ring and moves the ring one frame on.
+    // Lays the entries out on the ring and moves the ring one nominal frame on.
     void updateRing();
-    void handleKeys();
-
-    bool isRunning() const { return running; }
+    std::unique_ptr<Mode> handleKeys(const Frame& frame);
 
     MenuItemList items;
     MenuRing ring;
     TimedKey enterKey;
     TimedKey upKey;
     TimedKey downKey;
+    NominalFrames ringFrames;
 
 private:
-    void choose(int entry);
+    std::unique_ptr<Mode> choose(int entry, uint32_t now);
     void drawUnderline() const;
 
     static platform::Texture headerTexture;

@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
-#include "app/Globals.h"
-#include "app/Quad.h"
+#include "core/Globals.h"
+#include "core/Quad.h"
 #include "platform/Texture.h"
 
 void drawMenuCurve()

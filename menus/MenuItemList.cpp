@@ -1,6 +1,6 @@
 #include "menus/MenuItemList.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 MenuItemList::MenuItemList(int size) : size(size), entries_(static_cast<size_t>(size)) {}
 

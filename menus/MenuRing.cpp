@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "platform/Audio.h"
+#include "core/Angles.h"
+
+#include "core/SoundEvents.h"
 
 namespace {
 
@@ -11,7 +13,6 @@ constexpr float openingSpeed = 0.0285f;
 constexpr float stepAngle = 0.13962634f; // 8 degrees
 constexpr float stepSpeed = 0.010888889f;
 constexpr float deceleration = 0.00044444442f;
-constexpr float degreesToRadians = 0.017453292f;
 
 } // namespace
 
@@ -57,7 +58,7 @@ void MenuRing::stepUp(MenuItemList& items)
 {
     if (items.selected > 0 && atRest()) {
         items.selected -= 1;
-        platform::Audio::play(platform::Sound::MenuMove);
+        sounds::play(platform::Sound::MenuMove);
         targetAngle = ringAngle + stepAngle;
         ringSpeed = stepSpeed;
     }
@@ -67,7 +68,7 @@ void MenuRing::stepDown(MenuItemList& items)
 {
     if (items.selected < items.size - 1 && atRest()) {
         items.selected += 1;
-        platform::Audio::play(platform::Sound::MenuMove);
+        sounds::play(platform::Sound::MenuMove);
         targetAngle = ringAngle - stepAngle;
         ringSpeed = stepSpeed;
     }

@@ -3,17 +3,15 @@
 #include <GL/gl.h>
 #include <iostream>
 
-#include "app/Globals.h"
-#include "app/Text.h"
+#include "core/Globals.h"
+#include "core/Text.h"
 #include "duel/DuelEntry.h"
 #include "effects/Background.h"
 #include "menus/MenuArt.h"
-#include "platform/Audio.h"
-#include "platform/Display.h"
+#include "core/SoundEvents.h"
 #include "platform/Error.h"
 
 using platform::Key;
-using platform::Keyboard;
 
 namespace {
 
@@ -46,9 +44,9 @@ void editText(std::string& text, int& typed, Key key, int character, bool (*acce
 
 } // namespace
 
-NetSetupMenu::NetSetupMenu()
-    : topItems(3), hostItems(4), joinItems(4), enterKey(Key::Enter, 300), upKey(Key::Up, 300),
-      downKey(Key::Down, 300)
+NetSetupMenu::NetSetupMenu(uint32_t startTime)
+    : topItems(3), hostItems(4), joinItems(4), enterKey(Key::Enter, 300, startTime),
+      upKey(Key::Up, 300, startTime), downKey(Key::Down, 300, startTime)
 {
     topItems.add("Host Game", 0.0f);
     topItems.add("Join Game", 8.0f);
@@ -64,14 +62,7 @@ NetSetupMenu::NetSetupMenu()
     message.x = 512;
     message.y = 728;
     message.setText("");
-    keyConnection = Keyboard::onKeyPress([this](Key key, int character) { onKeyPress(key, character); });
     resetRing();
-}
-
-NetSetupMenu::~NetSetupMenu()
-{
-    keyConnection.disconnect();
-    Keyboard::stopTextInput();
 }
 
 MenuItemList& NetSetupMenu::currentList()
@@ -87,46 +78,49 @@ void NetSetupMenu::resetRing() { ring.reset(currentList()); }
 
 void NetSetupMenu::updateRing() { ring.update(currentList()); }
 
-void NetSetupMenu::run()
+std::unique_ptr<Mode> NetSetupMenu::frame(const Frame& frame)
 {
-    running = true;
+    for (const KeyPress& press : frame.controls.presses())
+        onKeyPress(press.key, press.character);
     backgroundImagesVisible = false;
-    while (running) {
-        if (Keyboard::isDown(Key::Escape))
-            return;
-        updateBackground(0.01f);
-        message.update(0.01f);
+    updateBackground(frame.dt);
+    message.update(frame.dt);
+    for (int n = ringFrames.advance(frame); n > 0; --n)
         updateRing();
-        draw();
-        handleKeys();
-        platform::Display::flip();
-        platform::Display::sleep(10);
-        platform::Display::keepAlive();
-    }
+    return handleKeys(frame);
 }
 
-void NetSetupMenu::handleKeys()
+bool NetSetupMenu::wantsText() const
+{
+    return editField == EditField::PlayerName || editField == EditField::ServerAddress;
+}
+
+std::unique_ptr<Mode> NetSetupMenu::handleKeys(const Frame& frame)
 {
     if (editField != EditField::None) {
-        if (enterKey.fire())
+        if (enterKey.fire(frame))
             endEdit();
-        return;
+        return nullptr;
     }
-    if (enterKey.fire() && ring.atRest()) {
-        choose();
+    std::unique_ptr<Mode> opened;
+    if (enterKey.fire(frame) && ring.atRest()) {
+        opened = choose(frame.now);
         if (!running)
-            return;
+            return nullptr;
     }
-    if (upKey.fire())
+    if (upKey.fire(frame))
         ring.stepUp(currentList());
-    if (downKey.fire())
+    if (downKey.fire(frame))
         ring.stepDown(currentList());
+    return opened;
 }
 
-void NetSetupMenu::choose()
+// A duel runs on top of this menu, which shows its first page again after.
+std::unique_ptr<Mode> NetSetupMenu::choose(uint32_t now)
 {
-    platform::Audio::play(platform::Sound::MenuChoose);
-    const std::string& entry = currentList().selectedItem()->text;
+    sounds::play(platform::Sound::MenuChoose);
+    const std::string entry = currentList().selectedItem()->text;
+    std::unique_ptr<Mode> duel;
     if (entry == "Back") {
         if (page == Page::Top)
             running = false;
@@ -137,10 +131,10 @@ void NetSetupMenu::choose()
     } else if (entry == "Join Game") {
         showPage(Page::Join);
     } else if (entry == "Start Server") {
-        startServer();
+        duel = startServer(now);
         showPage(Page::Top);
     } else if (entry == "Connect To Server") {
-        connectToServer();
+        duel = connectToServer(now);
         showPage(Page::Top);
     } else if (entry == "Set Playername") {
         beginEdit(EditField::PlayerName);
@@ -149,6 +143,7 @@ void NetSetupMenu::choose()
     } else if (entry == "Set Server IP Address") {
         beginEdit(EditField::ServerAddress);
     }
+    return duel;
 }
 
 void NetSetupMenu::showPage(Page newPage)
@@ -164,15 +159,12 @@ void NetSetupMenu::beginEdit(EditField field)
         nameLength = 0;
     if (field == EditField::ServerAddress)
         addressLength = 0;
-    if (field != EditField::FragLimit)
-        Keyboard::startTextInput();
 }
 
 void NetSetupMenu::endEdit()
 {
-    platform::Audio::play(platform::Sound::MenuChoose);
+    sounds::play(platform::Sound::MenuChoose);
     editField = EditField::None;
-    Keyboard::stopTextInput();
 }
 
 void NetSetupMenu::onKeyPress(Key key, int character)
@@ -195,21 +187,24 @@ void NetSetupMenu::onKeyPress(Key key, int character)
     }
 }
 
-void NetSetupMenu::startServer()
+std::unique_ptr<Mode> NetSetupMenu::startServer(uint32_t now)
 {
     // A port that is already taken must not end the program: say so and stay.
     try {
-        hostDuel(playerName, fragLimit);
+        return hostDuel(playerName, fragLimit, now);
     } catch (const platform::Error& error) {
         std::cout << error.what() << std::endl;
         showFailure("Could Not Start Server");
+        return nullptr;
     }
 }
 
-void NetSetupMenu::connectToServer()
+std::unique_ptr<Mode> NetSetupMenu::connectToServer(uint32_t now)
 {
-    if (!joinDuel(serverAddress, playerName))
+    std::unique_ptr<Mode> duel = joinDuel(serverAddress, playerName, now);
+    if (!duel)
         showFailure("Could Not Connect To Server");
+    return duel;
 }
 
 void NetSetupMenu::showFailure(const std::string& text)

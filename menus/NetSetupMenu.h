@@ -1,13 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "app/Screen.h"
-#include "app/ScreenMessage.h"
-#include "app/TimedKey.h"
+#include "core/Screen.h"
+#include "core/ScreenMessage.h"
+#include "core/TimedKey.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
-#include "platform/Keyboard.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
 // three pages (host or join, host settings, join settings). The player name,
@@ -22,20 +23,22 @@ public:
     static constexpr int minFragLimit = 1;
     static constexpr int maxFragLimit = 30;
 
-    NetSetupMenu();
-    ~NetSetupMenu() override;
+    explicit NetSetupMenu(uint32_t startTime);
 
-    void run() override;
+    // Key presses edit the field being edited, the star field, the message and
+    // the ring move on, then the keys act; a duel started gives its screen.
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
     void draw() override;
+    bool wantsText() const override;
 
     void resetRing();
+    // Lays the entries out and moves the ring one nominal frame on.
     void updateRing();
-    void handleKeys();
-    // Text and number editing; receives every key press from the event pump.
+    std::unique_ptr<Mode> handleKeys(const Frame& frame);
+    // Text and number editing, one key press at a time.
     void onKeyPress(platform::Key key, int character);
 
     MenuItemList& currentList();
-    bool isRunning() const { return running; }
 
     std::string playerName = "AsteroidsPlayer";
     std::string serverAddress = "192.168.0.1";
@@ -52,17 +55,16 @@ public:
     TimedKey upKey;
     TimedKey downKey;
     ScreenMessage message;
+    NominalFrames ringFrames;
 
 private:
-    void choose();
+    std::unique_ptr<Mode> choose(uint32_t now);
     void beginEdit(EditField field);
     void endEdit();
     void showPage(Page newPage);
-    void startServer();
-    void connectToServer();
+    std::unique_ptr<Mode> startServer(uint32_t now);
+    std::unique_ptr<Mode> connectToServer(uint32_t now);
     void showFailure(const std::string& text);
     void drawUnderline();
     void drawSettings() const;
-
-    platform::Connection keyConnection;
 };

@@ -2,28 +2,9 @@
 
 #include <string>
 
-namespace platform {
+#include "platform/Sound.h"
 
-// Every sound effect of the game; each has a WAV file of its own in the sound
-// folder. Thrust and UfoHum are made to loop.
-enum class Sound {
-    Shot,
-    CannonVolley,
-    AsteroidBurstBig,
-    AsteroidBurstMedium,
-    AsteroidBurstSmall,
-    ShipHit,
-    ShipExplosion,
-    Thrust,
-    PowerUpAppear,
-    PowerUpTaken,
-    UfoHum,
-    UfoShot,
-    MenuMove,
-    MenuChoose,
-    LevelComplete,
-    COUNT
-};
+namespace platform {
 
 // The game's sound effects, mixed on a few channels. Sound is a garnish: a
 // missing audio device or a missing or broken sound file never stops the game,

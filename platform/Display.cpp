@@ -349,6 +349,8 @@ void Display::flip()
 
 void Display::sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
+bool Display::closeRequested() { return windowClosed; }
+
 void Display::keepAlive()
 {
     releaseTappedKeys();

@@ -41,6 +41,8 @@ public:
     // The single place where window, keyboard, game controller and network
     // events are handled. A key is held while the keyboard or any pad holds it.
     static void keepAlive();
+    // The player has closed the window: every mode ends and the program exits.
+    static bool closeRequested();
 };
 
 } // namespace platform

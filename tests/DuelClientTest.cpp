@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/Messages.h"
 #include "platform/Clock.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelGame.h"
 #include "duel/DuelServer.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "support/GlTestEnvironment.h"
 #include "world/GameObject.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "game/HighScoreScreen.h"
 #include "game/HighScoreTable.h"
 #include "platform/Clock.h"

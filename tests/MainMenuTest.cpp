@@ -2,7 +2,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "menus/MainMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"

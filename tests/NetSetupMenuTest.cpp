@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"

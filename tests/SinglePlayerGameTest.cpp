@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"

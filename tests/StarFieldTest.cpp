@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
 #include "platform/Error.h"

@@ -1,10 +1,10 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
-#include "app/ScreenMessage.h"
-#include "app/Text.h"
-#include "app/TimedKey.h"
+#include "core/Globals.h"
+#include "core/ScreenMessage.h"
+#include "core/Text.h"
+#include "core/TimedKey.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/GlTestEnvironment.h"

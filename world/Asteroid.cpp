@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "platform/Audio.h"
+#include "core/Angles.h"
+#include "core/Frame.h"
+#include "core/Globals.h"
+#include "core/SoundEvents.h"
 
 namespace {
 
@@ -70,7 +72,8 @@ void Asteroid::update(float dt)
 {
     x += velocity.xComponent() * dt;
     y += velocity.yComponent() * dt;
-    angle += spin;
+    wrapPosition();
+    angle += spin * nominalFramesIn(dt);
     fragments.update(dt);
 }
 
@@ -83,7 +86,7 @@ void Asteroid::draw()
 
 void Asteroid::hit()
 {
-    platform::Audio::play(burstSound(sizeClass));
+    sounds::play(burstSound(sizeClass));
     alive = false;
     fragments.emit(burstSize);
 }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "app/Globals.h"
+#include "core/Angles.h"
+#include "core/Frame.h"
+#include "core/Globals.h"
 
 namespace {
 
@@ -53,7 +55,8 @@ void Bullet::update(float dt)
 {
     x += velocity.xComponent() * dt;
     y += velocity.yComponent() * dt;
-    angle += spinPerUpdate;
+    wrapPosition();
+    angle += spinPerUpdate * nominalFramesIn(dt);
     age += dt;
     // An expired bullet stops its trail here too, not only when someone asks
     // isDead, so a bullet that is never drawn still fades out and is removed.

@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 
-#include "app/Globals.h"
+#include "core/Angles.h"
+#include "core/Arena.h"
+#include "core/Globals.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -22,17 +24,17 @@ constexpr std::array<Colour, 4> copyColours{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1
 
 constexpr int circleSegments = 20;
 
-// Wholly inside the arena, with its sprite square: GameObject::wrapX and wrapY
-// would neither move the object nor report a straddle, so it has no images.
+// Wholly inside the arena, with its sprite square: it straddles no edge, so
+// it has no images across them.
 // Most tests of a frame are of such objects and skip the wrap calls. With a
 // size of at least 0, a square inside the arena has its centre inside too.
 bool wrapsNowhere(const GameObject& object)
 {
-    const float screenX = object.x + 512.0f;
-    const float screenY = object.y + 384.0f;
+    const float screenX = object.x + arenaHalfWidth;
+    const float screenY = object.y + arenaHalfHeight;
     const float h = object.halfSize;
-    return h >= 0.0f && screenX - h >= 0.0f && screenX + h <= 1024.0f && screenY - h >= 0.0f &&
-           screenY + h <= 768.0f;
+    return h >= 0.0f && screenX - h >= 0.0f && screenX + h <= arenaWidth && screenY - h >= 0.0f &&
+           screenY + h <= arenaHeight;
 }
 
 } // namespace
@@ -45,20 +47,19 @@ void CollisionCircle::init(GameObject* newOwner, float newRadius)
 
 bool CollisionCircle::overlaps(const CollisionCircle& other) const
 {
-    GameObject& a = *owner;
+    const GameObject& a = *owner;
     const GameObject& b = *other.owner;
     const float ax = a.x;
     const float ay = a.y;
     float d = length(ax - b.x, ay - b.y);
     if (wrapsNowhere(a))
         return radius + other.radius > d;
-    // The offsets are taken after the wrap each call makes, like drawSprite's
-    // copies, so the test sees the same images the player sees.
-    if (a.wrapX())
+    // The same images across the edges that drawSprite shows.
+    if (a.straddlesX())
         d = std::min(d, length(ax + a.wrapOffsetX() - b.x, ay - b.y));
-    if (a.wrapY())
+    if (a.straddlesY())
         d = std::min(d, length(ax - b.x, ay + a.wrapOffsetY() - b.y));
-    if (a.wrapX() && a.wrapY())
+    if (a.straddlesX() && a.straddlesY())
         d = std::min(d, length(ax + a.wrapOffsetX() - b.x, ay + a.wrapOffsetY() - b.y));
     return radius + other.radius > d;
 }

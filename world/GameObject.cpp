@@ -2,63 +2,49 @@
 
 #include <GL/gl.h>
 
-#include "app/Quad.h"
+#include "core/Quad.h"
 
 GameObject::GameObject() = default;
 
-bool GameObject::collidesWith(const CollisionCircle& other)
-{
-    // The overlap test runs first even for a dead object: it also wraps the
-    // position, exactly as a draw would.
-    const bool overlapping = collision.overlaps(other);
-    return overlapping && !isDead();
-}
+bool GameObject::collidesWith(const CollisionCircle& other) { return !isDead() && collision.overlaps(other); }
 
-// The screen position is taken before the move, so the straddle answer is the
-// one for where the object was drawn first.
-bool GameObject::wrapX()
+void GameObject::wrapPosition()
 {
-    const float screenX = x + 512.0f;
-    if (screenX < 0.0f || screenX > 1024.0f)
+    const float screenX = x + arenaHalfWidth;
+    if (screenX < 0.0f || screenX > arenaWidth)
         x += wrapOffsetX();
-    return screenX - halfSize < 0.0f || screenX + halfSize > 1024.0f;
-}
-
-bool GameObject::wrapY()
-{
-    const float screenY = y + 384.0f;
-    if (screenY < 0.0f || screenY > 768.0f)
+    const float screenY = y + arenaHalfHeight;
+    if (screenY < 0.0f || screenY > arenaHeight)
         y += wrapOffsetY();
-    return screenY - halfSize < 0.0f || screenY + halfSize > 768.0f;
 }
 
+bool GameObject::straddlesX() const
+{
+    const float screenX = x + arenaHalfWidth;
+    return screenX - halfSize < 0.0f || screenX + halfSize > arenaWidth;
+}
+
+bool GameObject::straddlesY() const
+{
+    const float screenY = y + arenaHalfHeight;
+    return screenY - halfSize < 0.0f || screenY + halfSize > arenaHeight;
+}
+
+// Copies are numbered in the order drawn; each number has its outline colour.
 void GameObject::drawSprite()
 {
     if (isDead())
         return;
-    bool xCopyDrawn = false;
-    bool yCopyDrawn = false;
-    bool cornerCopyDrawn = false;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    for (int copy = 0;; ++copy) {
-        drawCopy(offsetX, offsetY, copy);
-        offsetX = 0.0f;
-        offsetY = 0.0f;
-        if (!xCopyDrawn && wrapX()) {
-            offsetX = wrapOffsetX();
-            xCopyDrawn = true;
-        } else if (!yCopyDrawn && wrapY()) {
-            offsetY = wrapOffsetY();
-            yCopyDrawn = true;
-        } else if (!cornerCopyDrawn && wrapX() && wrapY()) {
-            offsetX = wrapOffsetX();
-            offsetY = wrapOffsetY();
-            cornerCopyDrawn = true;
-        } else {
-            break;
-        }
-    }
+    const bool acrossX = straddlesX();
+    const bool acrossY = straddlesY();
+    int copy = 0;
+    drawCopy(0.0f, 0.0f, copy++);
+    if (acrossX)
+        drawCopy(wrapOffsetX(), 0.0f, copy++);
+    if (acrossY)
+        drawCopy(0.0f, wrapOffsetY(), copy++);
+    if (acrossX && acrossY)
+        drawCopy(wrapOffsetX(), wrapOffsetY(), copy);
     glColor3f(1, 1, 1);
 }
 
@@ -66,7 +52,7 @@ void GameObject::drawCopy(float offsetX, float offsetY, int copyIndex)
 {
     const float h = halfSize;
     glLoadIdentity();
-    glTranslatef(x + offsetX + 512.0f, y + offsetY + 384.0f, 0.0f);
+    glTranslatef(x + offsetX + arenaHalfWidth, y + offsetY + arenaHalfHeight, 0.0f);
     glRotatef(angle + 90.0f, 0.0f, 0.0f, 1.0f);
     drawTexturedQuad(-h, -h, h, h);
     collision.drawBounds(copyIndex);

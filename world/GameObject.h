@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/Arena.h"
+#include "core/Body.h"
 #include "world/CollisionCircle.h"
-#include "world/PolarVector.h"
 
 // Base of everything that flies in the arena. Positions are pixels from the
-// screen centre (screen point = x + 512, y + 384); the arena wraps around at
-// its edges. The session and the duel drive every object through the virtual
+// screen centre (see core/Arena.h); the arena wraps around at its edges. The session and the duel drive every object through the virtual
 // operations below.
-class GameObject {
+class GameObject : public Body {
 public:
     GameObject();
     virtual ~GameObject() = default;
@@ -28,18 +28,18 @@ public:
     // plus its copies across the edges it straddles (up to four in a corner).
     void drawSprite();
 
-    // Wrap the position on one axis; true when the sprite straddles that
-    // axis's edges (always true when the position was moved).
-    bool wrapX();
-    bool wrapY();
-    float wrapOffsetX() const { return x >= 0.0f ? -1024.0f : 1024.0f; }
-    float wrapOffsetY() const { return y >= 0.0f ? -768.0f : 768.0f; }
+    // Brings a position that has left the arena in again from the opposite
+    // edge; every object calls it after it moves, so the world wraps the same
+    // whether or not anyone draws it.
+    void wrapPosition();
+    // True when the sprite reaches over the arena's edges on that axis.
+    bool straddlesX() const;
+    bool straddlesY() const;
+    // Where the sprite's copy across that axis's edge lies, relative to it.
+    float wrapOffsetX() const { return x >= 0.0f ? -arenaWidth : arenaWidth; }
+    float wrapOffsetY() const { return y >= 0.0f ? -arenaHeight : arenaHeight; }
 
     float halfSize = 0.0f;
-    float x = 0.0f;
-    float y = 0.0f;
-    float angle = 0.0f;
-    PolarVector velocity;
     CollisionCircle collision;
 
 private:

@@ -3,15 +3,15 @@
 #include <GL/gl.h>
 #include <cstdlib>
 
-#include "app/Globals.h"
-#include "app/Quad.h"
-#include "platform/Audio.h"
+#include "core/Angles.h"
+#include "core/Globals.h"
+#include "core/Quad.h"
+#include "core/SoundEvents.h"
 
 namespace {
 
 constexpr float pickupRadius = 17.0f;
 constexpr float sparkSpinPerDraw = 0.06981317f; // 4 degrees, per draw call
-constexpr float radiansToDegrees = 180.0f * (1.0f / 3.14159265f);
 constexpr float sparkDistance = 25.0f;
 constexpr float sparkHalfSize = 12.0f;
 
@@ -54,7 +54,7 @@ void Special::reset()
 
 void Special::appear()
 {
-    platform::Audio::play(platform::Sound::PowerUpAppear);
+    sounds::play(platform::Sound::PowerUpAppear);
     showTime = showDuration;
     spin = 0.0f;
     visible = true;
@@ -74,7 +74,7 @@ int Special::checkPickup()
 {
     if (!visible || target == nullptr || !target->collision.overlaps(collision))
         return -1;
-    platform::Audio::play(platform::Sound::PowerUpTaken);
+    sounds::play(platform::Sound::PowerUpTaken);
     visible = false;
     lastChange = clock;
     return rand() % kindCount;
@@ -83,6 +83,7 @@ int Special::checkPickup()
 void Special::update(float dt)
 {
     clock += dt;
+    wrapPosition();
     if (clock > lastChange + interval) {
         if (!visible)
             appear();

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Globals.h"
-#include "platform/Audio.h"
-#include "platform/Keyboard.h"
+#include "core/Angles.h"
+#include "core/Globals.h"
+#include "core/SoundEvents.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ constexpr float maxRotationSpeed = 360.0f;
 constexpr float turnRate = 900.0f;   // degrees per second, per second
 constexpr float thrustRate = 200.0f; // pixels per second, per second
 constexpr float sidePush = 85.0f;    // sideways speed of the outer cannon shots
-constexpr float radiansToDegrees = 180.0f * (1.0f / 3.14159265f);
 
 void shieldGreen(float alpha) { glColor4f(0.1f, 1.0f, 0.1f, alpha); }
 
@@ -39,8 +38,8 @@ void texturedQuad(const float (&corners)[4][4])
 
 Ship::Images Ship::images_;
 
-Ship::Ship(int& gameState)
-    : gameState(gameState), fireKey(platform::Key::Space, fireIntervalMs)
+Ship::Ship(int& gameState, uint32_t startTime)
+    : gameState(gameState), fireKey(platform::Key::Space, fireIntervalMs, startTime)
 {
     if (!images_.ship.isLoaded())
         loadImages();
@@ -49,6 +48,16 @@ Ship::Ship(int& gameState)
     exhaust.rate = 40;
     exhaust.owner = this;
     fragments.owner = this;
+}
+
+void Ship::steer(const Frame& frame)
+{
+    using platform::Key;
+    controls.left = frame.controls.isDown(Key::Left);
+    controls.right = frame.controls.isDown(Key::Right);
+    controls.thrust = frame.controls.isDown(Key::Up);
+    controls.fire = frame.controls.isDown(fireKey.key);
+    controls.now = frame.now;
 }
 
 void Ship::loadImages()
@@ -92,7 +101,7 @@ void Ship::update(float dt)
         thrusting = rotating = false;
         sinceHit += dt;
         readControls();
-        if (ammo <= 1.0f && !platform::Keyboard::isDown(platform::Key::Space))
+        if (ammo <= 1.0f && !controls.fire)
             ammo += 0.25f * dt;
         runPowerUpClocks(dt);
         exhaust.update(dt);
@@ -112,6 +121,7 @@ void Ship::moveAndDamp(float dt)
 {
     x += velocity.xComponent() * dt;
     y += velocity.yComponent() * dt;
+    wrapPosition();
     angle += dt * rotationSpeed;
     rotationSpeed = std::clamp(rotationSpeed, -maxRotationSpeed, maxRotationSpeed);
     if (velocity.magnitude != 0.0f && !thrusting)
@@ -149,16 +159,14 @@ void Ship::readControls()
 {
     if (gameState < 0 || gameState > 2)
         return;
-    using platform::Key;
-    using platform::Keyboard;
-    if (Keyboard::isDown(Key::Right))
+    if (controls.right)
         turnRight();
-    if (Keyboard::isDown(Key::Left))
+    if (controls.left)
         turnLeft();
-    if (Keyboard::isDown(Key::Up))
+    if (controls.thrust)
         thrust();
     // An accepted press restarts the interval even when fire() refuses.
-    if (fireKey.fire())
+    if (fireKey.fire(controls.fire, controls.now))
         fire();
 }
 
@@ -204,7 +212,7 @@ std::unique_ptr<Bullet> Ship::makeBullet(float r, float g, float b)
 // sides. Volleys are not reported to the fire listener.
 void Ship::fireVolley()
 {
-    platform::Audio::play(platform::Sound::CannonVolley);
+    sounds::play(platform::Sound::CannonVolley);
     auto straight = makeBullet(1.0f, 0.8f, 0.8f);
     auto right = makeBullet(0.8f, 0.8f, 1.0f);
     auto left = makeBullet(1.0f, 0.8f, 0.8f);
@@ -220,7 +228,7 @@ void Ship::fireVolley()
 
 void Ship::fireSingle()
 {
-    platform::Audio::play(platform::Sound::Shot);
+    sounds::play(platform::Sound::Shot);
     auto bullet = makeBullet(0.8f, 0.8f, 1.0f);
     if (fireListener)
         fireListener->bulletFired(*bullet);
@@ -233,7 +241,7 @@ void Ship::hit()
     if (invulnerable || protectTime < protectionSeconds)
         return;
     shields -= 0.2f;
-    platform::Audio::play(platform::Sound::ShipHit);
+    sounds::play(platform::Sound::ShipHit);
     sinceHit = 0.0f;
 }
 
@@ -252,7 +260,7 @@ void Ship::removeBullet(int id)
 
 void Ship::explode()
 {
-    platform::Audio::play(platform::Sound::ShipExplosion);
+    sounds::play(platform::Sound::ShipExplosion);
     alive = false;
     fragments.emit(50);
     exhaust.emitting = false;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/TimedKey.h"
+#include "core/TimedKey.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
 #include "platform/Texture.h"
@@ -40,9 +40,22 @@ public:
     };
     static const Images& images() { return images_; }
 
+    // What the player asks of the ship in one frame.
+    struct Controls {
+        bool left = false;
+        bool right = false;
+        bool thrust = false;
+        bool fire = false;
+        uint32_t now = 0; // the frame's clock, for the fire interval
+    };
+
     // gameState is the owner's state value: controls are read in states 0-2,
-    // and only state 1 fires and runs the protection clock.
-    explicit Ship(int& gameState);
+    // and only state 1 fires and runs the protection clock. The fire key
+    // accepts no shot during its first interval after startTime.
+    Ship(int& gameState, uint32_t startTime);
+
+    // Takes this frame's controls from the keys; the owner calls it before update.
+    void steer(const Frame& frame);
 
     // Back into play at (-200, 0), full shield and ammunition, protected for
     // the first four seconds of play; costs a life.
@@ -89,6 +102,7 @@ public:
     float cannonsDuration = 0.0f;
     float cannonsTime = 0.0f;
     TimedKey fireKey;
+    Controls controls;
 
 protected:
     // The control steps of one frame and the gauges, reused by the duel's remote ship.

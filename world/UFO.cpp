@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/Globals.h"
-#include "platform/Audio.h"
+#include "core/Angles.h"
+#include "core/Frame.h"
+#include "core/Globals.h"
+#include "core/SoundEvents.h"
 
 namespace {
 
 constexpr float ufoHalfSize = 24.0f;
 constexpr float flyingAngle = 90.0f; // drawSprite adds 90: the image is turned over
-constexpr float pi = 3.14159265f;
-constexpr float radiansToDegrees = 180.0f * (1.0f / pi);
 constexpr float bobHeight = 3.0f; // pixels per update call, not per second
 constexpr float launchFadeRate = 4.0f;
 constexpr int burstSize = 80;
@@ -78,7 +78,7 @@ void UFO::fire()
     fireTimer = fireInterval;
     if (target == nullptr)
         return;
-    platform::Audio::play(platform::Sound::UfoShot);
+    sounds::play(platform::Sound::UfoShot);
     float aim = std::atan2(target->y - y, target->x - x) * radiansToDegrees;
     angle = aim + static_cast<float>(rand() % 45 - 23);
     // The bullet takes its direction from the UFO's facing, so turn it for the
@@ -108,11 +108,12 @@ void UFO::update(float dt)
     bullets.removeIf([](Bullet& bullet) { return bullet.isFinished(); });
 }
 
-// The bob is added once per call, unscaled, so its size depends on the frame rate.
+// The bob was tuned as a fixed amount per frame at 100 frames a second.
 void UFO::fly(float dt)
 {
     x += velocity.xComponent() * dt;
-    y += velocity.yComponent() * dt + bobHeight * std::sin(phase);
+    y += velocity.yComponent() * dt + bobHeight * std::sin(phase) * nominalFramesIn(dt);
+    wrapPosition();
     phase += pi * dt;
 }
 

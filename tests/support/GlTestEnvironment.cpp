@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
-#include "app/Globals.h"
+#include "core/Globals.h"
 #include "effects/Background.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"

@@ -1,3 +1,3 @@
-#include "app/Text.h"
+#include "core/Text.h"
 
 std::string formatNumber(const std::string& prefix, int32_t value) { return prefix + std::to_string(value); }

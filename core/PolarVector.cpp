@@ -1,10 +1,8 @@
-#include "world/PolarVector.h"
+#include "core/PolarVector.h"
 
 #include <cmath>
 
-namespace {
-constexpr float radiansToDegrees = 180.0f * (1.0f / 3.14159265f);
-}
+#include "core/Angles.h"
 
 float PolarVector::xComponent() const { return std::cos(direction * degreesToRadians) * magnitude; }
 

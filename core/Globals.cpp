@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 platform::ResourceManager* resourceManager = nullptr;
 platform::Font* gameFont = nullptr;

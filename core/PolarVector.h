@@ -16,5 +16,3 @@ struct PolarVector {
     // atan2, so it always lies in -180..180 degrees.
     PolarVector& operator+=(const PolarVector& push);
 };
-
-constexpr float degreesToRadians = 0.017453292f;

@@ -1,6 +1,6 @@
-#include "app/ScreenMessage.h"
+#include "core/ScreenMessage.h"
 
-#include "app/Globals.h"
+#include "core/Globals.h"
 
 void ScreenMessage::setText(const std::string& newText)
 {

@@ -1,4 +1,4 @@
-#include "app/Quad.h"
+#include "core/Quad.h"
 
 #include <GL/gl.h>
 

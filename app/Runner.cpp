@@ -1,0 +1,57 @@
+#include "app/Runner.h"
+
+#include "app/LiveInput.h"
+#include "app/ModeStack.h"
+#include "core/SoundEvents.h"
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+
+using platform::Clock;
+using platform::Display;
+
+void Runner::run(std::unique_ptr<Mode> first)
+{
+    ModeStack modes;
+    modes.push(std::move(first), LiveInput::heldNow().held());
+    bool typing = false;
+    while (!modes.empty()) {
+        const uint32_t frameStart = Clock::now();
+        Display::keepAlive();
+        Frame frame;
+        if (Display::closeRequested() || !source_.next(frame))
+            break;
+        Mode* shown = modes.step(frame);
+        deliverSounds();
+        if (!shown)
+            continue;
+        if (shown->wantsText() != typing) {
+            typing = shown->wantsText();
+            typing ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
+        }
+        shown->draw();
+        Display::flip();
+        pace(frameStart, source_.frameMs(frame));
+    }
+    modes.clear();
+    platform::Keyboard::stopTextInput();
+    deliverSounds();
+}
+
+// Only what is left of the frame: the work and a swap that waited for the
+// display's refresh already count towards it.
+void Runner::pace(uint32_t frameStart, uint32_t frameMs) const
+{
+    const uint32_t spent = Clock::now() - frameStart;
+    if (spent < frameMs)
+        Display::sleep(frameMs - spent);
+}
+
+void deliverSounds()
+{
+    for (platform::Sound sound : sounds::takeShots())
+        platform::Audio::play(sound);
+    const sounds::LoopSet& loops = sounds::loops();
+    for (size_t k = 0; k < loops.size(); ++k)
+        platform::Audio::loop(static_cast<platform::Sound>(k), loops[k]);
+}

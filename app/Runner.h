@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "app/FrameSource.h"
+#include "core/Mode.h"
+
+// The one frame loop of the game. Every frame it pumps the window's events,
+// takes the frame's input and time from its source, hands them to the mode on
+// top of the stack, plays the sounds asked for, draws that mode, shows the
+// picture and sleeps what is left of the frame. It returns once every mode
+// has ended or the window was closed.
+class Runner {
+public:
+    explicit Runner(FrameSource& source) : source_(source) {}
+
+    void run(std::unique_ptr<Mode> first);
+
+private:
+    void pace(uint32_t frameStart, uint32_t frameMs) const;
+
+    FrameSource& source_;
+};
+
+// Passes the sounds the game asked for in this frame on to the audio device.
+void deliverSounds();

@@ -1,0 +1,37 @@
+#include "core/Frame.h"
+
+#include <algorithm>
+
+bool Controls::wasPressed(platform::Key key) const
+{
+    return std::any_of(presses_.begin(), presses_.end(), [key](const KeyPress& press) { return press.key == key; });
+}
+
+Controls Controls::without(const KeySet& ignored) const
+{
+    Controls kept;
+    kept.held_ = held_ & ~ignored;
+    for (const KeyPress& press : presses_)
+        if (!ignored[index(press.key)])
+            kept.presses_.push_back(press);
+    return kept;
+}
+
+Frame Frame::at(uint32_t now, uint32_t elapsedMs, Controls controls)
+{
+    Frame frame;
+    frame.now = now;
+    frame.elapsedMs = elapsedMs;
+    frame.stepMs = std::min(elapsedMs, maxStepMs);
+    frame.dt = static_cast<float>(frame.stepMs) * 0.001f;
+    frame.controls = std::move(controls);
+    return frame;
+}
+
+int NominalFrames::advance(const Frame& frame)
+{
+    pendingMs_ += frame.stepMs;
+    const uint32_t whole = pendingMs_ / Frame::nominalMs;
+    pendingMs_ -= whole * Frame::nominalMs;
+    return static_cast<int>(whole);
+}

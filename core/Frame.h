@@ -1,0 +1,78 @@
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/Keyboard.h"
+
+// One key press as the event pump saw it: the key and the character it typed
+// (-1 for none; Enter gives 13 and Backspace 8).
+struct KeyPress {
+    platform::Key key;
+    int character;
+};
+
+// The controls of one frame: the keys held (pad buttons arrive as the keys
+// they stand for), and every press that arrived since the previous frame, in
+// order, with the characters typed.
+class Controls {
+public:
+    using KeySet = std::bitset<static_cast<size_t>(platform::Key::COUNT)>;
+
+    bool isDown(platform::Key key) const { return held_[index(key)]; }
+    // A press of the key arrived during this frame.
+    bool wasPressed(platform::Key key) const;
+    const std::vector<KeyPress>& presses() const { return presses_; }
+    const KeySet& held() const { return held_; }
+
+    void setDown(platform::Key key, bool down) { held_[index(key)] = down; }
+    void addPress(platform::Key key, int character) { presses_.push_back({key, character}); }
+
+    // The same controls with the given keys neither held nor pressed.
+    Controls without(const KeySet& ignored) const;
+
+private:
+    static size_t index(platform::Key key) { return static_cast<size_t>(key); }
+
+    KeySet held_;
+    std::vector<KeyPress> presses_;
+};
+
+// Everything a mode learns of the outside world in one frame: the clock, the
+// time since the previous frame and the controls. Nothing below the runner
+// reads the clock or the keyboard itself, so a game is a function of its seed
+// and of the frames it was given.
+struct Frame {
+    // The cadence the game was tuned at: 100 frames a second.
+    static constexpr uint32_t nominalMs = 10;
+    // A longer stall (a window drag, a debugger) counts as this long, so that
+    // no single step turns the ship around or throws things across the arena.
+    static constexpr uint32_t maxStepMs = 100;
+
+    // The frame at clock `now`, `elapsedMs` after the previous one.
+    static Frame at(uint32_t now, uint32_t elapsedMs, Controls controls);
+
+    uint32_t now = 0;       // milliseconds
+    uint32_t elapsedMs = 0; // as measured
+    uint32_t stepMs = 0;    // elapsedMs, capped at maxStepMs
+    float dt = 0.0f;        // stepMs in seconds
+    Controls controls;
+};
+
+// How many of the nominal frames dt seconds make, for a motion that was made
+// to move by a fixed amount every frame at 100 frames a second.
+constexpr float nominalFramesIn(float dt) { return dt * 100.0f; }
+
+// Turns the frames' steps into whole nominal frames, for the motions that
+// were made to move by a fixed amount at every one of 100 frames a second: at
+// that rate it gives one per frame, at 50 it gives two, so they last the same
+// time at any frame rate. The remainder carries over to the next frame.
+class NominalFrames {
+public:
+    int advance(const Frame& frame);
+
+private:
+    uint32_t pendingMs_ = 0;
+};

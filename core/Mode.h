@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "core/Frame.h"
+
+// One thing the runner can show: a menu, a screen, a game. The runner owns the
+// frame loop; each frame it hands the mode on top of its stack one Frame and
+// then lets it draw. A mode starts another by returning it from frame(); that
+// one runs on top until it ends, and then this one carries on.
+class Mode {
+public:
+    virtual ~Mode() = default;
+
+    // One frame of work: input, time and state. Returns a mode to run on top
+    // of this one, or nothing.
+    virtual std::unique_ptr<Mode> frame(const Frame& frame) = 0;
+    virtual void draw() = 0;
+    // False once the mode is over; the runner then destroys it.
+    virtual bool isRunning() const = 0;
+    // True while a name or an address is typed, so that characters arrive.
+    virtual bool wantsText() const { return false; }
+};

@@ -1,0 +1,36 @@
+#include "core/SoundEvents.h"
+
+namespace sounds {
+
+namespace {
+
+// Far more than one frame ever asks for; a run that nobody listens to (a
+// headless replay, a test) drops the oldest rather than growing.
+constexpr size_t maxPendingShots = 64;
+
+std::vector<platform::Sound> pendingShots;
+LoopSet loopsOn;
+
+} // namespace
+
+void play(platform::Sound sound)
+{
+    if (pendingShots.size() >= maxPendingShots)
+        pendingShots.erase(pendingShots.begin());
+    pendingShots.push_back(sound);
+}
+
+void loop(platform::Sound sound, bool on) { loopsOn[static_cast<size_t>(sound)] = on; }
+
+void stopLoops() { loopsOn.reset(); }
+
+std::vector<platform::Sound> takeShots()
+{
+    std::vector<platform::Sound> shots;
+    shots.swap(pendingShots);
+    return shots;
+}
+
+const LoopSet& loops() { return loopsOn; }
+
+} // namespace sounds

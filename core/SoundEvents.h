@@ -1,0 +1,27 @@
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <vector>
+
+#include "platform/Sound.h"
+
+// The sounds the game asks for in one frame. The world and the modes only say
+// what should be heard; the runner passes it on to the audio device once per
+// frame, so nothing below it touches the device and a headless run is silent.
+namespace sounds {
+
+using LoopSet = std::bitset<static_cast<size_t>(platform::Sound::COUNT)>;
+
+// A one-shot effect, started at the end of this frame.
+void play(platform::Sound sound);
+// A looping sound that should (or should not) be sounding from now on.
+void loop(platform::Sound sound, bool on);
+void stopLoops();
+
+// For the runner: the one-shots asked for since the last call, oldest first,
+// and the loops that should be sounding.
+std::vector<platform::Sound> takeShots();
+const LoopSet& loops();
+
+} // namespace sounds
