@@ -109,7 +109,7 @@ void DuelGame::draw()
     std::string text = "Korvane\n2 Player Duel\n";
     if (showFps)
         text += "FPS: ";
-    countFrame();
+    countFrame(clock);
     if (showFps)
         text = formatNumber(text, fps);
     gameFont->printLeft(6, 6, text, 1);

@@ -106,7 +106,7 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
 void SinglePlayerGame::draw()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    countFrame();
+    countFrame(clock);
     gameFont->printLeft(6, 6, hud::statusText(level, score, showFps, fps), 1);
     asteroids.draw();
     hud::drawAccuracyIcons(accuracyRounds);
@@ -118,13 +118,13 @@ void SinglePlayerGame::draw()
         message.draw();
 }
 
-void SinglePlayerGame::countFrame()
+void SinglePlayerGame::countFrame(uint32_t now)
 {
     ++fpsFrames;
-    if (clock > fpsTime + 1000) {
+    if (now > fpsTime + 1000) {
         fps = fpsFrames;
         fpsFrames = 0;
-        fpsTime = clock;
+        fpsTime = now;
     }
 }
 

@@ -62,8 +62,9 @@ public:
     void applyPowerUp(int kind);
     // Name entry, one key press at a time.
     void onKeyPress(platform::Key key, int character);
-    // Counts drawn frames into fps over windows of a little over a second.
-    void countFrame();
+    // Counts drawn frames into fps over windows of a little over a second;
+    // now is the clock of the frame drawn.
+    void countFrame(uint32_t now);
     // A digest of the world's state: score, level, lives, the ship, every
     // asteroid, the UFO and the power-up. Two runs that agree on it agree on
     // everything a player could see of the world.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/GlTestEnvironment.h"
+#include "core/Angles.h"
 #include "world/Asteroid.h"
 #include "world/AsteroidCollection.h"
 
@@ -41,7 +42,9 @@ TEST(Asteroid, ConstructorDrawsSpeedSpinFacingTextureAndPlaceInThatOrder)
     EXPECT_FALSE(asteroid.isDead());
 }
 
-TEST(Asteroid, SpinsOncePerUpdateCallButMovesByTime)
+// The spin was tuned per frame at 100 frames a second; it keeps that rate
+// whatever the frame rate.
+TEST(Asteroid, SpinsItsSpinEveryHundredthOfASecondAndMovesByTime)
 {
     Asteroid asteroid;
     asteroid.x = 0.0f;
@@ -51,13 +54,15 @@ TEST(Asteroid, SpinsOncePerUpdateCallButMovesByTime)
     asteroid.velocity = PolarVector(90.0f, 40.0f);
 
     asteroid.update(0.0f);
-    EXPECT_FLOAT_EQ(asteroid.angle, 9.5f);
+    EXPECT_FLOAT_EQ(asteroid.angle, 10.0f);
     EXPECT_EQ(asteroid.y, 0.0f);
 
+    asteroid.update(0.01f);
+    EXPECT_FLOAT_EQ(asteroid.angle, 9.5f);
     asteroid.update(0.5f);
-    EXPECT_FLOAT_EQ(asteroid.angle, 9.0f);
+    EXPECT_NEAR(asteroid.angle, -15.5f, 1e-4);
     EXPECT_NEAR(asteroid.x, 0.0f, 1e-4);
-    EXPECT_NEAR(asteroid.y, 20.0f, 1e-4);
+    EXPECT_NEAR(asteroid.y, 20.4f, 1e-4);
 }
 
 TEST(Asteroid, StopsCollidingWhenHitAndFinishesWhenItsFragmentsHaveFaded)

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/Runner.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Keyboard.h"
+#include "support/Frames.h"
 
 using platform::Audio;
 using platform::Key;
@@ -172,10 +174,12 @@ TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
     Audio::open(soundFolder, true);
     std::srand(77);
     platform::Clock::set(400000);
-    auto game = std::make_unique<SinglePlayerGame>();
+    auto game = std::make_unique<SinglePlayerGame>(platform::Clock::now());
+    // As the runner does: the frame, then the sounds it asked for.
     auto frame = [&] {
         platform::Clock::advance(10);
-        game->advanceFrame();
+        game->advanceFrame(testing_support::currentFrame(10));
+        deliverSounds();
     };
     frame();
     EXPECT_FALSE(Audio::isLooping(Sound::Thrust));
@@ -199,6 +203,7 @@ TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
     Keyboard::setDown(Key::Up, true);
     frame();
     game.reset();
+    deliverSounds();
     EXPECT_FALSE(Audio::isLooping(Sound::Thrust));
     EXPECT_FALSE(Audio::isLooping(Sound::UfoHum));
 }

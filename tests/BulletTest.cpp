@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GlTestEnvironment.h"
+#include "core/Angles.h"
 #include "world/Asteroid.h"
 #include "world/Bullet.h"
 
@@ -15,6 +16,16 @@ struct ShotCase {
 };
 
 class BulletShot : public ::testing::TestWithParam<ShotCase> {};
+
+// Where a point lands after leaving the arena over at most one edge per axis.
+float wrapped(float position, float halfExtent)
+{
+    if (position > halfExtent)
+        return position - 2.0f * halfExtent;
+    if (position < -halfExtent)
+        return position + 2.0f * halfExtent;
+    return position;
+}
 
 // Any world object can fire; an asteroid is a real one that is easy to aim.
 TEST_P(BulletShot, LeavesTheNoseAlongTheFacingAndFliesItsRangeInTwoSeconds)
@@ -41,8 +52,8 @@ TEST_P(BulletShot, LeavesTheNoseAlongTheFacingAndFliesItsRangeInTwoSeconds)
         bullet.update(0.25f);
     EXPECT_FALSE(bullet.isDead()) << "exactly two seconds old is still flying";
     const float range = 35.0f + shot.expectedSpeed * 2.0f;
-    EXPECT_NEAR(bullet.x, -100.0f + range * noseX, 1e-2);
-    EXPECT_NEAR(bullet.y, 20.0f + range * noseY, 1e-2);
+    EXPECT_NEAR(bullet.x, wrapped(-100.0f + range * noseX, 512.0f), 1e-2);
+    EXPECT_NEAR(bullet.y, wrapped(20.0f + range * noseY, 384.0f), 1e-2);
     EXPECT_TRUE(bullet.trail.emitting);
 
     bullet.update(0.25f);
@@ -58,18 +69,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ShotCase{"MovingBackwards", 30.0f, {210.0f, 100.0f}, 275.0f}),
     [](const ::testing::TestParamInfo<ShotCase>& info) { return info.param.name; });
 
-TEST(Bullet, MovesByTimeButSpinsTenDegreesPerUpdate)
+TEST(Bullet, MovesByTimeAndSpinsTenDegreesEveryHundredthOfASecond)
 {
     Bullet bullet(0.0f, 0.0f, 90.0f, 100.0f, 1.0f, 1.0f, 1.0f);
 
-    bullet.update(0.5f);
+    bullet.update(0.01f);
+    EXPECT_NEAR(bullet.y, 1.0f, 1e-3);
+    EXPECT_FLOAT_EQ(bullet.angle, 100.0f);
+
+    bullet.update(0.49f);
     EXPECT_NEAR(bullet.x, 0.0f, 1e-3);
     EXPECT_NEAR(bullet.y, 50.0f, 1e-3);
-    EXPECT_FLOAT_EQ(bullet.angle, 100.0f);
+    EXPECT_NEAR(bullet.angle, 590.0f, 1e-3);
 
     bullet.update(0.0f);
     EXPECT_NEAR(bullet.y, 50.0f, 1e-3);
-    EXPECT_FLOAT_EQ(bullet.angle, 110.0f);
+    EXPECT_NEAR(bullet.angle, 590.0f, 1e-3);
 }
 
 TEST(Bullet, WireBulletTakesItsValuesAndShooterBulletHasNoId)

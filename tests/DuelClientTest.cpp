@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/GlTestEnvironment.h"
+#include "support/Frames.h"
 
 using platform::Clock;
 using platform::Key;
@@ -70,6 +71,7 @@ protected:
         Keyboard::releaseAll();
         clearScreen();
         client = std::make_unique<DuelClient>();
+        frames = std::make_unique<LiveInput>();
         DuelGame::copyName(game().ownName, "Me");
         deliver(duel::encode(duel::JoinAccept{"Host"}));
         // Past the protection time, so that hits count.
@@ -80,6 +82,13 @@ protected:
 
     DuelGame& game() { return client->game; }
     void deliver(const Packet& packet) { client->onPacket(packet); }
+
+    // One frame of the duel screen, timed from the previous one, and its picture.
+    void runFrame()
+    {
+        game().runFrame(frames->read());
+        game().draw();
+    }
 
     Asteroid& spawn(int32_t id, float x, float y, float halfSize = 50.0f, int32_t texture = 1)
     {
@@ -102,6 +111,7 @@ protected:
     }
 
     std::unique_ptr<DuelClient> client;
+    std::unique_ptr<LiveInput> frames;
 };
 
 } // namespace
@@ -358,13 +368,13 @@ TEST_F(DuelClientTest, MatchOverNamesTheWinnerExplodesBothShipsAndEnterThenLeave
 
         Clock::advance(400);
         Keyboard::setDown(Key::R, true);
-        game().runFrame();
+        runFrame();
         Keyboard::setDown(Key::R, false);
         EXPECT_EQ(game().state, DuelGame::GameOver) << "R does nothing on this side";
         EXPECT_TRUE(game().running);
         Keyboard::setDown(Key::Enter, true);
         Clock::advance(20);
-        game().runFrame();
+        runFrame();
         Keyboard::setDown(Key::Enter, false);
         EXPECT_FALSE(game().running);
     }
@@ -400,9 +410,9 @@ TEST_F(DuelClientTest, QuitFromTheHostWaitsForEnter)
     EXPECT_EQ(game().message.text(), "Server Quit\nPress Enter to quit");
     EXPECT_TRUE(game().message.persistent);
     Clock::advance(20);
-    game().runFrame();
+    runFrame();
     Keyboard::setDown(Key::Enter, true);
     Clock::advance(20);
-    game().runFrame();
+    runFrame();
     EXPECT_FALSE(game().running);
 }

@@ -16,6 +16,7 @@
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
 #include "support/Polling.h"
+#include "support/Frames.h"
 
 using duel::MessageType;
 using platform::Clock;
@@ -116,6 +117,7 @@ protected:
         Clock::set(startClock);
         Keyboard::releaseAll();
         server = std::make_unique<DuelServer>(0);
+        frames = std::make_unique<LiveInput>();
         DuelGame::copyName(server->game.ownName, "Host");
         syncHandler = server->session.onPacket(syncChannel, [this](const Packet&, NetComputer&) { ++hostSyncs; });
     }
@@ -124,6 +126,13 @@ protected:
 
     DuelGame& game() { return server->game; }
     uint16_t port() const { return server->session.listeningPort(); }
+
+    // One frame of the duel screen, timed from the previous one, and its picture.
+    void runFrame()
+    {
+        game().runFrame(frames->read());
+        game().draw();
+    }
 
     // Everything the host sent to the peer so far has arrived: a marker sent
     // after it on the same connection has come through.
@@ -187,6 +196,7 @@ protected:
     }
 
     std::unique_ptr<DuelServer> server;
+    std::unique_ptr<LiveInput> frames;
     platform::Connection syncHandler;
     int hostSyncs = 0;
 };
@@ -409,7 +419,7 @@ TEST_F(DuelHostTest, RDuringTheCountdownStartsAnotherRoundButTheCountdownRunsOn)
     join(peer);
     for (int i = 0; i < 20; ++i) {
         Clock::advance(100);
-        game().runFrame();
+        runFrame();
     }
     ASSERT_EQ(game().state, DuelGame::LevelIntro);
     const float countdown = game().introTime;
@@ -417,7 +427,7 @@ TEST_F(DuelHostTest, RDuringTheCountdownStartsAnotherRoundButTheCountdownRunsOn)
     testing::internal::CaptureStdout();
     Keyboard::setDown(Key::R, true);
     Clock::advance(100);
-    game().runFrame();
+    runFrame();
     Keyboard::setDown(Key::R, false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Asteroid: 0\nAsteroid: 1\nAsteroid: 2\n");
     EXPECT_FLOAT_EQ(game().introTime, countdown - 0.1f);
@@ -425,7 +435,7 @@ TEST_F(DuelHostTest, RDuringTheCountdownStartsAnotherRoundButTheCountdownRunsOn)
     EXPECT_EQ(game().message.text(), "Round Beginning");
     for (int i = 0; i < 10 && game().state == DuelGame::LevelIntro; ++i) {
         Clock::advance(100);
-        game().runFrame();
+        runFrame();
     }
     EXPECT_EQ(game().state, DuelGame::Playing);
     EXPECT_EQ(game().message.text(), "Go!");
@@ -439,7 +449,7 @@ TEST_F(DuelHostTest, RBeforeAnyoneJoinedSendsNothingAndChangesNothing)
 {
     Clock::advance(400);
     Keyboard::setDown(Key::R, true);
-    EXPECT_NO_THROW(game().runFrame());
+    EXPECT_NO_THROW(runFrame());
     EXPECT_EQ(game().state, DuelGame::Waiting);
     EXPECT_EQ(game().message.text(), "Waiting for other players.");
     EXPECT_TRUE(game().asteroids.asteroids.empty());
@@ -460,7 +470,7 @@ TEST_F(DuelHostTest, WithFramesOf16MillisecondsAShipStateGoesOutEverySecondFrame
     std::vector<int> sendingFrames;
     for (int frame = 1; frame <= 10; ++frame) {
         Clock::advance(16);
-        game().runFrame();
+        runFrame();
         syncToPeer(peer);
         if (!peer.received.empty())
             sendingFrames.push_back(frame);
@@ -471,7 +481,7 @@ TEST_F(DuelHostTest, WithFramesOf16MillisecondsAShipStateGoesOutEverySecondFrame
     game().ship.explode();
     for (int frame = 0; frame < 5; ++frame) {
         Clock::advance(16);
-        game().runFrame();
+        runFrame();
     }
     syncToPeer(peer);
     EXPECT_TRUE(peer.received.empty()) << "a dead ship reports nothing";

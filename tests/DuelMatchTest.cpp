@@ -16,6 +16,7 @@
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
 #include "support/Polling.h"
+#include "support/Frames.h"
 
 using platform::Clock;
 using platform::Key;
@@ -210,7 +211,7 @@ TEST_F(DuelMatchTest, ASecondJoinRequestTakesOverAndTheFirstPlayerHearsNothingMo
     EXPECT_EQ(pair.host().ownFrags, 0) << "a new match starts";
     for (int frame = 0; frame < 5; ++frame) {
         Clock::advance(20);
-        pair.host().runFrame();
+        pair.host().runFrame(testing_support::currentFrame(20));
     }
     atSecond.await(pair.host().peer);
     EXPECT_TRUE(second.game.connected);
@@ -295,10 +296,10 @@ MatchResult playMatch(int fragLimit, int maxFrames)
         while (server.game.state != DuelGame::GameOver && result.frames < maxFrames) {
             Clock::advance(20);
             holdKeys(keysFor(server.game, result.frames, 15));
-            server.game.runFrame();
+            server.game.runFrame(testing_support::currentFrame(20));
             atJoiner.await(server.game.peer);
             holdKeys(keysFor(client.game, result.frames, 25));
-            client.game.runFrame();
+            client.game.runFrame(testing_support::currentFrame(20));
             atHost.await(client.game.peer);
             ++result.frames;
         }

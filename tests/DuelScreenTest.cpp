@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/GlTestEnvironment.h"
+#include "support/Frames.h"
 
 using platform::Clock;
 using platform::Key;
@@ -78,11 +79,13 @@ protected:
         showCollisionBounds = false;
     }
 
-    // Advances the hand-driven clock and runs one frame of the game.
+    // Advances the hand-driven clock and runs one frame of the game, which
+    // it then draws.
     static void frame(DuelGame& game, uint32_t ms)
     {
         Clock::advance(ms);
-        game.runFrame();
+        game.runFrame(testing_support::currentFrame(ms));
+        game.draw();
     }
 
     static Asteroid& addAsteroid(DuelGame& game, float x, float y)
@@ -105,7 +108,7 @@ protected:
 
 TEST_F(DuelScreenTest, ANewDuelWaitsForAPlayerWithAnEmptyField)
 {
-    DuelGame game;
+    DuelGame game(Clock::now());
     EXPECT_EQ(game.state, DuelGame::Waiting);
     EXPECT_EQ(game.message.text(), "Waiting for other players.");
     EXPECT_TRUE(game.message.persistent);
@@ -121,7 +124,7 @@ TEST_F(DuelScreenTest, ANewDuelWaitsForAPlayerWithAnEmptyField)
 
 TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBegunDuringItDoesNotRestartIt)
 {
-    DuelGame game;
+    DuelGame game(Clock::now());
     Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
     game.ownFrags = 4;
     game.roundBeginning();
@@ -177,7 +180,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
         {true, DuelGame::Waiting, true},
         {true, SinglePlayerGame::Playing, true},
     };
-    DuelGame game;
+    DuelGame game(Clock::now());
     DuelGame::copyName(game.ownName, "Alice");
     DuelGame::copyName(game.opponentName, "Bob");
     hideMessage(game);
@@ -202,7 +205,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
 
 TEST_F(DuelScreenTest, TheScoreboardPutsTheLocalPlayerFirstRightAlignedAt1018)
 {
-    DuelGame game;
+    DuelGame game(Clock::now());
     DuelGame::copyName(game.ownName, "Alice");
     DuelGame::copyName(game.opponentName, "Bob");
     game.ownFrags = 3;

@@ -89,6 +89,21 @@ struct WrapCase {
     bool straddles;
 };
 
+// Whether the sprite reached over the edges where it was, then the wrap.
+bool straddlesXThenWraps(Probe& probe)
+{
+    const bool straddles = probe.straddlesX();
+    probe.wrapPosition();
+    return straddles;
+}
+
+bool straddlesYThenWraps(Probe& probe)
+{
+    const bool straddles = probe.straddlesY();
+    probe.wrapPosition();
+    return straddles;
+}
+
 TEST(GameObjectWrap, MovesOnlyCentresBeyondTheEdgeAndReportsStraddling)
 {
     const WrapCase cases[] = {
@@ -103,15 +118,15 @@ TEST(GameObjectWrap, MovesOnlyCentresBeyondTheEdgeAndReportsStraddling)
     };
     for (const WrapCase& c : cases) {
         Probe probe(c.position, 0.0f, c.halfSize, 1.0f);
-        EXPECT_EQ(probe.wrapX(), c.straddles) << "x " << c.position;
+        EXPECT_EQ(straddlesXThenWraps(probe), c.straddles) << "x " << c.position;
         EXPECT_FLOAT_EQ(probe.x, c.wrapped) << "x " << c.position;
         EXPECT_FLOAT_EQ(probe.y, 0.0f);
     }
     Probe bottom(0.0f, 384.5f, 0.0f, 1.0f);
-    EXPECT_TRUE(bottom.wrapY());
+    EXPECT_TRUE(straddlesYThenWraps(bottom));
     EXPECT_FLOAT_EQ(bottom.y, -383.5f);
     Probe onEdge(0.0f, -384.0f, 0.0f, 1.0f);
-    EXPECT_FALSE(onEdge.wrapY());
+    EXPECT_FALSE(straddlesYThenWraps(onEdge));
     EXPECT_FLOAT_EQ(onEdge.y, -384.0f);
 }
 
@@ -212,16 +227,20 @@ TEST_F(SpriteDrawing, DeadObjectDrawsNothing)
     EXPECT_TRUE(same(readPixel(512, 384), 0, 0, 0));
 }
 
-TEST_F(SpriteDrawing, CrossingObjectShowsOnTheFarSideFromTheNextFrame)
+// Drawing never moves an object: the wrap is the update's, and a sprite that
+// reaches over an edge shows on both sides before and after it.
+TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 {
     texture = makeStripedTexture({0xffffffff});
     Probe probe(512.5f, 0.0f, 16.0f, 4.0f);
     glBindTexture(GL_TEXTURE_2D, texture);
     probe.drawSprite();
     EXPECT_TRUE(same(readPixel(1015, 384), 255, 255, 255));
-    EXPECT_TRUE(same(readPixel(8, 384), 0, 0, 0));
-    EXPECT_FLOAT_EQ(probe.x, -511.5f);
+    EXPECT_TRUE(same(readPixel(8, 384), 255, 255, 255));
+    EXPECT_FLOAT_EQ(probe.x, 512.5f);
 
+    probe.wrapPosition();
+    EXPECT_FLOAT_EQ(probe.x, -511.5f);
     testing_support::clearScreen();
     glBindTexture(GL_TEXTURE_2D, texture);
     probe.drawSprite();

@@ -8,10 +8,12 @@
 #include "game/HighScoreTable.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "support/Frames.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
+using testing_support::currentFrame;
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(HighScoreScreenTest, EachHeadingIsUnderlinedInRedAtY125)
         const char* text;
         int x;
     } headings[] = {{"Name", 212}, {"Score", 397}, {"Level", 567}, {"Accuracy Rounds", 812}};
-    HighScoreScreen screen;
+    HighScoreScreen screen(Clock::now());
     screen.draw();
     for (const Heading& heading : headings) {
         SCOPED_TRACE(heading.text);
@@ -71,35 +73,32 @@ TEST_F(HighScoreScreenTest, EachHeadingIsUnderlinedInRedAtY125)
     }
 }
 
-TEST_F(HighScoreScreenTest, EnterClosesOnlyAfter300MillisecondsAndEscapeLeavesAtOnce)
+TEST_F(HighScoreScreenTest, EnterClosesOnlyAfter300Milliseconds)
 {
-    HighScoreScreen screen;
+    HighScoreScreen screen(Clock::now());
     backgroundImagesVisible = true;
-    Keyboard::setDown(Key::Escape, true);
-    screen.run();
+    screen.frame(currentFrame());
     EXPECT_FALSE(backgroundImagesVisible);
-    EXPECT_TRUE(screen.isRunning()) << "Escape leaves before the frame, without touching running";
-    Keyboard::setDown(Key::Escape, false);
 
     // The Enter that ended the name entry may still be held when the screen opens.
     Keyboard::setDown(Key::Enter, true);
     Clock::advance(300);
-    screen.step();
+    screen.frame(currentFrame());
     EXPECT_TRUE(screen.isRunning());
     Clock::advance(1);
-    screen.step();
+    screen.frame(currentFrame());
     EXPECT_FALSE(screen.isRunning());
 }
 
 TEST_F(HighScoreScreenTest, AnInsertedEntryShowsInTheFirstRowOfTheNextScreen)
 {
     const Rect firstName{212 - 60, 150, 212 + 60, 175};
-    HighScoreScreen before;
+    HighScoreScreen before(Clock::now());
     before.draw();
     int litBefore = countPixels(firstName, isWhite);
 
     insertHighScore(entry(1234, "WWWWWWWW", 3, 1));
-    HighScoreScreen after;
+    HighScoreScreen after(Clock::now());
     after.draw();
     EXPECT_GT(countPixels(firstName, isWhite), litBefore + 50);
 }

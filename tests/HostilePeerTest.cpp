@@ -25,6 +25,7 @@
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
 #include "support/RawSocket.h"
+#include "support/Frames.h"
 
 using duel::MessageType;
 using platform::Clock;
@@ -272,9 +273,13 @@ protected:
         if (!drawFrames) {
             server->tick(float(frameMilliseconds) * 0.001f);
         } else {
-            host().runFrame();
-            if (client)
-                client->game.runFrame();
+            const Frame frame = testing_support::currentFrame(frameMilliseconds);
+            host().runFrame(frame);
+            host().draw();
+            if (client) {
+                client->game.runFrame(frame);
+                client->game.draw();
+            }
         }
         NetSession::pollAll();
     }

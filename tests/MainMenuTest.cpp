@@ -6,11 +6,13 @@
 #include "menus/MainMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
+using testing_support::currentFrame;
 
 namespace {
 
@@ -31,7 +33,7 @@ void pressFor(MainMenu& menu, Key key)
 {
     Clock::advance(400);
     Keyboard::setDown(key, true);
-    menu.handleKeys();
+    menu.handleKeys(currentFrame());
     Keyboard::setDown(key, false);
 }
 
@@ -44,7 +46,7 @@ protected:
 
 TEST_F(MainMenuTest, OpeningSwingStopsShortOfTheTarget)
 {
-    MainMenu menu;
+    MainMenu menu(Clock::now());
     EXPECT_EQ(framesUntilAtRest(menu), 65);
     EXPECT_NEAR(menu.ring.ringAngle * radiansToDegrees, -1.33, 0.01);
     EXPECT_EQ(menu.items.selected, 0);
@@ -52,7 +54,7 @@ TEST_F(MainMenuTest, OpeningSwingStopsShortOfTheTarget)
 
 TEST_F(MainMenuTest, AStepStopsAboutAHundredthOfADegreeShortAndShortfallsAddUp)
 {
-    MainMenu menu;
+    MainMenu menu(Clock::now());
     framesUntilAtRest(menu);
     float start = menu.ring.ringAngle;
     pressFor(menu, Key::Down);
@@ -67,7 +69,7 @@ TEST_F(MainMenuTest, AStepStopsAboutAHundredthOfADegreeShortAndShortfallsAddUp)
 
 TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
 {
-    MainMenu menu;
+    MainMenu menu(Clock::now());
     pressFor(menu, Key::Down);
     EXPECT_EQ(menu.items.selected, 0) << "the ring is still swinging in";
 
@@ -79,7 +81,7 @@ TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
     Clock::advance(400);
     Keyboard::setDown(Key::Up, true);
     Keyboard::setDown(Key::Down, true);
-    menu.handleKeys();
+    menu.handleKeys(currentFrame());
     EXPECT_EQ(menu.items.selected, 1) << "Down acts; nothing else moves the ring in that frame";
     Keyboard::releaseAll();
 
@@ -92,38 +94,34 @@ TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
 
 TEST_F(MainMenuTest, NoKeyIsAcceptedInTheFirst300Milliseconds)
 {
-    MainMenu menu;
+    MainMenu menu(Clock::now());
     framesUntilAtRest(menu);
     Clock::advance(300);
     Keyboard::setDown(Key::Down, true);
-    menu.handleKeys();
+    menu.handleKeys(currentFrame());
     EXPECT_EQ(menu.items.selected, 0);
     Clock::advance(1);
-    menu.handleKeys();
+    menu.handleKeys(currentFrame());
     EXPECT_EQ(menu.items.selected, 1);
 }
 
 TEST_F(MainMenuTest, EnterOnQuitEndsTheMenuLoop)
 {
-    MainMenu menu;
+    MainMenu menu(Clock::now());
     for (int i = 0; i < 3; ++i) {
         framesUntilAtRest(menu);
         pressFor(menu, Key::Down);
     }
     framesUntilAtRest(menu);
     ASSERT_EQ(menu.items.selected, MainMenu::QuitEntry);
-    // run() sets running; a menu that is running stops once Quit is chosen.
-    Keyboard::setDown(Key::Escape, true);
-    menu.run();
-    Keyboard::releaseAll();
-    ASSERT_TRUE(menu.isRunning()) << "Escape left the loop without touching running";
+    ASSERT_TRUE(menu.isRunning());
     pressFor(menu, Key::Enter);
     EXPECT_FALSE(menu.isRunning());
 }
 
 TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
 {
-    MainMenu menu;
+    MainMenu menu(Clock::now());
     framesUntilAtRest(menu);
     menu.ring.ringSpeed = 0.001f; // one more layout pass at the resting angle
     menu.ring.targetAngle = menu.ring.ringAngle;

@@ -4,11 +4,13 @@
 #include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
+using testing_support::currentFrame;
 using Page = NetSetupMenu::Page;
 using EditField = NetSetupMenu::EditField;
 
@@ -29,7 +31,7 @@ protected:
     {
         Clock::advance(400);
         Keyboard::setDown(key, true);
-        menu.handleKeys();
+        menu.handleKeys(currentFrame());
         Keyboard::setDown(key, false);
     }
 
@@ -44,13 +46,21 @@ protected:
         settle();
     }
 
+    // A key press from the event pump, which the menu takes with its next frame.
+    void press(Key key, int character)
+    {
+        Keyboard::press(key, character);
+        menu.frame(frames.read());
+    }
+
     void type(const std::string& text)
     {
         for (char c : text)
-            Keyboard::press(Key::Unknown, static_cast<unsigned char>(c));
+            press(Key::Unknown, static_cast<unsigned char>(c));
     }
 
-    NetSetupMenu menu;
+    NetSetupMenu menu{Clock::now()};
+    LiveInput frames;
 };
 
 } // namespace
@@ -75,17 +85,17 @@ TEST_F(NetSetupMenuTest, NameEditReplacesTheOldTextStopsAt15AndIgnoresEnter)
     selectAndChoose(1);
     ASSERT_EQ(menu.editField, EditField::PlayerName);
     EXPECT_EQ(menu.playerName, "AsteroidsPlayer") << "the old name stays until a key is accepted";
-    Keyboard::press(Key::Enter, 13);
+    press(Key::Enter, 13);
     EXPECT_EQ(menu.playerName, "AsteroidsPlayer") << "Enter adds no carriage return";
     type("Zo");
     EXPECT_EQ(menu.playerName, "Zo");
-    Keyboard::press(Key::Backspace, 8);
-    Keyboard::press(Key::Backspace, 8);
-    Keyboard::press(Key::Backspace, 8);
+    press(Key::Backspace, 8);
+    press(Key::Backspace, 8);
+    press(Key::Backspace, 8);
     EXPECT_EQ(menu.playerName, "") << "Backspace never goes before the start";
     type("ABCDEFGHIJKLMNOPQR");
     EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNO");
-    Keyboard::press(Key::Backspace, 8);
+    press(Key::Backspace, 8);
     EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNO") << "a full field ignores Backspace too";
 
     hold(Key::Enter);
@@ -110,10 +120,10 @@ TEST_F(NetSetupMenuTest, FragLimitStaysBetween1And30)
     selectAndChoose(2);
     ASSERT_EQ(menu.editField, EditField::FragLimit);
     for (int i = 0; i < 40; ++i)
-        Keyboard::press(Key::Up, -1);
+        press(Key::Up, -1);
     EXPECT_EQ(menu.fragLimit, 30);
     for (int i = 0; i < 40; ++i)
-        Keyboard::press(Key::Down, -1);
+        press(Key::Down, -1);
     EXPECT_EQ(menu.fragLimit, 1);
 }
 
@@ -123,10 +133,10 @@ TEST_F(NetSetupMenuTest, EnterWithin300MillisecondsDoesNotEndTheEdit)
     selectAndChoose(1);
     Clock::advance(300);
     Keyboard::setDown(Key::Enter, true);
-    menu.handleKeys();
+    menu.handleKeys(currentFrame());
     EXPECT_EQ(menu.editField, EditField::PlayerName);
     Clock::advance(1);
-    menu.handleKeys();
+    menu.handleKeys(currentFrame());
     EXPECT_EQ(menu.editField, EditField::None);
 }
 

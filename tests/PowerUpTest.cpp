@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GlTestEnvironment.h"
+#include "core/Angles.h"
 #include "world/Bullet.h"
 #include "world/PowerUp.h"
 

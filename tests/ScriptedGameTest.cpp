@@ -1,4 +1,3 @@
-#include <GL/gl.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -6,6 +5,7 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
+#include "app/LiveInput.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
@@ -72,14 +72,10 @@ Key keyOf(char typed)
 }
 
 // Plays the recording from a fixed seed and clock, frame by frame in the order
-// of the real loop: draw, event pump (keys), then the frame's work. Every frame
-// is drawn, because drawing also wraps objects at the arena edges; nobody looks
-// at the picture, so a tiny viewport spares the rasteriser.
+// of the real loop: event pump (keys), then the frame's work. Nothing is
+// drawn: the world does not depend on drawing.
 Outcome play(const std::vector<RecordedFrame>& script)
 {
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(0, 0, 32, 24);
     std::filesystem::remove(highScoreFileName);
     highScores = HighScoreTable{};
     Keyboard::releaseAll();
@@ -87,17 +83,17 @@ Outcome play(const std::vector<RecordedFrame>& script)
     Clock::set(startClock);
     Outcome outcome;
     {
-        SinglePlayerGame game;
+        SinglePlayerGame game(Clock::now());
+        LiveInput frames;
         int previousState = game.state;
         for (const RecordedFrame& frame : script) {
             if (!game.running)
                 break;
-            game.draw();
             holdKeys(frame.held);
             if (frame.typed != 0)
                 Keyboard::press(keyOf(frame.typed), frame.typed);
             Clock::advance(frameMs);
-            game.advanceFrame();
+            game.advanceFrame(frames.read());
             ++outcome.framesPlayed;
             auto entered = [&](int state) { return game.state == state && previousState != state; };
             outcome.deaths += entered(SinglePlayerGame::Respawning);
@@ -110,7 +106,6 @@ Outcome play(const std::vector<RecordedFrame>& script)
         outcome.running = game.running;
     }
     Keyboard::releaseAll();
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     outcome.table = encodeHighScores(highScores);
     return outcome;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "support/GlTestEnvironment.h"
+#include "core/Angles.h"
+#include "platform/Clock.h"
 #include "world/Ship.h"
 
 using testing_support::clearScreen;
@@ -90,7 +92,7 @@ protected:
     }
 
     int gameState = 1;
-    Ship ship{gameState};
+    Ship ship{gameState, platform::Clock::now()};
 };
 
 TEST_F(ShipRenderTest, NosePointsAlongTheAngle)

@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "support/Frames.h"
 #include "world/Ship.h"
 
 using platform::Clock;
@@ -28,7 +29,7 @@ protected:
     {
         std::srand(1234);
         Clock::set(startClock);
-        ship = std::make_unique<Ship>(gameState);
+        ship = std::make_unique<Ship>(gameState, Clock::now());
         ship->respawn();
     }
 
@@ -38,6 +39,7 @@ protected:
     void frame(uint32_t ms, float dt = 0.01f)
     {
         Clock::advance(ms);
+        ship->steer(testing_support::currentFrame(ms));
         ship->update(dt);
     }
 
@@ -332,7 +334,7 @@ TEST_F(ShipTest, AStillShipStaysExactlyStill)
 
 TEST_F(ShipTest, KnockBackPushesAwayFromTheOtherObject)
 {
-    Ship other(gameState);
+    Ship other(gameState, Clock::now());
     other.respawn();
     other.x = -200.0f;
     other.y = -50.0f; // straight above the ship

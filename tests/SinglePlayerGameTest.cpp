@@ -11,6 +11,8 @@
 
 #include "HighScoreTestFolder.h"
 #include "core/Globals.h"
+#include "app/LiveInput.h"
+#include "app/ModeStack.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -49,15 +51,23 @@ protected:
         game.reset();
         std::srand(4321);
         Clock::set(startClock);
-        game = std::make_unique<SinglePlayerGame>();
+        game = std::make_unique<SinglePlayerGame>(Clock::now());
+        input = std::make_unique<LiveInput>();
     }
 
     void frames(int count, uint32_t ms = 10)
     {
         for (int i = 0; i < count; ++i) {
             Clock::advance(ms);
-            game->advanceFrame();
+            game->advanceFrame(input->read());
         }
+    }
+
+    // A key press from the event pump, which the game takes with its next frame.
+    void press(Key key, int character)
+    {
+        Keyboard::press(key, character);
+        game->advanceFrame(input->read());
     }
 
     // Runs 10 ms frames while the game stays in the given state; the seconds spent.
@@ -122,6 +132,7 @@ protected:
     }
 
     std::unique_ptr<SinglePlayerGame> game;
+    std::unique_ptr<LiveInput> input;
 };
 
 } // namespace
@@ -465,9 +476,9 @@ TEST_F(SinglePlayerGameTest, AGameOverWithoutAQualifyingScoreWaitsForEnter)
 // delivers them: letters with their character, Enter as 13, Backspace as 8.
 TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheResult)
 {
-    auto type = [](const std::string& text) {
+    auto type = [this](const std::string& text) {
         for (char c : text)
-            Keyboard::press(static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')), c);
+            press(static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')), c);
     };
     playQuietly();
     game->score = 2500;
@@ -479,19 +490,19 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
     EXPECT_EQ(game->message.text(), namePrompt);
     EXPECT_TRUE(game->message.persistent);
 
-    Keyboard::press(Key::Backspace, 8);
+    press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "") << "Backspace on an empty name";
     type("ABCDEFGHIJ");
     EXPECT_STREQ(game->name, "ABCDEFGH");
-    Keyboard::press(Key::Backspace, 8);
+    press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "ABCDEFGH") << "Backspace is ignored once the name is full";
     EXPECT_EQ(game->message.text(), std::string(namePrompt) + "\nABCDEFGH");
 
     game->nameLength = 3;
     game->name[3] = '\0';
-    Keyboard::press(Key::Backspace, 8);
-    Keyboard::press(Key::Enter, 13);
-    Keyboard::press(Key::Tab, 9);
+    press(Key::Backspace, 8);
+    press(Key::Enter, 13);
+    press(Key::Tab, 9);
     EXPECT_STREQ(game->name, "AB") << "Enter and other control characters add nothing";
 
     // Escape held as well closes the high-score screen at once.
@@ -514,7 +525,10 @@ TEST_F(SinglePlayerGameTest, EscapeDuringNameEntryLeavesWithoutStoringTheScore)
     destroyShip();
     ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
     Keyboard::setDown(Key::Escape, true);
-    game->run();
+    ModeStack modes;
+    modes.push(std::move(game), {});
+    modes.step(input->read());
+    EXPECT_TRUE(modes.empty()) << "Escape left the game";
     EXPECT_FALSE(std::filesystem::exists(highScoreFileName));
     EXPECT_EQ(highScores[0].score, 0);
 }

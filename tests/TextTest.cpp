@@ -5,6 +5,7 @@
 #include "core/ScreenMessage.h"
 #include "core/Text.h"
 #include "core/TimedKey.h"
+#include "support/Frames.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/GlTestEnvironment.h"
@@ -38,18 +39,18 @@ std::pair<int, int> litColumns(int top, int bottom)
 TEST(TimedKey, AcceptsAPressOnlyAfterItsIntervalAndRestartsIt)
 {
     Clock::set(5000);
-    TimedKey key(Key::Enter, 300);
+    TimedKey key(Key::Enter, 300, Clock::now());
     Keyboard::setDown(Key::Enter, true);
     Clock::set(5300);
-    EXPECT_FALSE(key.fire()) << "300 ms after construction is not yet more than the interval";
+    EXPECT_FALSE(key.fire(testing_support::currentFrame())) << "300 ms after construction is not yet more than the interval";
     Clock::set(5301);
-    EXPECT_TRUE(key.fire());
+    EXPECT_TRUE(key.fire(testing_support::currentFrame()));
     EXPECT_EQ(key.lastPress, 5301u);
     Clock::set(5500);
-    EXPECT_FALSE(key.fire());
+    EXPECT_FALSE(key.fire(testing_support::currentFrame()));
     Keyboard::setDown(Key::Enter, false);
     Clock::set(6000);
-    EXPECT_FALSE(key.fire()) << "a key that is up never fires";
+    EXPECT_FALSE(key.fire(testing_support::currentFrame())) << "a key that is up never fires";
     EXPECT_EQ(key.lastPress, 5301u);
 }
 
@@ -58,9 +59,9 @@ TEST(TimedKey, ComparesTheClockAsUnsigned32Bit)
     // Near the wrap of the 32-bit clock the sum wraps and the key fires at once,
     // exactly as the unsigned comparison says.
     Clock::set(0xFFFFFF00u);
-    TimedKey key(Key::Space, 300);
+    TimedKey key(Key::Space, 300, Clock::now());
     Keyboard::setDown(Key::Space, true);
-    EXPECT_TRUE(key.fire());
+    EXPECT_TRUE(key.fire(testing_support::currentFrame()));
     Keyboard::releaseAll();
 }
 

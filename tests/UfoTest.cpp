@@ -129,7 +129,7 @@ TEST(UfoTest, NeverStartsOnTheShip)
     }
 }
 
-TEST(UfoTest, BobsThreeTimesTheSineOfItsPhaseOncePerUpdateWhateverTheFrameTime)
+TEST(UfoTest, BobsThreeTimesTheSineOfItsPhaseEveryHundredthOfASecond)
 {
     UFO ufo;
     launchWith(ufo, true, 100);
@@ -138,8 +138,11 @@ TEST(UfoTest, BobsThreeTimesTheSineOfItsPhaseOncePerUpdateWhateverTheFrameTime)
     EXPECT_EQ(ufo.y, startY);
     EXPECT_NEAR(ufo.phase, 3.14159265f / 2, 1e-6f);
 
+    ufo.update(0.01f);
+    EXPECT_NEAR(ufo.y - startY, 3.0f, 1e-3f) << "downwards, one nominal frame's bob";
+    const float afterOneFrame = ufo.y;
     ufo.update(0.001f);
-    EXPECT_NEAR(ufo.y - startY, 3.0f, 1e-4f) << "downwards, not scaled by the frame time";
+    EXPECT_NEAR(ufo.y - afterOneFrame, 0.3f, 1e-3f) << "a tenth of a frame bobs a tenth as far";
 }
 
 TEST(UfoTest, FadesInOverTheFirstQuarterSecondAndOutOverTheLast)
