@@ -11,11 +11,8 @@ namespace duel {
 namespace {
 
 constexpr std::array<uint8_t, 4> tag = {'K', 'R', 'V', 'N'};
-constexpr std::size_t nameFieldSize = maxNameLength + 1;
-
-// Indexed by code.
-constexpr std::array<std::size_t, static_cast<std::size_t>(MessageType::COUNT)> sizes = {
-    40, 24, 24, 20, 40, 16, 8, 28, 12, 32, 8, 12, 20, 16, 12};
+constexpr std::size_t wordBytes = 4;
+constexpr std::size_t kindCount = static_cast<std::size_t>(MessageType::COUNT);
 
 // Same bits, other type: how floats and signed integers reach the wire
 // without relying on the host's own layout.
@@ -47,87 +44,199 @@ uint32_t readUint32(const uint8_t* bytes)
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-// Appends the fields of one image in order, padding every bool8 group up to
-// the next multiple of 4 as the layout requires.
+constexpr std::size_t roundUpToWord(std::size_t offset)
+{
+    return (offset + wordBytes - 1) / wordBytes * wordBytes;
+}
+
+template <class Message, class Visit>
+constexpr void forEachField(Visit visit)
+{
+    std::apply([&](const auto&... field) { (visit(field), ...); }, wire::Layout<Message>::body);
+}
+
+// What a layout adds up to, and whether each of its words starts on a
+// multiple of 4: a pad left out or put in the wrong place can still give the
+// right size.
+struct Extent {
+    std::size_t size = headerSize;
+    bool wordsAligned = true;
+};
+
+template <class Field>
+constexpr void extend(Extent& extent, const Field&)
+{
+    if (Field::bytes >= wordBytes && extent.size % wordBytes != 0)
+        extent.wordsAligned = false;
+    extent.size += Field::bytes;
+}
+
+constexpr void extend(Extent& extent, const wire::Pad&)
+{
+    extent.size = roundUpToWord(extent.size);
+}
+
+template <class Message>
+constexpr std::size_t checkedSize()
+{
+    constexpr Extent extent = [] {
+        Extent counted;
+        forEachField<Message>([&](const auto& field) { extend(counted, field); });
+        return counted;
+    }();
+    static_assert(extent.wordsAligned, "a word after a flag needs a pad in front of it");
+    static_assert(extent.size == wire::Layout<Message>::size, "the layout's fields do not add up to its size");
+    return extent.size;
+}
+
+// Indexed by code; listing every kind here is what ties a code to its layout.
+template <class... Messages>
+constexpr std::array<std::size_t, kindCount> sizeTable()
+{
+    std::array<std::size_t, kindCount> sizes{};
+    ((sizes[static_cast<std::size_t>(wire::Layout<Messages>::type)] = checkedSize<Messages>()), ...);
+    return sizes;
+}
+
+constexpr std::array<std::size_t, kindCount> sizes =
+    sizeTable<ShipState, JoinRequest, JoinAccept, RoundGo, AsteroidSpawn, AsteroidHit, Quit, BulletFired, Unfire,
+              ShipHit, Restart, ShipDied, ShipRespawn, Scores, MatchOver>();
+
+constexpr bool everyCodeHasALayout()
+{
+    for (std::size_t size : sizes)
+        if (size == 0)
+            return false;
+    return true;
+}
+static_assert(everyCodeHasALayout(), "a code without a layout, or two layouts with one code");
+
 class ImageWriter {
 public:
     explicit ImageWriter(MessageType type)
     {
         bytes_.reserve(messageSize(type));
         bytes_.insert(bytes_.end(), tag.begin(), tag.end());
-        int32(static_cast<int32_t>(type));
+        word(bitCast<uint32_t>(static_cast<int32_t>(type)));
     }
 
-    ImageWriter& int32(int32_t value) { return uint32(bitCast<uint32_t>(value)); }
-    ImageWriter& float32(float value) { return uint32(bitCast<uint32_t>(value)); }
-
-    ImageWriter& flag(bool value)
+    template <class Message>
+    void put(const Message& message, const wire::Int32<Message>& field)
     {
-        bytes_.push_back(value ? 1 : 0);
-        return *this;
+        word(bitCast<uint32_t>(message.*field.member));
     }
 
-    ImageWriter& pad()
+    template <class Message>
+    void put(const Message& message, const wire::Float32<Message>& field)
     {
-        while (bytes_.size() % 4 != 0)
-            bytes_.push_back(0);
-        return *this;
+        word(bitCast<uint32_t>(message.*field.member));
     }
 
-    // Cut at the first NUL and at maxNameLength; the rest of the field is zeros.
-    ImageWriter& name(const std::string& text)
+    template <class Message>
+    void put(const Message& message, const wire::TruncatedInt32<Message>& field)
     {
+        word(bitCast<uint32_t>(truncateToInt32(message.*field.member)));
+    }
+
+    template <class Message>
+    void put(const Message& message, const wire::Flag<Message>& field)
+    {
+        bytes_.push_back(message.*field.member ? 1 : 0);
+    }
+
+    // Cut at the first NUL too, so what arrives is what the sender's C string shows.
+    template <class Message>
+    void put(const Message& message, const wire::Name<Message>& field)
+    {
+        const std::string& text = message.*field.member;
         const std::string_view visible = std::string_view(text.c_str()).substr(0, maxNameLength);
         bytes_.insert(bytes_.end(), visible.begin(), visible.end());
-        bytes_.insert(bytes_.end(), nameFieldSize - visible.size(), 0);
-        return *this;
+        bytes_.insert(bytes_.end(), wire::Name<Message>::bytes - visible.size(), 0);
+    }
+
+    template <class Message>
+    void put(const Message&, const wire::Reserved&)
+    {
+        word(0);
+    }
+
+    template <class Message>
+    void put(const Message&, const wire::Pad&)
+    {
+        bytes_.resize(roundUpToWord(bytes_.size()), 0);
     }
 
     std::vector<uint8_t> finish() { return std::move(bytes_); }
 
 private:
-    ImageWriter& uint32(uint32_t value)
+    void word(uint32_t value)
     {
         for (int shift = 0; shift < 32; shift += 8)
             bytes_.push_back(static_cast<uint8_t>(value >> shift));
-        return *this;
     }
 
     std::vector<uint8_t> bytes_;
 };
 
-// Reads the body fields of one image in order. Only made over a buffer known
-// to hold the whole image, so it needs no bounds checks of its own.
+// Reads an image field by field. Only made over a buffer that peekType has
+// found to hold the whole image, so it needs no bounds checks of its own.
 class ImageReader {
 public:
     explicit ImageReader(const uint8_t* bytes) : bytes_(bytes) {}
 
-    int32_t int32() { return bitCast<int32_t>(uint32()); }
-    float float32() { return bitCast<float>(uint32()); }
-    bool flag() { return bytes_[offset_++] != 0; }
-
-    void skipPadding()
+    template <class Message>
+    void take(Message& message, const wire::Int32<Message>& field)
     {
-        while (offset_ % 4 != 0)
-            ++offset_;
+        message.*field.member = bitCast<int32_t>(word());
+    }
+
+    template <class Message>
+    void take(Message& message, const wire::Float32<Message>& field)
+    {
+        message.*field.member = bitCast<float>(word());
+    }
+
+    template <class Message>
+    void take(Message& message, const wire::TruncatedInt32<Message>& field)
+    {
+        message.*field.member = static_cast<float>(bitCast<int32_t>(word()));
+    }
+
+    template <class Message>
+    void take(Message& message, const wire::Flag<Message>& field)
+    {
+        message.*field.member = bytes_[offset_++] != 0;
     }
 
     // A field without a terminator within its first maxNameLength bytes is cut there.
-    std::string name()
+    template <class Message>
+    void take(Message& message, const wire::Name<Message>& field)
     {
         const char* start = reinterpret_cast<const char*>(bytes_ + offset_);
         std::size_t length = 0;
         while (length < maxNameLength && start[length] != '\0')
             ++length;
-        offset_ += nameFieldSize;
-        return std::string(start, length);
+        message.*field.member = std::string(start, length);
+        offset_ += wire::Name<Message>::bytes;
+    }
+
+    template <class Message>
+    void take(Message&, const wire::Reserved&)
+    {
+        offset_ += wire::Reserved::bytes;
+    }
+
+    template <class Message>
+    void take(Message&, const wire::Pad&)
+    {
+        offset_ = roundUpToWord(offset_);
     }
 
 private:
-    uint32_t uint32()
+    uint32_t word()
     {
         const uint32_t value = readUint32(bytes_ + offset_);
-        offset_ += 4;
+        offset_ += wordBytes;
         return value;
     }
 
@@ -135,54 +244,23 @@ private:
     std::size_t offset_ = headerSize;
 };
 
-// A reader over the body when the packet is a complete image of that kind.
-std::optional<ImageReader> openImage(const uint8_t* bytes, std::size_t size, MessageType type)
+template <class Message>
+std::vector<uint8_t> encodeImage(const Message& message)
 {
-    if (peekType(bytes, size) != type)
-        return std::nullopt;
-    return ImageReader(bytes);
+    ImageWriter out(wire::Layout<Message>::type);
+    forEachField<Message>([&](const auto& field) { out.put(message, field); });
+    return out.finish();
 }
 
-std::vector<uint8_t> encodeName(MessageType type, const std::string& name)
+template <class Message>
+std::optional<Message> decodeImage(const uint8_t* bytes, std::size_t size)
 {
-    return ImageWriter(type).name(name).finish();
-}
-
-template <typename Message>
-std::optional<Message> decodeName(const uint8_t* bytes, std::size_t size, MessageType type)
-{
-    auto in = openImage(bytes, size, type);
-    if (!in)
+    if (peekType(bytes, size) != wire::Layout<Message>::type)
         return std::nullopt;
+    ImageReader in(bytes);
     Message message;
-    message.name = in->name();
+    forEachField<Message>([&](const auto& field) { in.take(message, field); });
     return message;
-}
-
-// For MatchOver and ShipDied, which share one layout.
-std::vector<uint8_t> encodeReceiverFlag(MessageType type, bool receiver)
-{
-    return ImageWriter(type).flag(receiver).pad().finish();
-}
-
-template <typename Message>
-std::optional<Message> decodeReceiverFlag(const uint8_t* bytes, std::size_t size, MessageType type)
-{
-    auto in = openImage(bytes, size, type);
-    if (!in)
-        return std::nullopt;
-    Message message;
-    message.receiver = in->flag();
-    return message;
-}
-
-// For Quit and Restart, which are the header alone.
-template <typename Message>
-std::optional<Message> decodeHeaderOnly(const uint8_t* bytes, std::size_t size, MessageType type)
-{
-    if (!openImage(bytes, size, type))
-        return std::nullopt;
-    return Message{};
 }
 
 } // namespace
@@ -206,272 +284,95 @@ std::optional<MessageType> peekType(const uint8_t* bytes, std::size_t size)
     return type;
 }
 
-std::vector<uint8_t> encode(const ShipState& message)
-{
-    return ImageWriter(MessageType::ShipState)
-        .float32(message.x)
-        .float32(message.y)
-        .float32(message.direction)
-        .float32(message.speed)
-        .float32(message.angle)
-        .float32(message.turnRate)
-        .float32(message.sinceHit)
-        .flag(message.thrusting)
-        .pad()
-        .finish();
-}
+std::vector<uint8_t> encode(const ShipState& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const JoinRequest& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const JoinAccept& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const RoundGo& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const AsteroidSpawn& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const AsteroidHit& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const Quit& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const BulletFired& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const Unfire& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const ShipHit& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const Restart& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const ShipDied& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const ShipRespawn& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const Scores& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const MatchOver& message) { return encodeImage(message); }
 
 std::optional<ShipState> decodeShipState(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::ShipState);
-    if (!in)
-        return std::nullopt;
-    ShipState message;
-    message.x = in->float32();
-    message.y = in->float32();
-    message.direction = in->float32();
-    message.speed = in->float32();
-    message.angle = in->float32();
-    message.turnRate = in->float32();
-    message.sinceHit = in->float32();
-    message.thrusting = in->flag();
-    return message;
-}
-
-std::vector<uint8_t> encode(const JoinRequest& message)
-{
-    return encodeName(MessageType::JoinRequest, message.name);
+    return decodeImage<ShipState>(bytes, size);
 }
 
 std::optional<JoinRequest> decodeJoinRequest(const uint8_t* bytes, std::size_t size)
 {
-    return decodeName<JoinRequest>(bytes, size, MessageType::JoinRequest);
-}
-
-std::vector<uint8_t> encode(const JoinAccept& message)
-{
-    return encodeName(MessageType::JoinAccept, message.name);
+    return decodeImage<JoinRequest>(bytes, size);
 }
 
 std::optional<JoinAccept> decodeJoinAccept(const uint8_t* bytes, std::size_t size)
 {
-    return decodeName<JoinAccept>(bytes, size, MessageType::JoinAccept);
-}
-
-std::vector<uint8_t> encode(const RoundGo& message)
-{
-    return ImageWriter(MessageType::RoundGo)
-        .int32(truncateToInt32(message.x))
-        .int32(truncateToInt32(message.y))
-        .int32(0)
-        .finish();
+    return decodeImage<JoinAccept>(bytes, size);
 }
 
 std::optional<RoundGo> decodeRoundGo(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::RoundGo);
-    if (!in)
-        return std::nullopt;
-    RoundGo message;
-    message.x = static_cast<float>(in->int32());
-    message.y = static_cast<float>(in->int32());
-    return message;
-}
-
-std::vector<uint8_t> encode(const AsteroidSpawn& message)
-{
-    return ImageWriter(MessageType::AsteroidSpawn)
-        .int32(message.id)
-        .int32(message.texture)
-        .int32(truncateToInt32(message.halfSize))
-        .float32(message.x)
-        .float32(message.y)
-        .float32(message.direction)
-        .float32(message.speed)
-        .float32(message.angle)
-        .finish();
+    return decodeImage<RoundGo>(bytes, size);
 }
 
 std::optional<AsteroidSpawn> decodeAsteroidSpawn(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::AsteroidSpawn);
-    if (!in)
-        return std::nullopt;
-    AsteroidSpawn message;
-    message.id = in->int32();
-    message.texture = in->int32();
-    message.halfSize = static_cast<float>(in->int32());
-    message.x = in->float32();
-    message.y = in->float32();
-    message.direction = in->float32();
-    message.speed = in->float32();
-    message.angle = in->float32();
-    return message;
-}
-
-std::vector<uint8_t> encode(const AsteroidHit& message)
-{
-    return ImageWriter(MessageType::AsteroidHit).int32(message.id).flag(message.byReceiver).pad().finish();
+    return decodeImage<AsteroidSpawn>(bytes, size);
 }
 
 std::optional<AsteroidHit> decodeAsteroidHit(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::AsteroidHit);
-    if (!in)
-        return std::nullopt;
-    AsteroidHit message;
-    message.id = in->int32();
-    message.byReceiver = in->flag();
-    return message;
-}
-
-std::vector<uint8_t> encode(const Quit&)
-{
-    return ImageWriter(MessageType::Quit).finish();
+    return decodeImage<AsteroidHit>(bytes, size);
 }
 
 std::optional<Quit> decodeQuit(const uint8_t* bytes, std::size_t size)
 {
-    return decodeHeaderOnly<Quit>(bytes, size, MessageType::Quit);
-}
-
-std::vector<uint8_t> encode(const BulletFired& message)
-{
-    return ImageWriter(MessageType::BulletFired)
-        .int32(message.id)
-        .float32(message.x)
-        .float32(message.y)
-        .float32(message.direction)
-        .float32(message.speed)
-        .finish();
+    return decodeImage<Quit>(bytes, size);
 }
 
 std::optional<BulletFired> decodeBulletFired(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::BulletFired);
-    if (!in)
-        return std::nullopt;
-    BulletFired message;
-    message.id = in->int32();
-    message.x = in->float32();
-    message.y = in->float32();
-    message.direction = in->float32();
-    message.speed = in->float32();
-    return message;
-}
-
-std::vector<uint8_t> encode(const Unfire& message)
-{
-    return ImageWriter(MessageType::Unfire).int32(message.id).finish();
+    return decodeImage<BulletFired>(bytes, size);
 }
 
 std::optional<Unfire> decodeUnfire(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::Unfire);
-    if (!in)
-        return std::nullopt;
-    Unfire message;
-    message.id = in->int32();
-    return message;
-}
-
-std::vector<uint8_t> encode(const ShipHit& message)
-{
-    return ImageWriter(MessageType::ShipHit)
-        .int32(message.id)
-        .float32(message.x)
-        .float32(message.y)
-        .float32(message.direction)
-        .float32(message.speed)
-        .flag(message.receiverHit)
-        .flag(message.shipsTouched)
-        .pad()
-        .finish();
+    return decodeImage<Unfire>(bytes, size);
 }
 
 std::optional<ShipHit> decodeShipHit(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::ShipHit);
-    if (!in)
-        return std::nullopt;
-    ShipHit message;
-    message.id = in->int32();
-    message.x = in->float32();
-    message.y = in->float32();
-    message.direction = in->float32();
-    message.speed = in->float32();
-    message.receiverHit = in->flag();
-    message.shipsTouched = in->flag();
-    return message;
-}
-
-std::vector<uint8_t> encode(const Restart&)
-{
-    return ImageWriter(MessageType::Restart).finish();
+    return decodeImage<ShipHit>(bytes, size);
 }
 
 std::optional<Restart> decodeRestart(const uint8_t* bytes, std::size_t size)
 {
-    return decodeHeaderOnly<Restart>(bytes, size, MessageType::Restart);
-}
-
-std::vector<uint8_t> encode(const ShipDied& message)
-{
-    return encodeReceiverFlag(MessageType::ShipDied, message.receiver);
+    return decodeImage<Restart>(bytes, size);
 }
 
 std::optional<ShipDied> decodeShipDied(const uint8_t* bytes, std::size_t size)
 {
-    return decodeReceiverFlag<ShipDied>(bytes, size, MessageType::ShipDied);
-}
-
-std::vector<uint8_t> encode(const ShipRespawn& message)
-{
-    return ImageWriter(MessageType::ShipRespawn)
-        .flag(message.receiver)
-        .pad()
-        .float32(message.x)
-        .float32(message.y)
-        .finish();
+    return decodeImage<ShipDied>(bytes, size);
 }
 
 std::optional<ShipRespawn> decodeShipRespawn(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::ShipRespawn);
-    if (!in)
-        return std::nullopt;
-    ShipRespawn message;
-    message.receiver = in->flag();
-    in->skipPadding();
-    message.x = in->float32();
-    message.y = in->float32();
-    return message;
-}
-
-std::vector<uint8_t> encode(const Scores& message)
-{
-    return ImageWriter(MessageType::Scores).int32(message.hostFrags).int32(message.joinerFrags).finish();
+    return decodeImage<ShipRespawn>(bytes, size);
 }
 
 std::optional<Scores> decodeScores(const uint8_t* bytes, std::size_t size)
 {
-    auto in = openImage(bytes, size, MessageType::Scores);
-    if (!in)
-        return std::nullopt;
-    Scores message;
-    message.hostFrags = in->int32();
-    message.joinerFrags = in->int32();
-    return message;
-}
-
-std::vector<uint8_t> encode(const MatchOver& message)
-{
-    return encodeReceiverFlag(MessageType::MatchOver, message.receiver);
+    return decodeImage<Scores>(bytes, size);
 }
 
 std::optional<MatchOver> decodeMatchOver(const uint8_t* bytes, std::size_t size)
 {
-    return decodeReceiverFlag<MatchOver>(bytes, size, MessageType::MatchOver);
+    return decodeImage<MatchOver>(bytes, size);
 }
 
 } // namespace duel

@@ -236,6 +236,24 @@ TEST(DuelMessageNames, FitIntoFifteenCharactersAndATerminator)
     }
 }
 
+// A name holding a NUL goes out as a C string of it reads: what follows the
+// NUL must not reach the peer hidden in the field.
+TEST(DuelMessageNames, AreCutAtTheirFirstNul)
+{
+    struct Case {
+        std::string name;
+        Bytes field;
+    };
+    const std::vector<Case> cases = {
+        {std::string("Ann\0Bob", 7), {'A', 'n', 'n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {std::string("\0Hidden", 7), Bytes(16, 0)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nameField(encode(JoinRequest{c.name})), c.field);
+        EXPECT_EQ(nameField(encode(JoinAccept{c.name})), c.field);
+    }
+}
+
 TEST(DuelMessageNames, FieldWithoutTerminatorIsCutAtFifteen)
 {
     const Bytes field = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
