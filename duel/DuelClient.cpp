@@ -12,42 +12,19 @@ using platform::NetComputer;
 
 namespace {
 
-constexpr float shipStateInterval = 0.05f;
-constexpr float respawnMessageSeconds = 5.0f;
-constexpr int bulletPush = 75;
-constexpr int touchPush = 25;
-constexpr int sparksPerBulletHit = 20;
 constexpr std::chrono::seconds joinDeadline(3);
 // Half sizes a received asteroid may have; a real host sends 12, 26 or 50.
 constexpr float smallestHalfSize = 1.0f;
 constexpr float largestHalfSize = 64.0f;
 
-// Where the host's ship was when the ships touched: only its position is read
-// by the push.
-class Point : public GameObject {
-public:
-    Point(float atX, float atY)
-    {
-        x = atX;
-        y = atY;
-    }
-    void update(float) override {}
-    void draw() override {}
-    void hit() override {}
-    bool isDead() override { return true; }
-    bool isFinished() override { return true; }
-    const char* typeName() const override { return "Point"; }
-};
-
 } // namespace
 
-DuelClient::DuelClient(uint32_t startTime) : session(DuelGame::applicationId), game(startTime)
+DuelClient::DuelClient(uint32_t startTime) : DuelPeer(startTime)
 {
     connections.push_back(session.onPacket(
         DuelGame::channel, [this](const std::vector<uint8_t>& packet, NetComputer&) { onPacket(packet); }));
     connections.push_back(session.onDisconnect([this](NetComputer& computer) { onDisconnect(computer); }));
     placeShipsAtStart();
-    game.client = this;
 }
 
 DuelClient::~DuelClient()
@@ -81,7 +58,7 @@ void DuelClient::dispatch(MessageType type, const uint8_t* bytes, size_t size)
     switch (type) {
     case MessageType::ShipState:
         if (auto state = duel::decodeShipState(bytes, size))
-            game.applyOpponentState(*state);
+            receiveShipState(*state);
         break;
     case MessageType::JoinAccept:
         if (auto accept = duel::decodeJoinAccept(bytes, size))
@@ -104,7 +81,7 @@ void DuelClient::dispatch(MessageType type, const uint8_t* bytes, size_t size)
         break;
     case MessageType::BulletFired:
         if (auto bullet = duel::decodeBulletFired(bytes, size))
-            game.addOpponentBullet(*bullet);
+            receiveBullet(*bullet);
         break;
     case MessageType::Unfire:
         if (auto unfire = duel::decodeUnfire(bytes, size))
@@ -144,22 +121,6 @@ void DuelClient::onDisconnect(const NetComputer& computer)
 {
     if (computer == game.peer)
         hostQuit();
-}
-
-void DuelClient::tick(float dt)
-{
-    game.sendTimer += dt;
-    if (game.connected && game.sendTimer > shipStateInterval && game.ship.alive) {
-        sendShipState();
-        game.sendTimer = 0.0f;
-    }
-}
-
-void DuelClient::sendShipState() { game.sendToPeer(duel::encode(game.ownShipState())); }
-
-void DuelClient::announceBullet(const Bullet& bullet)
-{
-    game.sendToPeer(duel::encode(DuelGame::describeBullet(bullet)));
 }
 
 // A repeated accept starts the round again with frags at 0:0.
@@ -222,7 +183,9 @@ void DuelClient::shipHit(const duel::ShipHit& hit)
         return;
     Ship& ship = game.ship;
     NetShip& opponent = game.opponent;
-    const Point hostSide(hit.x, hit.y);
+    Body hostSide;
+    hostSide.x = hit.x;
+    hostSide.y = hit.y;
     if (hit.shipsTouched) {
         ship.knockBack(hostSide, touchPush);
         opponent.knockBack(ship, touchPush);
@@ -256,7 +219,7 @@ void DuelClient::shipDied(const duel::ShipDied& died)
     if (died.receiver) {
         game.ship.explode();
         game.message.setText("Respawing...");
-        game.message.timeLeft = respawnMessageSeconds;
+        game.message.timeLeft = respawnDelay;
     } else {
         game.opponent.explode();
     }

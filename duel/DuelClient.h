@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "duel/DuelGame.h"
+#include "duel/DuelPeer.h"
 #include "duel/Messages.h"
 #include "platform/NetSession.h"
 
@@ -13,13 +13,11 @@
 // host decides: it runs no collision test and destroys, kills or scores
 // nothing on its own. Its asteroids and its copy of the host's ship coast on
 // between the host's messages.
-class DuelClient {
+class DuelClient : public DuelPeer {
 public:
     // startTime is the clock when the duel screen opens.
     explicit DuelClient(uint32_t startTime = 0);
-    virtual ~DuelClient();
-    DuelClient(const DuelClient&) = delete;
-    DuelClient& operator=(const DuelClient&) = delete;
+    ~DuelClient() override;
 
     // Connects (waiting a few seconds at most) and asks to join. False when
     // no connection could be made; nothing is sent then.
@@ -28,13 +26,7 @@ public:
     void onPacket(const std::vector<uint8_t>& packet);
     // A host lost without a word is taken as having quit.
     void onDisconnect(const platform::NetComputer& computer);
-    void tick(float dt);
-    void sendShipState();
-    void announceBullet(const Bullet& bullet);
-
-    std::vector<platform::Connection> connections;
-    platform::NetSession session;
-    DuelGame game;
+    bool isHost() const override { return false; }
 
 private:
     void dispatch(duel::MessageType type, const uint8_t* bytes, size_t size);

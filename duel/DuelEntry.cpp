@@ -6,18 +6,17 @@
 namespace {
 
 // The duel screen together with the side that owns it, so that leaving the
-// screen also closes the connection (the host says Quit as it goes).
-template <typename Side>
+// screen also closes the connection (each side says Quit as it goes).
 class DuelMode : public Mode {
 public:
-    explicit DuelMode(std::unique_ptr<Side> side) : side_(std::move(side)) {}
+    explicit DuelMode(std::unique_ptr<DuelPeer> side) : side_(std::move(side)) {}
 
     std::unique_ptr<Mode> frame(const Frame& frame) override { return side_->game.frame(frame); }
     void draw() override { side_->game.draw(); }
     bool isRunning() const override { return side_->game.isRunning(); }
 
 private:
-    std::unique_ptr<Side> side_;
+    std::unique_ptr<DuelPeer> side_;
 };
 
 } // namespace
@@ -27,7 +26,7 @@ std::unique_ptr<Mode> hostDuel(const std::string& playerName, int fragLimit, uin
     auto server = std::make_unique<DuelServer>(DuelGame::defaultPort, now);
     server->game.fragLimit = fragLimit;
     DuelGame::copyName(server->game.ownName, playerName);
-    return std::make_unique<DuelMode<DuelServer>>(std::move(server));
+    return std::make_unique<DuelMode>(std::move(server));
 }
 
 std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now)
@@ -35,5 +34,5 @@ std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& pl
     auto client = std::make_unique<DuelClient>(now);
     if (!client->join(address, playerName))
         return nullptr;
-    return std::make_unique<DuelMode<DuelClient>>(std::move(client));
+    return std::make_unique<DuelMode>(std::move(client));
 }

@@ -9,8 +9,8 @@
 
 #include "core/Globals.h"
 #include "core/Text.h"
-#include "duel/DuelClient.h"
-#include "duel/DuelServer.h"
+#include "core/Arena.h"
+#include "duel/DuelPeer.h"
 #include "core/SoundEvents.h"
 
 using platform::Key;
@@ -20,26 +20,27 @@ namespace {
 // Far beyond any position, speed or angle of a real game, far below overflow.
 constexpr float largestPlausible = 1.0e7f;
 
-// The other player's bullets trail in a warmer colour than one's own.
-constexpr float opponentTrail[3] = {1.0f, 0.8f, 0.8f};
-
 } // namespace
 
-DuelGame::DuelGame(uint32_t startTime) : SinglePlayerGame(startTime), opponent(state)
+DuelGame::DuelGame(uint32_t startTime)
+    : clock(startTime),
+      view(startTime),
+      restartKey(Key::R, 300, startTime),
+      ship(state, startTime),
+      opponent(state)
 {
     log("Starting Netgame\n");
+    message.x = screenWidth / 2;
+    message.y = screenHeight / 2;
     message.setText("Waiting for other players.");
     message.persistent = true;
-    // The base session filled level 1; a duel's field comes from its rounds.
-    asteroids.clear();
-    state = Waiting;
-    introTime = 3.0f;
     ship.fireListener = this;
     ship.respawn();
     opponent.respawn();
 }
 
-DuelGame::~DuelGame() = default;
+// The thrust loop would outlast the screen.
+DuelGame::~DuelGame() { sounds::stopLoops(); }
 
 std::unique_ptr<Mode> DuelGame::frame(const Frame& frame)
 {
@@ -54,11 +55,9 @@ void DuelGame::runFrame(const Frame& frame)
     clock = frame.now;
     ship.steer(frame);
     message.update(dt);
-    if (client)
-        client->tick(dt);
-    if (server)
-        server->tick(dt);
-    // The owner's tick has added dt too, so the timer runs at twice the clock.
+    if (side)
+        side->tick(dt);
+    // The side's tick has added dt too, so the timer runs at twice the clock.
     sendTimer += dt;
     advanceState(dt);
     sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive);
@@ -98,8 +97,8 @@ void DuelGame::advanceIntro(float dt)
     if (introTime < 0.0f) {
         state = Playing;
         introTime = 3.0f;
-        if (server)
-            server->roundGo();
+        if (side)
+            side->countdownOver();
     }
 }
 
@@ -107,11 +106,11 @@ void DuelGame::draw()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::string text = "Korvane\n2 Player Duel\n";
-    if (showFps)
+    if (view.showFps)
         text += "FPS: ";
-    countFrame(clock);
-    if (showFps)
-        text = formatNumber(text, fps);
+    view.countFrame(clock);
+    if (view.showFps)
+        text = formatNumber(text, view.fps);
     gameFont->printLeft(6, 6, text, 1);
     asteroids.draw();
     if (connected) {
@@ -131,35 +130,23 @@ void DuelGame::drawScoreboard()
     gameFont->printRight(1018, 6, text, 1);
 }
 
-// Nothing in the duel calls this; the field comes from the rounds.
-void DuelGame::newLevel()
-{
-    for (int i = 0; i < level + 2; ++i)
-        asteroids.spawnAsteroid(ship);
-}
-
 void DuelGame::bulletFired(Bullet& bullet)
 {
-    if (client)
-        client->announceBullet(bullet);
-    if (server)
-        server->announceBullet(bullet);
+    if (side)
+        side->announceBullet(bullet);
 }
 
 // Pause has no meaning in a duel, so its key is not read.
 void DuelGame::handleKeys(const Frame& frame)
 {
-    if (debugKey.fire(frame))
-        showCollisionBounds = !showCollisionBounds;
-    if (fpsKey.fire(frame))
-        showFps = !showFps;
-    if (restartKey.fire(frame) && server)
-        server->restart();
+    view.handleKeys(frame);
+    if (restartKey.fire(frame) && side)
+        side->restartMatch();
     // The Enter that chose the duel in the menu can still be held when the
     // screen starts (joining takes only a moment), and would leave at once
     // while waiting for the host; so Enter counts once it has been up.
     const bool enterDown = frame.controls.isDown(Key::Enter);
-    const bool mayLeave = state == GameOver || (client && state == Waiting);
+    const bool mayLeave = state == GameOver || (side && !side->isHost() && state == Waiting);
     if (mayLeave && enterDown && enterSeenUp)
         running = false;
     if (!enterDown)
@@ -182,48 +169,6 @@ void DuelGame::go()
 }
 
 void DuelGame::sendToPeer(const std::vector<uint8_t>& image) const { peer.send(channel, image); }
-
-duel::ShipState DuelGame::ownShipState() const
-{
-    duel::ShipState state;
-    state.x = ship.x;
-    state.y = ship.y;
-    state.direction = ship.velocity.direction;
-    state.speed = ship.velocity.magnitude;
-    state.angle = ship.angle;
-    state.turnRate = ship.rotationSpeed;
-    state.sinceHit = ship.sinceHit;
-    state.thrusting = ship.thrusting;
-    return state;
-}
-
-duel::BulletFired DuelGame::describeBullet(const Bullet& bullet)
-{
-    duel::BulletFired message;
-    message.id = bullet.id;
-    message.x = bullet.x;
-    message.y = bullet.y;
-    message.direction = bullet.velocity.direction;
-    message.speed = bullet.velocity.magnitude;
-    return message;
-}
-
-void DuelGame::applyOpponentState(const duel::ShipState& state)
-{
-    if (plausible({state.x, state.y, state.direction, state.speed, state.angle, state.turnRate, state.sinceHit}))
-        opponent.applyState(state);
-}
-
-void DuelGame::addOpponentBullet(const duel::BulletFired& message)
-{
-    if (opponent.bullets.count() >= maxOpponentBullets ||
-        !plausible({message.x, message.y, message.direction, message.speed}))
-        return;
-    auto bullet = std::make_unique<Bullet>(message.x, message.y, message.direction, message.speed,
-                                           opponentTrail[0], opponentTrail[1], opponentTrail[2]);
-    bullet->id = message.id;
-    opponent.bullets.pushFront(std::move(bullet));
-}
 
 void DuelGame::showPeerGone(const char* text)
 {

@@ -2,25 +2,28 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
-#include <vector>
 
-#include "duel/Messages.h"
+#include "core/Mode.h"
+#include "core/ScreenMessage.h"
+#include "core/TimedKey.h"
 #include "duel/NetShip.h"
-#include "game/SinglePlayerGame.h"
+#include "game/GameStates.h"
+#include "game/ViewToggles.h"
 #include "platform/NetComputer.h"
+#include "world/AsteroidCollection.h"
+#include "world/FireListener.h"
+#include "world/Ship.h"
 
-class DuelClient;
-class DuelServer;
+class DuelPeer;
 
 // The duel screen, the same on both sides: the local ship, the asteroid field,
 // the other player's ship, both names and frag counts. It runs the round
-// states and the frame loop, draws the arena with a scoreboard and handles the
-// duel's keys; everything the network decides goes through the object that
-// owns it, a DuelServer on the host or a DuelClient on the joining side (the
-// one of `server` and `client` that is set). It also holds the few pieces of
-// message handling that both sides share.
-class DuelGame : public SinglePlayerGame {
+// states, draws the arena with a scoreboard and handles the duel's keys;
+// everything the network decides goes through the side that owns it, the host
+// (DuelServer) or the joining side (DuelClient).
+class DuelGame : public Mode, public FireListener, public GameStates {
 public:
     // The one state the duel adds to those of the single-player session.
     static constexpr int Waiting = 7;
@@ -34,17 +37,18 @@ public:
 
     explicit DuelGame(uint32_t startTime);
     ~DuelGame() override;
+    DuelGame(const DuelGame&) = delete;
+    DuelGame& operator=(const DuelGame&) = delete;
 
     // One frame of the duel (runFrame); it ends on Enter where the state
     // allows it.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    bool wantsText() const override { return false; }
+    bool isRunning() const override { return running; }
     void draw() override;
-    void newLevel() override;
     void bulletFired(Bullet& bullet) override;
-    void handleKeys(const Frame& frame) override;
+    void handleKeys(const Frame& frame);
 
-    // Everything one frame does: the owner's share, the rounds, the ships and
+    // Everything one frame does: the side's share, the rounds, the ships and
     // the keys; tests drive it with hand-made frames.
     void runFrame(const Frame& frame);
     void roundBeginning();
@@ -53,11 +57,6 @@ public:
 
     // Sends one message image to the other side on the game's channel.
     void sendToPeer(const std::vector<uint8_t>& image) const;
-    duel::ShipState ownShipState() const;
-    static duel::BulletFired describeBullet(const Bullet& bullet);
-    // The other side's reports; values that no real peer sends are dropped.
-    void applyOpponentState(const duel::ShipState& state);
-    void addOpponentBullet(const duel::BulletFired& message);
     // The other side has left (a Quit or a lost connection).
     void showPeerGone(const char* text);
 
@@ -70,19 +69,28 @@ public:
     // Console lines appear at once, also when the console is a file.
     static void log(const std::string& line);
 
+    int state = Waiting;
+    bool running = true;
     bool connected = false;
+    int32_t level = 1; // the split speeds of level 1
     int32_t ownFrags = 0;
     int32_t opponentFrags = 0;
     int32_t fragLimit = 10;
+    float introTime = 3.0f;
     float sendTimer = 0.0f;
     float hostRespawnTime = 0.0f;
     float joinerRespawnTime = 0.0f;
+    uint32_t clock; // of the latest frame
     char ownName[nameSize] = {};
     char opponentName[nameSize] = {};
+    ScreenMessage message;
+    ViewToggles view;
+    TimedKey restartKey;
+    Ship ship;
+    AsteroidCollection asteroids;
     NetShip opponent;
     platform::NetComputer peer;
-    DuelClient* client = nullptr;
-    DuelServer* server = nullptr;
+    DuelPeer* side = nullptr; // the host or the joining side that owns this screen
     bool enterSeenUp = false; // Enter has been up since the screen started
 
 private:

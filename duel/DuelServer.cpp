@@ -9,22 +9,16 @@ using platform::NetComputer;
 
 namespace {
 
-constexpr float shipStateInterval = 0.05f;
-constexpr float respawnDelay = 5.0f;
-constexpr int bulletPush = 75;
-constexpr int touchPush = 25;
-constexpr int sparksPerBulletHit = 20;
 constexpr int roundAsteroids = 3;
 
 } // namespace
 
-DuelServer::DuelServer(uint16_t port, uint32_t startTime) : game(startTime), session(DuelGame::applicationId)
+DuelServer::DuelServer(uint16_t port, uint32_t startTime) : DuelPeer(startTime)
 {
     session.startListening(port);
     connections.push_back(session.onPacket(
         DuelGame::channel, [this](const std::vector<uint8_t>& packet, NetComputer& from) { onPacket(packet, from); }));
     connections.push_back(session.onDisconnect([this](NetComputer& computer) { onDisconnect(computer); }));
-    game.server = this;
 }
 
 DuelServer::~DuelServer()
@@ -47,7 +41,7 @@ void DuelServer::onPacket(const std::vector<uint8_t>& packet, const NetComputer&
     switch (*type) {
     case MessageType::ShipState:
         if (auto state = duel::decodeShipState(bytes, size); state && fromPeer(computer))
-            game.applyOpponentState(*state);
+            receiveShipState(*state);
         break;
     case MessageType::JoinRequest:
         if (auto request = duel::decodeJoinRequest(bytes, size))
@@ -59,7 +53,7 @@ void DuelServer::onPacket(const std::vector<uint8_t>& packet, const NetComputer&
         break;
     case MessageType::BulletFired:
         if (auto bullet = duel::decodeBulletFired(bytes, size); bullet && fromPeer(computer))
-            game.addOpponentBullet(*bullet);
+            receiveBullet(*bullet);
         break;
     default:
         break;
@@ -91,11 +85,7 @@ void DuelServer::peerQuit() { game.showPeerGone("Client Quit - Waiting For Playe
 
 void DuelServer::tick(float dt)
 {
-    game.sendTimer += dt;
-    if (game.connected && game.sendTimer > shipStateInterval && game.ship.alive) {
-        sendShipState();
-        game.sendTimer = 0.0f;
-    }
+    DuelPeer::tick(dt);
     const bool playing = game.state == DuelGame::Playing;
     if (game.hostRespawnTime > 0.0f && playing) {
         game.hostRespawnTime -= dt;
@@ -122,13 +112,6 @@ void DuelServer::tick(float dt)
     sendNewPieces();
     if (game.state == DuelGame::Playing)
         checkDeaths();
-}
-
-void DuelServer::sendShipState() { game.sendToPeer(duel::encode(game.ownShipState())); }
-
-void DuelServer::announceBullet(const Bullet& bullet)
-{
-    game.sendToPeer(duel::encode(DuelGame::describeBullet(bullet)));
 }
 
 // A dead host ship still counts as rammed when it lies under the asteroid:

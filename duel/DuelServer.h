@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "duel/DuelGame.h"
+#include "duel/DuelPeer.h"
 #include "duel/Messages.h"
 #include "platform/NetSession.h"
 
@@ -13,34 +13,29 @@
 // and ends the match at the frag limit, telling the joining side each
 // decision in the order the decisions were made. Each side flies its own ship;
 // the joining ship and its bullets arrive here as reports.
-class DuelServer {
+class DuelServer : public DuelPeer {
 public:
     // Starts listening at once (port 0: any free port, for tests). Throws
     // platform::Error when the port cannot be opened. startTime is the clock
     // when the duel screen opens.
     explicit DuelServer(uint16_t port = DuelGame::defaultPort, uint32_t startTime = 0);
-    virtual ~DuelServer();
-    DuelServer(const DuelServer&) = delete;
-    DuelServer& operator=(const DuelServer&) = delete;
+    ~DuelServer() override;
 
     void onPacket(const std::vector<uint8_t>& packet, const platform::NetComputer& computer);
     // A peer lost without a word is taken as having quit.
     void onDisconnect(const platform::NetComputer& computer);
     // The host's share of one frame: own state, respawns, the collision pass
     // and its messages, deaths and the end of the match.
-    void tick(float dt);
-    void sendShipState();
-    void announceBullet(const Bullet& bullet);
+    void tick(float dt) override;
+    bool isHost() const override { return true; }
+    void countdownOver() override { roundGo(); }
+    void restartMatch() override { restart(); }
     // A new round: ships at their start positions, three fresh asteroids.
     void startRound();
     void roundGo();
     void restart();
     // Brings one ship back at a random place clear of asteroids and the other ship.
     void respawnShip(bool hostShip);
-
-    DuelGame game;
-    platform::NetSession session;
-    std::vector<platform::Connection> connections;
 
 private:
     bool fromPeer(const platform::NetComputer& computer) const;

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "game/SinglePlayerGame.h"
+#include "game/GameStates.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void NetShip::update(float dt)
     // Bullets already in flight play out even after the ship has exploded.
     bullets.forEach([dt](Bullet& bullet) { bullet.update(dt); });
     bullets.removeIf([](Bullet& bullet) { return bullet.isFinished(); });
-    if (gameState == SinglePlayerGame::Playing)
+    if (gameState == GameStates::Playing)
         protectTime += dt;
     sinceThrust += dt;
     sinceHit += dt;

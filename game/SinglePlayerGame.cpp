@@ -61,9 +61,7 @@ bool isAccurate(int hits, int shots)
 } // namespace
 
 SinglePlayerGame::SinglePlayerGame(uint32_t startTime)
-    : fpsTime(startTime),
-      debugKey(Key::D, keyIntervalMs, startTime),
-      fpsKey(Key::F, keyIntervalMs, startTime),
+    : view(startTime),
       restartKey(Key::R, keyIntervalMs, startTime),
       pauseKey(Key::P, keyIntervalMs, startTime),
       ship(state, startTime),
@@ -106,8 +104,8 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
 void SinglePlayerGame::draw()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    countFrame(clock);
-    gameFont->printLeft(6, 6, hud::statusText(level, score, showFps, fps), 1);
+    view.countFrame(clock);
+    gameFont->printLeft(6, 6, hud::statusText(level, score, view.showFps, view.fps), 1);
     asteroids.draw();
     hud::drawAccuracyIcons(accuracyRounds);
     hud::drawLifeIcons(ship.lives);
@@ -116,16 +114,6 @@ void SinglePlayerGame::draw()
     ship.draw();
     if (!message.isExpired())
         message.draw();
-}
-
-void SinglePlayerGame::countFrame(uint32_t now)
-{
-    ++fpsFrames;
-    if (now > fpsTime + 1000) {
-        fps = fpsFrames;
-        fpsFrames = 0;
-        fpsTime = now;
-    }
 }
 
 void SinglePlayerGame::newLevel()
@@ -141,8 +129,6 @@ void SinglePlayerGame::newLevel()
     special.reset();
     ufoTimer = static_cast<float>(rand() % 10 + 5);
 }
-
-void SinglePlayerGame::bulletFired(Bullet&) {}
 
 void SinglePlayerGame::restart()
 {
@@ -169,10 +155,7 @@ void SinglePlayerGame::handleKeys(const Frame& frame)
             finishNameEntry();
         return;
     }
-    if (debugKey.fire(frame))
-        showCollisionBounds = !showCollisionBounds;
-    if (fpsKey.fire(frame))
-        showFps = !showFps;
+    view.handleKeys(frame);
     if (restartKey.fire(frame))
         restart();
     if (pauseKey.fire(frame))

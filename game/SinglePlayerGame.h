@@ -4,36 +4,25 @@
 #include <memory>
 
 #include "core/Mode.h"
-
 #include "core/ScreenMessage.h"
 #include "core/TimedKey.h"
+#include "game/GameStates.h"
 #include "game/HighScoreTable.h"
-#include "platform/Keyboard.h"
+#include "game/ViewToggles.h"
 #include "world/AsteroidCollection.h"
-#include "world/FireListener.h"
-#include "world/Ship.h"
 #include "world/PowerUp.h"
+#include "world/Ship.h"
 #include "world/UFO.h"
 
 // One complete single-player game, from the announcement of level 1 to game
-// over. The main menu builds one, runs it and destroys it. The session owns the
-// ship, the asteroid field, the power-up and the UFO; it decides every
-// collision between them, keeps score, level and accuracy rounds, applies the
-// power-ups, respawns the ship, and hands a qualifying score to the high-score
-// table. The duel's game derives from it and overrides the virtual operations.
-// Fields are public because the duel's game and the tests reach into them.
-class SinglePlayerGame : public Mode, public FireListener {
+// over: a mode that the main menu starts. The session owns the ship, the
+// asteroid field, the power-up and the UFO; it decides every collision between
+// them, keeps score, level and accuracy rounds, applies the power-ups, respawns
+// the ship, and hands a qualifying score to the high-score table. It reads
+// nothing but the frames it is given, so a game is a function of its seed and
+// its frames. Fields are public because the HUD and the tests read them.
+class SinglePlayerGame : public Mode, public GameStates {
 public:
-    // Values of `state`; the ship reads the same int through its gameState.
-    enum State : int {
-        LevelIntro = 0,
-        Playing = 1,
-        LevelComplete = 2,
-        Respawning = 3,
-        GameOver = 5,
-        EnterName = 6,
-    };
-
     explicit SinglePlayerGame(uint32_t startTime);
     ~SinglePlayerGame() override;
     SinglePlayerGame(const SinglePlayerGame&) = delete;
@@ -47,10 +36,8 @@ public:
     // One frame of the game screen: playfield, HUD and the centred message.
     void draw() override;
     // Announces and populates the current level.
-    virtual void newLevel();
-    // The single-player ship has no fire listener; the duel overrides this.
-    void bulletFired(Bullet& bullet) override;
-    virtual void handleKeys(const Frame& frame);
+    void newLevel();
+    void handleKeys(const Frame& frame);
 
     // Everything one frame does: name entry, keys, message, state update.
     void advanceFrame(const Frame& frame);
@@ -62,20 +49,13 @@ public:
     void applyPowerUp(int kind);
     // Name entry, one key press at a time.
     void onKeyPress(platform::Key key, int character);
-    // Counts drawn frames into fps over windows of a little over a second;
-    // now is the clock of the frame drawn.
-    void countFrame(uint32_t now);
     // A digest of the world's state: score, level, lives, the ship, every
     // asteroid, the UFO and the power-up. Two runs that agree on it agree on
     // everything a player could see of the world.
     uint64_t stateHash();
 
     ScreenMessage message;
-    uint32_t fpsTime;
-    int32_t fpsFrames = 0;
-    int32_t fps = 0;
-    TimedKey debugKey;
-    TimedKey fpsKey;
+    ViewToggles view;
     TimedKey restartKey;
     TimedKey pauseKey;
     int state = LevelIntro;
@@ -89,7 +69,6 @@ public:
     int32_t multiplierHits = 0; // asteroid hits scored under the active multiplier
     bool running = true;
     bool paused = false;
-    bool showFps = false;
     bool multiplierActive = false;
     float introTime = 3.0f;     // count-downs, in seconds
     float completeTime = 5.0f;

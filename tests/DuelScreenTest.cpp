@@ -128,7 +128,7 @@ TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBeg
     Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
     game.ownFrags = 4;
     game.roundBeginning();
-    EXPECT_EQ(game.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game.state, DuelGame::LevelIntro);
     EXPECT_EQ(game.message.text(), "Round Beginning");
     EXPECT_TRUE(game.message.persistent);
     EXPECT_EQ(game.ownFrags, 0);
@@ -138,10 +138,10 @@ TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBeg
     game.roundBeginning();
     for (int i = 0; i < 10; ++i)
         frame(game, 100);
-    EXPECT_EQ(game.state, SinglePlayerGame::LevelIntro) << "3.0 s have passed, but not more";
+    EXPECT_EQ(game.state, DuelGame::LevelIntro) << "3.0 s have passed, but not more";
     EXPECT_EQ(asteroid.x, 100.0f) << "nothing moves during the countdown";
     frame(game, 100);
-    EXPECT_EQ(game.state, SinglePlayerGame::Playing);
+    EXPECT_EQ(game.state, DuelGame::Playing);
     EXPECT_FLOAT_EQ(game.introTime, 3.0f);
 
     frame(game, 100);
@@ -152,7 +152,7 @@ TEST_F(DuelScreenTest, AFrameInWhichTheClockStandsStillAdvancesNothing)
 {
     DuelClient client;
     DuelGame& game = client.game;
-    game.state = SinglePlayerGame::Playing;
+    game.state = DuelGame::Playing;
     Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
     game.opponent.velocity = PolarVector(0.0f, 100.0f);
     game.message.timeLeft = 1.0f;
@@ -176,9 +176,9 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
     };
     const Case cases[] = {
         {false, DuelGame::Waiting, false},
-        {false, SinglePlayerGame::Playing, false},
+        {false, DuelGame::Playing, false},
         {true, DuelGame::Waiting, true},
-        {true, SinglePlayerGame::Playing, true},
+        {true, DuelGame::Playing, true},
     };
     DuelGame game(Clock::now());
     DuelGame::copyName(game.ownName, "Alice");
@@ -229,9 +229,9 @@ TEST_F(DuelScreenTest, EnterLeavesAfterTheMatchAndOnTheJoiningSideAlsoWhileWaiti
         bool leaves;
     };
     const Case cases[] = {
-        {true, SinglePlayerGame::Playing, false},  {false, SinglePlayerGame::Playing, false},
-        {true, SinglePlayerGame::LevelIntro, false}, {true, SinglePlayerGame::GameOver, true},
-        {false, SinglePlayerGame::GameOver, true}, {true, DuelGame::Waiting, false},
+        {true, DuelGame::Playing, false},  {false, DuelGame::Playing, false},
+        {true, DuelGame::LevelIntro, false}, {true, DuelGame::GameOver, true},
+        {false, DuelGame::GameOver, true}, {true, DuelGame::Waiting, false},
         {false, DuelGame::Waiting, true},
     };
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     DuelClient client;
     DuelGame& game = client.game;
     game.connected = true;
-    game.state = SinglePlayerGame::Playing;
+    game.state = DuelGame::Playing;
     hideMessage(game);
     Clock::advance(pastKeyLock);
     game.draw();
@@ -274,22 +274,22 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     for (Key key : {Key::F, Key::D, Key::R})
         Keyboard::setDown(key, true);
     frame(game, 20);
-    EXPECT_TRUE(game.showFps);
+    EXPECT_TRUE(game.view.showFps);
     EXPECT_TRUE(showCollisionBounds);
-    EXPECT_EQ(game.state, SinglePlayerGame::Playing) << "R does nothing on the joining side";
+    EXPECT_EQ(game.state, DuelGame::Playing) << "R does nothing on the joining side";
     game.draw();
     EXPECT_GT(brightness(sumBlock(0, 0, 200, 100)), withoutFps) << "the FPS line is drawn";
 
     frame(game, 100);
-    EXPECT_TRUE(game.showFps) << "held keys act at most once per 300 ms";
+    EXPECT_TRUE(game.view.showFps) << "held keys act at most once per 300 ms";
     frame(game, 250);
-    EXPECT_FALSE(game.showFps);
+    EXPECT_FALSE(game.view.showFps);
     EXPECT_FALSE(showCollisionBounds);
 }
 
 TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDrag)
 {
-    int state = SinglePlayerGame::Playing;
+    int state = DuelGame::Playing;
     NetShip ship(state);
     EXPECT_EQ(ship.x, 0.0f);
     ship.respawn();
@@ -321,7 +321,7 @@ TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDra
     ship.applyState(report);
     EXPECT_FALSE(ship.exhaust.emitting);
 
-    state = SinglePlayerGame::GameOver;
+    state = DuelGame::GameOver;
     ship.explode();
     const float deathX = ship.x;
     ship.update(0.5f);
@@ -331,7 +331,7 @@ TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDra
 
 TEST_F(DuelScreenTest, TheRemoteShipKeepsItsShieldsAndShowsNoSparksDuringItsProtection)
 {
-    int state = SinglePlayerGame::Playing;
+    int state = DuelGame::Playing;
     NetShip ship(state);
     ship.respawn();
     ship.protectTime = 3.9f;
@@ -349,7 +349,7 @@ TEST_F(DuelScreenTest, TheRemoteShipKeepsItsShieldsAndShowsNoSparksDuringItsProt
 
 TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButNoGauges)
 {
-    int state = SinglePlayerGame::Playing;
+    int state = DuelGame::Playing;
     NetShip ship(state);
     ship.respawn();
     ship.x = 0.0f;

@@ -125,12 +125,12 @@ TEST_F(HudTest, TheFrameRateCountsEveryFrameInWindowsOfOverASecond)
 {
     for (int i = 0; i < 25; ++i) {
         platform::Clock::advance(40);
-        game->countFrame(platform::Clock::now());
+        game->view.countFrame(platform::Clock::now());
     }
-    EXPECT_EQ(game->fps, 0) << "exactly 1000 ms does not close the window";
-    EXPECT_EQ(game->fpsFrames, 25);
+    EXPECT_EQ(game->view.fps, 0) << "exactly 1000 ms does not close the window";
+    EXPECT_EQ(game->view.fpsFrames, 25);
     platform::Clock::advance(1);
-    game->countFrame(platform::Clock::now());
-    EXPECT_EQ(game->fps, 26) << "the frame that closes the window counts";
-    EXPECT_EQ(game->fpsFrames, 0);
+    game->view.countFrame(platform::Clock::now());
+    EXPECT_EQ(game->view.fps, 26) << "the frame that closes the window counts";
+    EXPECT_EQ(game->view.fpsFrames, 0);
 }

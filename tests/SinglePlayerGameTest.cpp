@@ -432,7 +432,7 @@ TEST_F(SinglePlayerGameTest, PauseFreezesTheWorldWhileTheMessageAndTheKeysRun)
     EXPECT_NEAR(game->message.timeLeft, -0.51f, 0.001f) << "the message clock keeps running";
 
     tap(Key::F);
-    EXPECT_TRUE(game->showFps);
+    EXPECT_TRUE(game->view.showFps);
     frames(40);
     tap(Key::P);
     EXPECT_FALSE(game->paused);

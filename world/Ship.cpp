@@ -247,7 +247,7 @@ void Ship::hit()
 
 bool Ship::isFinished() { return !alive && exhaust.isFinished() && fragments.isFinished(); }
 
-void Ship::knockBack(const GameObject& other, int force)
+void Ship::knockBack(const Body& other, int force)
 {
     float away = std::atan2(other.y - y, other.x - x) * radiansToDegrees + 180.0f;
     velocity += PolarVector(away, static_cast<float>(force));

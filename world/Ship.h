@@ -69,8 +69,8 @@ public:
     const char* typeName() const override { return "Ship"; }
 
     void addHit() { ++hits; }
-    // Pushes the ship away from the object it ran into.
-    void knockBack(const GameObject& other, int force);
+    // Pushes the ship away from the object it ran into, or the place where it was.
+    void knockBack(const Body& other, int force);
     void clearBullets() { bullets.clear(); }
     // Destroys every bullet with this id (the duel names bullets by id).
     void removeBullet(int id);

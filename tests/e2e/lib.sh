@@ -104,6 +104,18 @@ wait_menu_at_rest() {
   fail "the menu ring never came to rest"
 }
 
+# True when the shield gauge fills its curved band in the bottom-left corner.
+gauge_shown() {
+  local r g b x y
+  for x in 104 110 116 122; do
+    for y in 700 720 740; do
+      read -r r g b <<<"$(pixel_at "$1" $x $y)"
+      [ "$g" -gt 150 ] && [ "$r" -lt 100 ] && return 0
+    done
+  done
+  return 1
+}
+
 # Prints "r g b" (0..255) of one pixel.
 pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:
@@ -288,11 +300,20 @@ wait_duel_round() {
 # vm_rss_kb PID: the resident memory of a process in kB.
 vm_rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# quit_with_escape_in WINDOW: a long Escape, which leaves every screen and
-# ends the program. The release is bounded: xdotool can hang for good when
-# the window is destroyed while it sends to it.
+# quit_with_escape_in WINDOW: Escape, screen by screen, until the program has
+# ended. Each press leaves one screen (the duel, the setup menu, the main
+# menu): a key still held when a screen comes back is not seen there, so every
+# screen takes a fresh press. Each press waits up to 2 s for the window to go
+# before the next; a release is bounded, as xdotool can hang for good when the
+# window is destroyed while it sends to it.
 quit_with_escape_in() {
-  xdotool keydown --window "$1" Escape
-  sleep 1
-  timeout 5 xdotool keyup --window "$1" Escape 2>/dev/null || true
+  local window="$1"
+  for _ in 1 2 3 4 5 6; do
+    xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
+    press_in "$window" Escape
+    for _ in $(seq 20); do
+      xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
+      sleep 0.1
+    done
+  done
 }

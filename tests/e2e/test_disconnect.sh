@@ -8,7 +8,7 @@
 #      plus margin, and the program, continued, finds its host gone;
 #  (c) the host is killed mid-match: the joining side drops the scoreboard and
 #      shows "Server Quit" / "Press Enter to quit"; Enter goes back to the
-#      network menu and a long Escape ends the program with exit code 0.
+#      network menu and Escape, screen by screen, ends the program with 0.
 source "$(dirname "$0")/lib.sh"
 
 HOST_PID=""

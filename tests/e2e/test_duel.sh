@@ -2,8 +2,8 @@
 # own scratch folder. One hosts from the network menu, the other joins by
 # typing the address; both then show the round beginning with the scoreboard
 # and both ships. When the joining player leaves with Escape, the host drops
-# the scoreboard and shows its waiting message. A long Escape then ends each
-# program with exit code 0.
+# the scoreboard and shows its waiting message. Escape, screen by screen, then
+# ends each program with exit code 0.
 source "$(dirname "$0")/lib.sh"
 
 HOST_PID=""
@@ -117,13 +117,13 @@ for _ in $(seq 40); do
 done
 [ "$left" = 1 ] || failed "the host did not show that the other player quit"
 
-# A long Escape leaves every screen and ends each program normally.
-press_in "$HOST" Escape 1
+# Escape, screen by screen, ends each program normally.
+quit_with_escape_in "$HOST"
 code=$(wait_pid_exit "$HOST_PID" 10)
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"
 if kill -0 "$JOIN_PID" 2>/dev/null; then
-  press_in "$JOIN" Escape 1
+  quit_with_escape_in "$JOIN"
 fi
 code=$(wait_pid_exit "$JOIN_PID" 10)
 JOIN_PID=""

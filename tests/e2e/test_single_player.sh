@@ -14,18 +14,6 @@ menu_shown() {
   return 1
 }
 
-# True when the shield gauge fills its curved band in the bottom-left corner.
-gauge_shown() {
-  local r g b x y
-  for x in 104 110 116 122; do
-    for y in 700 720 740; do
-      read -r r g b <<<"$(pixel_at "$1" $x $y)"
-      [ "$g" -gt 150 ] && [ "$r" -lt 100 ] && return 0
-    done
-  done
-  return 1
-}
-
 start_xvfb
 start_game
 # Enter counts only once the menu's ring has come to rest.

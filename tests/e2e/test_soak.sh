@@ -4,7 +4,7 @@
 # must have broken asteroids, the duel must still be on at the end (both
 # scoreboards), and each program's resident memory at the end may exceed that
 # after the first 20 seconds by at most 10 % plus 5 MB of slack (allocator and
-# driver noise). A long Escape then ends each program with exit code 0.
+# driver noise). Escape, screen by screen, then ends each program with 0.
 source "$(dirname "$0")/lib.sh"
 
 SOAK_SECONDS="${SOAK_SECONDS:-120}"

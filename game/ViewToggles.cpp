@@ -1,0 +1,33 @@
+#include "game/ViewToggles.h"
+
+#include "core/Globals.h"
+
+namespace {
+constexpr uint32_t keyIntervalMs = 300;
+constexpr uint32_t fpsWindowMs = 1000;
+} // namespace
+
+ViewToggles::ViewToggles(uint32_t startTime)
+    : debugKey(platform::Key::D, keyIntervalMs, startTime),
+      fpsKey(platform::Key::F, keyIntervalMs, startTime),
+      fpsTime(startTime)
+{
+}
+
+void ViewToggles::handleKeys(const Frame& frame)
+{
+    if (debugKey.fire(frame))
+        showCollisionBounds = !showCollisionBounds;
+    if (fpsKey.fire(frame))
+        showFps = !showFps;
+}
+
+void ViewToggles::countFrame(uint32_t now)
+{
+    ++fpsFrames;
+    if (now > fpsTime + fpsWindowMs) {
+        fps = fpsFrames;
+        fpsFrames = 0;
+        fpsTime = now;
+    }
+}

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Fails when a source file includes one from a layer above its own, when SDL
+# or Asio is included outside platform/, or when anything but the frame loop
+# reads the keyboard, pads or clock or calls the display or the audio device
+# itself. The layers, lowest first; each may include only itself and those
+# before it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+layers=(platform core effects world game duel menus app)
+
+rank() {
+    local i
+    for i in "${!layers[@]}"; do
+        if [ "${layers[$i]}" = "$1" ]; then
+            echo "$i"
+            return
+        fi
+    done
+    echo -1
+}
+
+failures=0
+for layer in "${layers[@]}"; do
+    own=$(rank "$layer")
+    for file in $(find "$layer" \( -name '*.h' -o -name '*.cpp' \) | sort); do
+        while IFS=: read -r line target; do
+            if [ "$(rank "${target%%/*}")" -gt "$own" ]; then
+                echo "$file:$line: includes $target from a higher layer"
+                failures=$((failures + 1))
+            fi
+        done < <(grep -n '^#include "' "$file" | sed 's@^\([0-9]*\):#include "\([^"]*\)".*@\1:\2@')
+        if [ "$layer" != platform ]; then
+            while IFS=: read -r line text; do
+                echo "$file:$line: $text (only platform/ talks to SDL and Asio)"
+                failures=$((failures + 1))
+            done < <(grep -nE '^#include <(SDL|asio)' "$file" || true)
+        fi
+    done
+done
+
+# The frame loop and start-up: the only callers of the devices above platform/.
+loop_files="app/Runner.cpp app/LiveInput.cpp app/GameApplication.cpp"
+device_call='(Keyboard|Clock|Audio|Gamepad|Display)::[a-zA-Z]+\('
+for file in $(find "${layers[@]:1}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
+    case " $loop_files " in *" $file "*) continue ;; esac
+    while IFS=: read -r line text; do
+        echo "$file:$line: $text (input, time, sound and the display reach a mode through its frame)"
+        failures=$((failures + 1))
+    done < <(grep -nE "$device_call" "$file" || true)
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures place(s) break the layering" >&2
+    exit 1
+fi
+echo "layers: every include points down, and only the frame loop reads input and time"
