@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/LiveInput.h"
 #include "app/Runner.h"
+#include "core/Arena.h"
 #include "core/Globals.h"
 #include "effects/Background.h"
 #include "menus/MainMenu.h"
@@ -118,7 +119,7 @@ void GameApplication::setFixedGlState()
 
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 1024, 768, 0, -1, 1);
+    glOrtho(0, screenWidth, screenHeight, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

@@ -6,8 +6,6 @@
 #include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
 
 namespace {
 
@@ -35,13 +33,13 @@ int bulletParticles(List& bullets)
 
 } // namespace
 
-BusyScene::~BusyScene() { pressControls(false); }
+BusyScene::~BusyScene() = default;
 
 void BusyScene::rebuild(bool drawn)
 {
     game_.reset();
     std::srand(sceneSeed);
-    game_ = std::make_unique<SinglePlayerGame>();
+    game_ = std::make_unique<SinglePlayerGame>(clock_);
     SinglePlayerGame& g = *game_;
     g.asteroids.clear();
     g.level = sceneLevel;
@@ -55,7 +53,8 @@ void BusyScene::rebuild(bool drawn)
     for (int i = 0; i < ufoShotsInFlight; ++i)
         g.ufo.fire();
     g.special.appear();
-    pressControls(true);
+    for (platform::Key key : {platform::Key::Space, platform::Key::Up, platform::Key::Left})
+        controls_.setDown(key, true);
     for (int i = 0; i < warmUpFrames; ++i) {
         update();
         if (drawn)
@@ -80,33 +79,24 @@ void BusyScene::breakField()
     }
 }
 
-void BusyScene::pressControls(bool down)
+Frame BusyScene::nextFrame()
 {
-    using platform::Key;
-    for (Key key : {Key::Space, Key::Up, Key::Left})
-        platform::Keyboard::setDown(key, down);
-}
-
-void BusyScene::prepareFrame()
-{
-    platform::Clock::advance(10);
+    clock_ += Frame::nominalMs;
     game_->ship.fireKey.lastPress = 0;
     ++frame_;
+    return Frame::at(clock_, Frame::nominalMs, controls_);
 }
 
-void BusyScene::update()
-{
-    prepareFrame();
-    game_->advanceFrame();
-}
+void BusyScene::update() { game_->advanceFrame(nextFrame()); }
 
 void BusyScene::move()
 {
-    prepareFrame();
+    const Frame frame = nextFrame();
     SinglePlayerGame& g = *game_;
-    g.lastTime = platform::Clock::now();
-    g.handleKeys();
+    g.clock = frame.now;
+    g.handleKeys(frame);
     g.message.update(frameSeconds);
+    g.ship.steer(frame);
     g.ship.update(frameSeconds);
     g.asteroids.update(frameSeconds);
     AsteroidCollection::advanceBackground(frameSeconds);

@@ -27,14 +27,14 @@ public:
     ~BusyScene();
 
     // A fresh scene from the fixed seed, with its warm-up frames played (and
-    // drawn when `drawn`, so positions wrap as they do on screen).
+    // drawn when `drawn`, as they are on screen).
     void rebuild(bool drawn);
     bool cycleDone() const { return frame_ >= measuredFrames; }
     int frame() const { return frame_; }
 
-    // One frame of the game's own update at dt = 0.01 s. The clock moves by
-    // 10 ms, and the fire key's interval is cleared so that the held Space
-    // fires every frame, as it would at a much slower frame rate.
+    // One frame of the game's own update at dt = 0.01 s. The frame's clock
+    // moves by 10 ms, and the fire key's interval is cleared so that the held
+    // Space fires every frame, as it would at a much slower frame rate.
     void update();
     // The same frame split in two, so that the collision pass can be timed on
     // its own: everything the Playing state moves, then the collision pass.
@@ -49,9 +49,10 @@ public:
 
 private:
     void breakField();
-    void pressControls(bool down);
-    void prepareFrame();
+    Frame nextFrame();
 
     std::unique_ptr<SinglePlayerGame> game_;
+    Controls controls_; // fire, thrust and a left turn, held throughout
+    uint32_t clock_ = 100000;
     int frame_ = 0;
 };

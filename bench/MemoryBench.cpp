@@ -12,6 +12,8 @@
 
 #include "BenchEnvironment.h"
 #include "RatioReport.h"
+#include "app/LiveInput.h"
+#include "app/Runner.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -62,7 +64,8 @@ void scriptedMinute(benchmark::State& state)
 {
     for (auto _ : state) {
         std::srand(gameSeed);
-        SinglePlayerGame game;
+        SinglePlayerGame game(platform::Clock::now());
+        LiveInput frames;
         for (int ms = 0; ms < gameMs; ms += frameMs) {
             pressKeys(ms);
             game.draw();
@@ -70,7 +73,8 @@ void scriptedMinute(benchmark::State& state)
             glFinish();
             platform::Display::keepAlive();
             platform::Clock::advance(frameMs);
-            game.advanceFrame();
+            game.advanceFrame(frames.read());
+            deliverSounds();
             if (game.state == SinglePlayerGame::GameOver || game.state == SinglePlayerGame::EnterName)
                 game.restart();
         }

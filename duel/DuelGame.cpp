@@ -7,11 +7,11 @@
 #include <iostream>
 #include <memory>
 
-#include "core/Globals.h"
-#include "core/Text.h"
 #include "core/Arena.h"
-#include "duel/DuelPeer.h"
+#include "core/Globals.h"
 #include "core/SoundEvents.h"
+#include "core/Text.h"
+#include "duel/DuelPeer.h"
 
 using platform::Key;
 

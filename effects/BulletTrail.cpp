@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/Globals.h"
 #include "core/Body.h"
+#include "core/Globals.h"
 
 platform::Texture BulletTrail::texture_;
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/Angles.h"
-#include "core/Globals.h"
 #include "core/Body.h"
+#include "core/Globals.h"
 
 platform::Texture ExhaustTrail::texture_;
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/Globals.h"
 #include "core/Body.h"
+#include "core/Globals.h"
 
 std::array<platform::Texture, 4> FragmentBurst::textures_;
 

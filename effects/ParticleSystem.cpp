@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/Angles.h"
+#include "core/Arena.h"
 
 bool ParticleSystem::isFinished() const { return !hasLiveParticle(slotCount); }
 
@@ -56,7 +57,7 @@ void ParticleSystem::move(Particle& particle, float dt)
 void ParticleSystem::drawBatch(const platform::Texture& texture, int slots) const
 {
     glLoadIdentity();
-    glTranslatef(512.0f, 384.0f, 0.0f);
+    glTranslatef(arenaHalfWidth, arenaHalfHeight, 0.0f);
     if (!hasLiveParticle(slots)) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glColor3f(1, 1, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/Quad.h"
 
@@ -18,8 +19,8 @@ StarField::StarField()
     image.halfSize = imageHalfSize;
     imageAngle = static_cast<float>(std::rand() % 360);
     // Keeps the image centre on the screen, between (0, 0) and (948, 692).
-    image.y = static_cast<float>(std::rand() % 693 - 384);
-    image.x = static_cast<float>(std::rand() % 949 - 512);
+    image.y = static_cast<float>(std::rand() % 693 - screenHeight / 2);
+    image.x = static_cast<float>(std::rand() % 949 - screenWidth / 2);
     imageIndex = 0;
 }
 
@@ -37,8 +38,8 @@ Particle StarField::makeStar()
     star.initialLife = static_cast<float>(std::rand() % 10) * 0.1f + 0.3f;
     if (star.initialLife > 1.0f)
         star.initialLife = 1.0f;
-    star.y = static_cast<float>(std::rand() % 768 - 384);
-    star.x = static_cast<float>(std::rand() % 1024 - 512);
+    star.y = static_cast<float>(std::rand() % screenHeight - screenHeight / 2);
+    star.x = static_cast<float>(std::rand() % screenWidth - screenWidth / 2);
     return star;
 }
 
@@ -64,7 +65,7 @@ void StarField::drawImage() const
     const float h = image.halfSize;
     imageTextures[imageIndex].bind();
     glLoadIdentity();
-    glTranslatef(image.x + 512.0f, image.y + 384.0f, 0.0f);
+    glTranslatef(image.x + arenaHalfWidth, image.y + arenaHalfHeight, 0.0f);
     glRotatef(imageAngle, 0.0f, 0.0f, 1.0f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glColor4f(1, 1, 1, 1);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/Text.h"
 #include "effects/Background.h"
@@ -58,10 +59,10 @@ void HighScoreScreen::draw()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawBackground();
-    gameFont->printCenter(512, 40, "High Scores");
+    gameFont->printCenter(screenWidth / 2, 40, "High Scores");
     drawHeadings();
     drawRows();
-    gameFont->printCenter(512, 728, "Press Enter to continue");
+    gameFont->printCenter(screenWidth / 2, 728, "Press Enter to continue");
 }
 
 void HighScoreScreen::drawHeadings() const

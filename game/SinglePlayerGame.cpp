@@ -8,10 +8,10 @@
 
 #include "core/Arena.h"
 #include "core/Globals.h"
+#include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
-#include "core/SoundEvents.h"
 
 using platform::Key;
 

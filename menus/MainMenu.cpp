@@ -4,12 +4,12 @@
 
 #include "core/Globals.h"
 #include "core/Quad.h"
+#include "core/SoundEvents.h"
 #include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
-#include "core/SoundEvents.h"
 
 using platform::Key;
 

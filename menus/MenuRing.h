@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Arena.h"
 #include "menus/MenuItemList.h"
 
 // The turning ring that both menus put their entries on: entries sit at fixed
@@ -22,7 +23,7 @@ public:
     bool atRest() const { return ringSpeed == 0.0f; }
 
     float centreX = 341.0f;
-    float centreY = 384.0f;
+    float centreY = arenaHalfHeight;
     float radius = 300.0f;
     float ringAngle = 0.0f;   // radians
     float targetAngle = 0.0f; // radians

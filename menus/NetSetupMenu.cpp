@@ -3,12 +3,13 @@
 #include <GL/gl.h>
 #include <iostream>
 
+#include "core/Arena.h"
 #include "core/Globals.h"
+#include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "duel/DuelEntry.h"
 #include "effects/Background.h"
 #include "menus/MenuArt.h"
-#include "core/SoundEvents.h"
 #include "platform/Error.h"
 
 using platform::Key;
@@ -59,7 +60,7 @@ NetSetupMenu::NetSetupMenu(uint32_t startTime)
     joinItems.add("Set Playername", 8.0f);
     joinItems.add("Set Server IP Address", 16.0f);
     joinItems.add("Back", 24.0f);
-    message.x = 512;
+    message.x = screenWidth / 2;
     message.y = 728;
     message.setText("");
     resetRing();
@@ -220,7 +221,7 @@ void NetSetupMenu::draw()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor3f(1, 1, 1);
-    gameFont->printCenter(512, 40, "Network Game Setup", 1);
+    gameFont->printCenter(screenWidth / 2, 40, "Network Game Setup", 1);
     drawMenuCurve();
     if (ring.atRest() || editField != EditField::None)
         drawUnderline();

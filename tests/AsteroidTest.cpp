@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "support/GlTestEnvironment.h"
 #include "core/Angles.h"
+#include "support/GlTestEnvironment.h"
 #include "world/Asteroid.h"
 #include "world/AsteroidCollection.h"
 

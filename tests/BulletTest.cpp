@@ -1,8 +1,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "support/GlTestEnvironment.h"
 #include "core/Angles.h"
+#include "support/GlTestEnvironment.h"
 #include "world/Asteroid.h"
 #include "world/Bullet.h"
 

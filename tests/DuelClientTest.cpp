@@ -13,8 +13,8 @@
 #include "duel/Messages.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
-#include "support/GlTestEnvironment.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Key;

@@ -15,8 +15,8 @@
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
-#include "support/Polling.h"
 #include "support/Frames.h"
+#include "support/Polling.h"
 
 using duel::MessageType;
 using platform::Clock;

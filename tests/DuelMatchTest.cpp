@@ -15,8 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
-#include "support/Polling.h"
 #include "support/Frames.h"
+#include "support/Polling.h"
 
 using platform::Clock;
 using platform::Key;

@@ -11,8 +11,8 @@
 #include "duel/NetShip.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
-#include "support/GlTestEnvironment.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Key;

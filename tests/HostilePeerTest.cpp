@@ -24,8 +24,8 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
-#include "support/RawSocket.h"
 #include "support/Frames.h"
+#include "support/RawSocket.h"
 
 using duel::MessageType;
 using platform::Clock;

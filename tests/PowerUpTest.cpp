@@ -3,8 +3,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "support/GlTestEnvironment.h"
 #include "core/Angles.h"
+#include "support/GlTestEnvironment.h"
 #include "world/Bullet.h"
 #include "world/PowerUp.h"
 

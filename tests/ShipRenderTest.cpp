@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "support/GlTestEnvironment.h"
 #include "core/Angles.h"
 #include "platform/Clock.h"
+#include "support/GlTestEnvironment.h"
 #include "world/Ship.h"
 
 using testing_support::clearScreen;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
-#include "core/Globals.h"
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
+#include "core/Globals.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"

@@ -5,9 +5,9 @@
 #include "core/ScreenMessage.h"
 #include "core/Text.h"
 #include "core/TimedKey.h"
-#include "support/Frames.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;

@@ -26,7 +26,7 @@ constexpr int circleSegments = 20;
 
 // Wholly inside the arena, with its sprite square: it straddles no edge, so
 // it has no images across them.
-// Most tests of a frame are of such objects and skip the wrap calls. With a
+// Most tests of a frame are of such objects and skip the edge tests. With a
 // size of at least 0, a square inside the arena has its centre inside too.
 bool wrapsNowhere(const GameObject& object)
 {

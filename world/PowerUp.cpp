@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/Angles.h"
+#include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/Quad.h"
 #include "core/SoundEvents.h"
@@ -60,8 +61,8 @@ void Special::appear()
     visible = true;
     interval = static_cast<float>(rand() % 10 + 15);
     do {
-        x = static_cast<float>(rand() % 1024 - 512);
-        y = static_cast<float>(rand() % 768 - 384);
+        x = static_cast<float>(rand() % screenWidth - screenWidth / 2);
+        y = static_cast<float>(rand() % screenHeight - screenHeight / 2);
     } while (touchesTarget());
 }
 
@@ -116,7 +117,7 @@ void Special::drawSparks() const
 {
     for (const Spark& spark : sparks) {
         glLoadIdentity();
-        glTranslatef(x + 512.0f, y + 384.0f, 0.0f);
+        glTranslatef(x + arenaHalfWidth, y + arenaHalfHeight, 0.0f);
         glRotatef(spin * radiansToDegrees, 0.0f, 0.0f, 1.0f);
         glRotatef(spark.angle, 0.0f, 0.0f, 1.0f);
         glTranslatef(sparkDistance, 0.0f, 0.0f);

@@ -53,11 +53,11 @@ Ship::Ship(int& gameState, uint32_t startTime)
 void Ship::steer(const Frame& frame)
 {
     using platform::Key;
-    controls.left = frame.controls.isDown(Key::Left);
-    controls.right = frame.controls.isDown(Key::Right);
-    controls.thrust = frame.controls.isDown(Key::Up);
-    controls.fire = frame.controls.isDown(fireKey.key);
-    controls.now = frame.now;
+    steering.left = frame.controls.isDown(Key::Left);
+    steering.right = frame.controls.isDown(Key::Right);
+    steering.thrust = frame.controls.isDown(Key::Up);
+    steering.fire = frame.controls.isDown(fireKey.key);
+    steering.now = frame.now;
 }
 
 void Ship::loadImages()
@@ -101,7 +101,7 @@ void Ship::update(float dt)
         thrusting = rotating = false;
         sinceHit += dt;
         readControls();
-        if (ammo <= 1.0f && !controls.fire)
+        if (ammo <= 1.0f && !steering.fire)
             ammo += 0.25f * dt;
         runPowerUpClocks(dt);
         exhaust.update(dt);
@@ -159,14 +159,14 @@ void Ship::readControls()
 {
     if (gameState < 0 || gameState > 2)
         return;
-    if (controls.right)
+    if (steering.right)
         turnRight();
-    if (controls.left)
+    if (steering.left)
         turnLeft();
-    if (controls.thrust)
+    if (steering.thrust)
         thrust();
     // An accepted press restarts the interval even when fire() refuses.
-    if (fireKey.fire(controls.fire, controls.now))
+    if (fireKey.fire(steering.fire, steering.now))
         fire();
 }
 

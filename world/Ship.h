@@ -41,7 +41,7 @@ public:
     static const Images& images() { return images_; }
 
     // What the player asks of the ship in one frame.
-    struct Controls {
+    struct Steering {
         bool left = false;
         bool right = false;
         bool thrust = false;
@@ -102,7 +102,7 @@ public:
     float cannonsDuration = 0.0f;
     float cannonsTime = 0.0f;
     TimedKey fireKey;
-    Controls controls;
+    Steering steering;
 
 protected:
     // The control steps of one frame and the gauges, reused by the duel's remote ship.

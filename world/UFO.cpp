@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/Angles.h"
+#include "core/Arena.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
@@ -41,19 +42,19 @@ void UFO::launch()
     alive = true;
     if (rand() % 2 == 0) {
         velocity.direction = 0.0f;
-        x = halfSize - 512.0f;
+        x = halfSize - arenaHalfWidth;
     } else {
         velocity.direction = 180.0f;
-        x = 512.0f - halfSize;
+        x = arenaHalfWidth - halfSize;
     }
     velocity.magnitude = static_cast<float>(rand() % 45 + 85);
     do {
-        y = static_cast<float>(rand() % 768 - 384);
+        y = static_cast<float>(rand() % screenHeight - screenHeight / 2);
     } while (touchesTarget());
     // Whole-number arithmetic on purpose: the crossing lasts 7 to 12 full seconds.
     int horizontalSpeed = std::abs(static_cast<int>(std::cos(velocity.direction * degreesToRadians) *
                                                     velocity.magnitude));
-    lifetime = static_cast<float>(1024 / horizontalSpeed);
+    lifetime = static_cast<float>(screenWidth / horizontalSpeed);
 }
 
 bool UFO::touchesTarget()

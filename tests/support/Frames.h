@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "app/LiveInput.h"
-#include "platform/Clock.h"
 #include "core/Frame.h"
+#include "platform/Clock.h"
 
 namespace testing_support {
 

@@ -1,0 +1,201 @@
+// The frame loop's promises, on the real modes: keys held when a mode comes
+// to the top do not act there, timers keep seconds at any frame rate, and a
+// stall never turns the ship around or throws it across the arena.
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "HighScoreTestFolder.h"
+#include "app/ModeStack.h"
+#include "game/HighScoreScreen.h"
+#include "game/SinglePlayerGame.h"
+#include "menus/MainMenu.h"
+#include "menus/NetSetupMenu.h"
+
+using platform::Key;
+
+namespace {
+
+constexpr uint32_t startClock = 300000;
+
+// Hands out frames at a chosen rate with the keys a test holds, as the
+// runner would from a hand-driven clock.
+class FrameClock {
+public:
+    explicit FrameClock(uint32_t stepMs) : stepMs_(stepMs) {}
+
+    Frame next() { return after(stepMs_); }
+
+    Frame after(uint32_t elapsedMs)
+    {
+        now_ += elapsedMs;
+        Controls controls = held_;
+        for (Key key : pressed_)
+            controls.addPress(key, -1);
+        pressed_.clear();
+        return Frame::at(now_, elapsedMs, controls);
+    }
+
+    void hold(Key key) { held_.setDown(key, true); }
+    void release(Key key) { held_.setDown(key, false); }
+    // Down from the next frame on, as a fresh press.
+    void press(Key key)
+    {
+        hold(key);
+        pressed_.push_back(key);
+    }
+
+    uint32_t now() const { return now_; }
+    const Controls::KeySet& held() const { return held_.held(); }
+
+private:
+    uint32_t stepMs_;
+    uint32_t now_ = startClock;
+    Controls held_;
+    std::vector<Key> pressed_;
+};
+
+class FrameLoopTest : public HighScoreFolderTest {
+protected:
+    void SetUp() override
+    {
+        HighScoreFolderTest::SetUp();
+        std::srand(8);
+    }
+
+    // Steps the stack until the condition holds; false after `frames` frames.
+    template <typename Condition>
+    bool stepUntil(ModeStack& modes, FrameClock& clock, Condition condition, int frames = 500)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (condition())
+                return true;
+            modes.step(clock.next());
+        }
+        return condition();
+    }
+
+    // A main menu at rest with its first entry chosen by Enter.
+    Mode* enterFirstEntry(ModeStack& modes, FrameClock& clock, MainMenu*& menu)
+    {
+        auto owned = std::make_unique<MainMenu>(clock.now());
+        menu = owned.get();
+        modes.push(std::move(owned), clock.held());
+        EXPECT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
+        clock.press(Key::Enter);
+        EXPECT_TRUE(stepUntil(modes, clock, [&] { return modes.top() != menu; }, 50));
+        clock.release(Key::Enter);
+        return modes.top();
+    }
+};
+
+} // namespace
+
+TEST_F(FrameLoopTest, EscapeHeldToLeaveAGameLeavesTheMenuUntilPressedAfresh)
+{
+    FrameClock clock(10);
+    ModeStack modes;
+    MainMenu* menu = nullptr;
+    Mode* game = enterFirstEntry(modes, clock, menu);
+    ASSERT_NE(dynamic_cast<SinglePlayerGame*>(game), nullptr);
+
+    clock.hold(Key::Escape);
+    modes.step(clock.next());
+    EXPECT_EQ(modes.top(), menu) << "Escape leaves the game";
+    for (int i = 0; i < 200; ++i)
+        modes.step(clock.next());
+    EXPECT_EQ(modes.top(), menu) << "two seconds of the same Escape held on the menu";
+
+    clock.release(Key::Escape);
+    modes.step(clock.next());
+    EXPECT_EQ(modes.top(), menu);
+    clock.press(Key::Escape);
+    modes.step(clock.next());
+    EXPECT_TRUE(modes.empty()) << "a fresh Escape in the menu ends the program";
+}
+
+TEST_F(FrameLoopTest, TheEnterThatOpensAScreenDoesNotCloseItUntilPressedAgain)
+{
+    FrameClock clock(10);
+    ModeStack modes;
+    MainMenu* menu = nullptr;
+    auto owned = std::make_unique<MainMenu>(clock.now());
+    menu = owned.get();
+    modes.push(std::move(owned), clock.held());
+    ASSERT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
+    clock.press(Key::Down);
+    modes.step(clock.next());
+    clock.release(Key::Down);
+    ASSERT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
+    ASSERT_EQ(menu->items.selected, MainMenu::HighScoresEntry);
+
+    clock.press(Key::Enter);
+    ASSERT_TRUE(stepUntil(modes, clock, [&] { return modes.top() != menu; }, 50));
+    ASSERT_NE(dynamic_cast<HighScoreScreen*>(modes.top()), nullptr);
+    for (int i = 0; i < 100; ++i)
+        modes.step(clock.next());
+    EXPECT_NE(modes.top(), menu) << "a second of the same Enter held does not close the table";
+
+    clock.release(Key::Enter);
+    modes.step(clock.next());
+    clock.press(Key::Enter);
+    EXPECT_TRUE(stepUntil(modes, clock, [&] { return modes.top() == menu; }, 5));
+}
+
+// What counted frames before counts time: the same seconds at 50 frames a
+// second as at 100.
+TEST_F(FrameLoopTest, AMessageAndTheRingSwingLastTheSameSecondsAtFiftyFramesASecond)
+{
+    auto messageSeconds = [](uint32_t stepMs) {
+        FrameClock clock(stepMs);
+        NetSetupMenu menu(clock.now());
+        menu.message.setText("Could Not Connect To Server");
+        menu.message.timeLeft = 5.0f;
+        const uint32_t start = clock.now();
+        while (!menu.message.isExpired() && clock.now() - start < 20000)
+            menu.frame(clock.next());
+        return float(clock.now() - start) * 0.001f;
+    };
+    auto swingSeconds = [](uint32_t stepMs) {
+        FrameClock clock(stepMs);
+        MainMenu menu(clock.now());
+        const uint32_t start = clock.now();
+        while (!menu.ring.atRest() && clock.now() - start < 20000)
+            menu.frame(clock.next());
+        return float(clock.now() - start) * 0.001f;
+    };
+    EXPECT_NEAR(messageSeconds(10), 5.0f, 0.011f);
+    EXPECT_NEAR(messageSeconds(20), 5.0f, 0.021f);
+    EXPECT_NEAR(swingSeconds(10), 0.65f, 0.011f) << "the swing's 65 frames at 100 a second";
+    EXPECT_NEAR(swingSeconds(20), swingSeconds(10), 0.021f);
+    EXPECT_NEAR(swingSeconds(33), swingSeconds(10), 0.034f) << "a rate that does not divide 10 ms";
+}
+
+TEST_F(FrameLoopTest, AThreeSecondStallKeepsTheShipsSpinAndItsPlace)
+{
+    FrameClock clock(10);
+    SinglePlayerGame game(clock.now());
+    game.state = SinglePlayerGame::Playing;
+    game.ship.protectTime = 10.0f;
+    game.asteroids.clear();
+    clock.hold(Key::Right);
+    clock.hold(Key::Up);
+    for (int i = 0; i < 40; ++i)
+        game.frame(clock.next());
+    clock.release(Key::Right);
+    clock.release(Key::Up);
+    const float spin = game.ship.rotationSpeed;
+    const float speed = game.ship.velocity.magnitude;
+    const float x = game.ship.x;
+    const float y = game.ship.y;
+    ASSERT_GT(spin, 100.0f) << "spinning clockwise";
+    ASSERT_GT(speed, 20.0f);
+
+    game.frame(clock.after(3000));
+    EXPECT_GT(game.ship.rotationSpeed, 0.0f) << "still spinning the same way";
+    EXPECT_LT(game.ship.rotationSpeed, spin);
+    EXPECT_GT(game.ship.velocity.magnitude, 0.0f);
+    const float moved = std::hypot(game.ship.x - x, game.ship.y - y);
+    EXPECT_LE(moved, speed * 0.1f + 0.01f) << "no further than a tenth of a second's flight";
+}
