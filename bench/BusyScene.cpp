@@ -41,18 +41,18 @@ void BusyScene::rebuild(bool drawn)
     std::srand(sceneSeed);
     game_ = std::make_unique<SinglePlayerGame>(clock_);
     SinglePlayerGame& g = *game_;
-    g.asteroids.clear();
-    g.level = sceneLevel;
-    g.newLevel();
-    g.state = SinglePlayerGame::Playing;
+    g.session.asteroids.clear();
+    g.session.level = sceneLevel;
+    g.session.newLevel();
+    g.session.state = SinglePlayerGame::Playing;
     backgroundImagesVisible = true;
-    g.ship.cannons = true;
-    g.ship.invulnerable = true; // rams and UFO shots must not end the cycle early
+    g.session.ship.cannons = true;
+    g.session.ship.invulnerable = true; // rams and UFO shots must not end the cycle early
     breakField();
-    g.ufo.launch();
+    g.session.ufo.launch();
     for (int i = 0; i < ufoShotsInFlight; ++i)
-        g.ufo.fire();
-    g.special.appear();
+        g.session.ufo.fire();
+    g.session.special.appear();
     for (platform::Key key : {platform::Key::Space, platform::Key::Up, platform::Key::Left})
         controls_.setDown(key, true);
     for (int i = 0; i < warmUpFrames; ++i) {
@@ -60,7 +60,7 @@ void BusyScene::rebuild(bool drawn)
         if (drawn)
             draw();
     }
-    g.ship.ammo = 1.0f; // ten more volleys in the measured frames
+    g.session.ship.ammo = 1.0f; // ten more volleys in the measured frames
     frame_ = 0;
 }
 
@@ -70,19 +70,19 @@ void BusyScene::breakField()
 {
     SinglePlayerGame& g = *game_;
     std::vector<Asteroid*> bigOnes;
-    for (Asteroid& asteroid : g.asteroids.asteroids)
+    for (Asteroid& asteroid : g.session.asteroids.asteroids)
         bigOnes.push_back(&asteroid);
     for (int i = 0; i < bigAsteroidsBroken; ++i) {
         std::vector<Asteroid*> pieces;
-        g.asteroids.split(*bigOnes[static_cast<size_t>(i)], g.ship, g.level, &pieces);
-        g.asteroids.split(*pieces.front(), g.ship, g.level);
+        g.session.asteroids.split(*bigOnes[static_cast<size_t>(i)], g.session.ship, g.session.level, &pieces);
+        g.session.asteroids.split(*pieces.front(), g.session.ship, g.session.level);
     }
 }
 
 Frame BusyScene::nextFrame()
 {
     clock_ += Frame::nominalMs;
-    game_->ship.fireKey.lastPress = 0;
+    game_->session.ship.fireKey.lastPress = 0;
     ++frame_;
     return Frame::at(clock_, Frame::nominalMs, controls_);
 }
@@ -95,19 +95,19 @@ void BusyScene::move()
     SinglePlayerGame& g = *game_;
     g.clock = frame.now;
     g.handleKeys(frame);
-    g.message.update(frameSeconds);
-    g.ship.steer(frame);
-    g.ship.update(frameSeconds);
-    g.asteroids.update(frameSeconds);
+    g.session.message.update(frameSeconds);
+    g.session.ship.steer(frame);
+    g.session.ship.update(frameSeconds);
+    g.session.asteroids.update(frameSeconds);
     AsteroidCollection::advanceBackground(frameSeconds);
-    g.special.update(frameSeconds);
-    g.ufo.update(frameSeconds);
+    g.session.special.update(frameSeconds);
+    g.session.ufo.update(frameSeconds);
 }
 
 void BusyScene::collide()
 {
-    if (!game_->ship.isDead())
-        game_->updateWorld();
+    if (!game_->session.ship.isDead())
+        game_->session.updateWorld();
 }
 
 void BusyScene::draw() { game_->draw(); }
@@ -117,20 +117,20 @@ BusyScene::Census BusyScene::census() const
     SinglePlayerGame& g = *game_;
     Census c;
     c.particles = liveParticles(backgroundLayer(0)) + liveParticles(backgroundLayer(1)) +
-                  liveParticles(g.ship.exhaust) + liveParticles(g.ship.fragments) +
-                  liveParticles(g.ufo.fragments) + liveParticles(g.special.fragments) +
-                  bulletParticles(g.ship.bullets) + bulletParticles(g.ufo.bullets);
+                  liveParticles(g.session.ship.exhaust) + liveParticles(g.session.ship.fragments) +
+                  liveParticles(g.session.ufo.fragments) + liveParticles(g.session.special.fragments) +
+                  bulletParticles(g.session.ship.bullets) + bulletParticles(g.session.ufo.bullets);
     int aliveAsteroids = 0;
-    for (Asteroid& asteroid : g.asteroids.asteroids) {
+    for (Asteroid& asteroid : g.session.asteroids.asteroids) {
         c.particles += liveParticles(asteroid.fragments);
         aliveAsteroids += asteroid.isDead() ? 0 : 1;
     }
     int liveBullets = 0;
-    for (Bullet& bullet : g.ship.bullets)
+    for (Bullet& bullet : g.session.ship.bullets)
         liveBullets += bullet.isDead() ? 0 : 1;
-    c.objects = g.asteroids.asteroids.count() + g.ship.bullets.count() + g.ufo.bullets.count() + 3;
+    c.objects = g.session.asteroids.asteroids.count() + g.session.ship.bullets.count() + g.session.ufo.bullets.count() + 3;
     // Ram and shoot per live asteroid, the UFO against every live bullet, its
     // own shots against the ship, the ram of the UFO and the pick-up.
-    c.collisionTests = aliveAsteroids * (1 + liveBullets) + liveBullets + g.ufo.bullets.count() + 2;
+    c.collisionTests = aliveAsteroids * (1 + liveBullets) + liveBullets + g.session.ufo.bullets.count() + 2;
     return c;
 }

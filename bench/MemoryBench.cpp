@@ -75,10 +75,10 @@ void scriptedMinute(benchmark::State& state)
             platform::Clock::advance(frameMs);
             game.advanceFrame(frames.read());
             deliverSounds();
-            if (game.state == SinglePlayerGame::GameOver || game.state == SinglePlayerGame::EnterName)
-                game.restart();
+            if (game.session.state == SinglePlayerGame::GameOver || game.session.state == SinglePlayerGame::EnterName)
+                game.session.restart();
         }
-        state.counters["level"] = game.level;
+        state.counters["level"] = game.session.level;
     }
     Keyboard::releaseAll();
     state.counters["peak_MB"] = peakResidentMegabytes();

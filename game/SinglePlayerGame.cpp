@@ -1,15 +1,10 @@
 #include "game/SinglePlayerGame.h"
 
 #include <GL/gl.h>
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
-#include "core/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
 
@@ -18,61 +13,17 @@ using platform::Key;
 namespace {
 
 constexpr uint32_t keyIntervalMs = 300;
-constexpr float powerUpMessageSeconds = 1.5f;
-constexpr float accuracyThreshold = 0.75f;
 constexpr int maxNameLength = static_cast<int>(HighScoreEntry::maxNameLength);
-constexpr const char* namePrompt = "New High Score!\nPlease type your name and press Enter";
-
-// How hard a rammed asteroid throws the ship, by size class.
-int ramForce(int sizeClass)
-{
-    switch (sizeClass) {
-    case Asteroid::big:
-        return 300;
-    case Asteroid::medium:
-        return 200;
-    default:
-        return 100;
-    }
-}
-
-int asteroidPoints(int sizeClass)
-{
-    switch (sizeClass) {
-    case Asteroid::big:
-        return 100;
-    case Asteroid::medium:
-        return 200;
-    default:
-        return 400;
-    }
-}
-
-// Hits over shots as a float quotient, without dividing by zero: no shots and
-// no hits is not a number (never accurate), hits without shots (a bullet that
-// outlived a restart) is infinite.
-bool isAccurate(int hits, int shots)
-{
-    if (shots == 0)
-        return hits > 0;
-    return static_cast<float>(hits) / static_cast<float>(shots) > accuracyThreshold;
-}
 
 } // namespace
 
 SinglePlayerGame::SinglePlayerGame(uint32_t startTime)
-    : view(startTime),
+    : session(startTime),
+      view(startTime),
       restartKey(Key::R, keyIntervalMs, startTime),
       pauseKey(Key::P, keyIntervalMs, startTime),
-      ship(state, startTime),
       clock(startTime)
 {
-    message.x = screenWidth / 2;
-    message.y = screenHeight / 2;
-    ufo.target = &ship;
-    special.target = &ship;
-    ship.respawn();
-    SinglePlayerGame::newLevel();
 }
 
 // A loop still sounding would outlast the game.
@@ -92,75 +43,45 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
     for (const KeyPress& press : frame.controls.presses())
         onKeyPress(press.key, press.character);
     handleKeys(frame);
-    message.update(dt);
-    ship.steer(frame);
+    session.message.update(dt);
     if (!paused)
-        updateState(dt);
+        session.update(frame);
     // The loops follow the state each frame, so no key or state change can leave one on.
+    const Ship& ship = session.ship;
     sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive && !paused);
-    sounds::loop(platform::Sound::UfoHum, ufo.alive && !paused);
+    sounds::loop(platform::Sound::UfoHum, session.ufo.alive && !paused);
 }
 
 void SinglePlayerGame::draw()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     view.countFrame(clock);
-    gameFont->printLeft(6, 6, hud::statusText(level, score, view.showFps, view.fps), 1);
-    asteroids.draw();
-    hud::drawAccuracyIcons(accuracyRounds);
-    hud::drawLifeIcons(ship.lives);
-    special.draw();
-    ufo.draw();
-    ship.draw();
-    if (!message.isExpired())
-        message.draw();
-}
-
-void SinglePlayerGame::newLevel()
-{
-    message.setText(formatNumber("Level: ", level));
-    message.timeLeft = introTime;
-    score += 1000 * level - 1000;
-    ship.shields = std::min(ship.shields + 0.2f, 1.0f);
-    for (int i = 0; i < level + 2; ++i)
-        asteroids.spawnAsteroid(ship);
-    ship.hits = ship.shots = 0;
-    ship.protectTime = 0.0f;
-    special.reset();
-    ufoTimer = static_cast<float>(rand() % 10 + 5);
-}
-
-void SinglePlayerGame::restart()
-{
-    level = 1;
-    score = 0;
-    accuracyRounds = 0;
-    introTime = 3.0f;
-    completeTime = 5.0f;
-    respawnTime = 4.0f;
-    ufoTimer = 10.0f;
-    asteroids.clear();
-    ship.lives = 3;
-    ship.respawn();
-    special.reset();
-    newLevel();
-    state = LevelIntro;
+    Session& s = session;
+    gameFont->printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
+    s.asteroids.draw();
+    hud::drawAccuracyIcons(s.accuracyRounds);
+    hud::drawLifeIcons(s.ship.lives);
+    s.special.draw();
+    s.ufo.draw();
+    s.ship.draw();
+    if (!s.message.isExpired())
+        s.message.draw();
 }
 
 void SinglePlayerGame::handleKeys(const Frame& frame)
 {
     const bool enterDown = frame.controls.isDown(Key::Enter);
-    if (state == EnterName) {
+    if (session.state == Session::EnterName) {
         if (enterDown)
             finishNameEntry();
         return;
     }
     view.handleKeys(frame);
     if (restartKey.fire(frame))
-        restart();
+        session.restart();
     if (pauseKey.fire(frame))
         togglePause();
-    if (state == GameOver && enterDown)
+    if (session.state == Session::GameOver && enterDown)
         running = false;
 }
 
@@ -168,301 +89,11 @@ void SinglePlayerGame::togglePause()
 {
     if (paused) {
         paused = false;
-        message.persistent = false;
+        session.message.persistent = false;
     } else {
         paused = true;
-        showPersistent("Paused");
+        session.showPersistent("Paused");
     }
-}
-
-void SinglePlayerGame::updateState(float dt)
-{
-    switch (state) {
-    case LevelIntro:
-        updateIntro(dt);
-        break;
-    case Playing:
-        updatePlaying(dt);
-        break;
-    case LevelComplete:
-        updateLevelComplete(dt);
-        break;
-    case Respawning:
-        updateRespawning(dt);
-        break;
-    case GameOver:
-    case EnterName:
-        updateShipRemains(dt);
-        asteroids.update(dt);
-        ufo.update(dt);
-        break;
-    default:
-        break;
-    }
-}
-
-// The asteroids stand still while the level is announced.
-void SinglePlayerGame::updateIntro(float dt)
-{
-    ship.update(dt);
-    AsteroidCollection::advanceBackground(dt);
-    introTime -= dt;
-    if (introTime < 0.0f) {
-        state = Playing;
-        introTime = 3.0f;
-    }
-    if (!ship.isDead())
-        updateWorld();
-}
-
-void SinglePlayerGame::updatePlaying(float dt)
-{
-    ship.update(dt);
-    asteroids.update(dt);
-    AsteroidCollection::advanceBackground(dt);
-    special.update(dt);
-    ufo.update(dt);
-    runUfoTimer(dt);
-    if (!ship.isDead())
-        updateWorld();
-}
-
-// The timer runs only while no UFO is flying.
-void SinglePlayerGame::runUfoTimer(float dt)
-{
-    if (ufoTimer < 0.0f) {
-        ufo.launch();
-        ufoTimer = static_cast<float>(rand() % 10 + 10);
-    } else if (ufo.isDead()) {
-        ufoTimer -= dt;
-    }
-}
-
-// Every count-down restarts at 3 s, so only the first pause of a game lasts
-// its longer initial time.
-void SinglePlayerGame::updateLevelComplete(float dt)
-{
-    ship.update(dt);
-    ufo.update(dt);
-    completeTime -= dt;
-    if (completeTime < 0.0f) {
-        state = LevelIntro;
-        completeTime = 3.0f;
-        newLevel();
-    }
-}
-
-void SinglePlayerGame::updateRespawning(float dt)
-{
-    updateShipRemains(dt);
-    asteroids.update(dt);
-    ufo.update(dt);
-    respawnTime -= dt;
-    if (respawnTime < 0.0f) {
-        state = Playing;
-        ship.respawn();
-        respawnTime = 3.0f;
-    }
-}
-
-void SinglePlayerGame::updateShipRemains(float dt)
-{
-    ship.exhaust.update(dt);
-    ship.fragments.update(dt);
-}
-
-void SinglePlayerGame::updateWorld()
-{
-    ramAsteroids();
-    shootAsteroids();
-    shootUfo();
-    takeUfoFire();
-    ramUfo();
-    const int kind = special.checkPickup();
-    if (kind >= 0)
-        applyPowerUp(kind);
-    if (ship.shields < 0.0f)
-        destroyShip();
-    // A ship destroyed in the frame that empties the field takes precedence:
-    // the death leads to Respawning or ends the game, and a level start needs
-    // a ship in play. The empty field completes the level in the first frame
-    // of play after the respawn.
-    if (asteroids.asteroids.count() == 0 && !ship.isDead())
-        completeLevel();
-}
-
-// Pieces of a split go to the front of the list, so this pass never visits them.
-void SinglePlayerGame::ramAsteroids()
-{
-    for (Asteroid& asteroid : asteroids.asteroids) {
-        if (asteroid.isDead() || !asteroid.collidesWith(ship.collision))
-            continue;
-        const int force = ramForce(asteroid.sizeClass);
-        if (state == LevelIntro) {
-            ship.knockBack(asteroid, force / 4);
-            continue;
-        }
-        asteroid.hit();
-        ship.hit();
-        asteroids.split(asteroid, ship, level);
-        ship.knockBack(asteroid, force);
-    }
-}
-
-// An asteroid takes at most one bullet per frame.
-void SinglePlayerGame::shootAsteroids()
-{
-    for (Asteroid& asteroid : asteroids.asteroids) {
-        for (Bullet& bullet : ship.bullets) {
-            if (asteroid.isDead())
-                break;
-            if (bullet.isDead() || !asteroid.collidesWith(bullet.collision))
-                continue;
-            bullet.hit();
-            asteroid.hit();
-            asteroids.split(asteroid, bullet, level);
-            ship.addHit();
-            scoreAsteroidHit(asteroid.sizeClass);
-        }
-    }
-}
-
-// The hit that uses up the multiplier is still doubled, so it covers six hits.
-void SinglePlayerGame::scoreAsteroidHit(int sizeClass)
-{
-    int factor = 1;
-    if (multiplierActive) {
-        factor = 2;
-        if (++multiplierHits > 5) {
-            multiplierActive = false;
-            multiplierHits = 0;
-        }
-    }
-    score += asteroidPoints(sizeClass) * factor;
-}
-
-// The bullet flies on, and a UFO hit does not use up the multiplier.
-void SinglePlayerGame::shootUfo()
-{
-    for (Bullet& bullet : ship.bullets) {
-        if (ufo.isDead())
-            break;
-        if (bullet.isDead() || !ufo.collidesWith(bullet.collision))
-            continue;
-        ufo.hit();
-        ship.addHit();
-        score += multiplierActive ? 800 : 400;
-    }
-}
-
-void SinglePlayerGame::takeUfoFire()
-{
-    for (Bullet& bullet : ufo.bullets) {
-        if (!bullet.collidesWith(ship.collision))
-            continue;
-        bullet.hit();
-        ship.hit();
-        ship.knockBack(bullet, 200);
-    }
-}
-
-void SinglePlayerGame::ramUfo()
-{
-    if (ufo.isDead() || !ufo.collidesWith(ship.collision))
-        return;
-    ufo.hit();
-    ship.hit();
-    ship.knockBack(ufo, 250);
-}
-
-void SinglePlayerGame::applyPowerUp(int kind)
-{
-    switch (kind) {
-    case 0:
-        if (ship.shields < 0.8f)
-            ship.shields += 0.2f;
-        showMessage("Shields Boosted", powerUpMessageSeconds);
-        break;
-    case 1:
-        ship.cannons = true;
-        ship.cannonsTime = 0.0f;
-        showMessage("Cannons Added", powerUpMessageSeconds);
-        break;
-    case 2:
-        ++ship.lives;
-        showMessage("Extra Life", powerUpMessageSeconds);
-        break;
-    case 3:
-        showMessage("Empty!", powerUpMessageSeconds);
-        break;
-    case 4: // the bomb: a shove and a burst, no damage and no message
-        ship.knockBack(special, 350);
-        special.fragments.emit(80);
-        break;
-    case 5:
-        ship.invulnerable = true;
-        ship.invulnerableTime = 0.0f;
-        showMessage("Invulnerability", powerUpMessageSeconds);
-        break;
-    case 6:
-        multiplierActive = true;
-        showMessage("Point 2x Multiplier", powerUpMessageSeconds);
-        break;
-    default:
-        break;
-    }
-}
-
-void SinglePlayerGame::destroyShip()
-{
-    ship.explode();
-    ship.clearBullets();
-    if (ship.lives >= 1) {
-        showMessage("Respawning...", respawnTime);
-        state = Respawning;
-    } else {
-        showPersistent("Game Over\n\nPress R to restart\nPress Enter to return to menu");
-        state = GameOver;
-        if (isHighScore(score))
-            beginNameEntry();
-    }
-    ufo.stop();
-    special.reset();
-}
-
-void SinglePlayerGame::completeLevel()
-{
-    sounds::play(platform::Sound::LevelComplete);
-    ++level;
-    ship.clearBullets();
-    ufo.stop();
-    special.reset();
-    state = LevelComplete;
-    showMessage("Level Complete", completeTime);
-    if (isAccurate(ship.hits, ship.shots)) {
-        ++accuracyRounds;
-        showMessage("Level Complete\nAccuracy Round!", completeTime);
-    }
-}
-
-void SinglePlayerGame::showMessage(const char* text, float seconds)
-{
-    message.setText(text);
-    message.timeLeft = seconds;
-}
-
-void SinglePlayerGame::showPersistent(const char* text)
-{
-    message.setText(text);
-    message.persistent = true;
-}
-
-void SinglePlayerGame::beginNameEntry()
-{
-    showPersistent(namePrompt);
-    nameLength = 0;
-    name[0] = '\0';
-    state = EnterName;
 }
 
 // Writing the table goes through a temporary file renamed over the old one, so
@@ -471,9 +102,9 @@ void SinglePlayerGame::beginNameEntry()
 void SinglePlayerGame::finishNameEntry()
 {
     HighScoreEntry entry;
-    entry.score = score;
-    entry.accuracyRounds = accuracyRounds;
-    entry.level = level;
+    entry.score = session.score;
+    entry.accuracyRounds = session.accuracyRounds;
+    entry.level = session.level;
     entry.setName(name);
     insertHighScore(entry);
     tableScreen = std::make_unique<HighScoreScreen>(clock);
@@ -485,7 +116,7 @@ void SinglePlayerGame::finishNameEntry()
 // every key, Backspace included, is ignored.
 void SinglePlayerGame::onKeyPress(Key key, int character)
 {
-    if (state != EnterName || character == -1 || nameLength >= maxNameLength)
+    if (session.state != Session::EnterName || character == -1 || nameLength >= maxNameLength)
         return;
     if (key == Key::Backspace || character == 8) {
         if (nameLength > 0)
@@ -496,45 +127,6 @@ void SinglePlayerGame::onKeyPress(Key key, int character)
         return;
     }
     name[nameLength] = '\0';
-    message.setText(std::string(namePrompt) + "\n" + name);
-    message.persistent = true;
+    session.showPersistent((std::string(Session::namePrompt) + "\n" + name).c_str());
 }
 
-namespace {
-
-// FNV-1a over the exact bits of each value, so the smallest difference shows.
-class StateDigest {
-public:
-    template <typename T>
-    StateDigest& add(T value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char byte : bytes)
-            hash_ = (hash_ ^ byte) * 1099511628211ull;
-        return *this;
-    }
-
-    StateDigest& addBody(const Body& body)
-    {
-        return add(body.x).add(body.y).add(body.angle).add(body.velocity.direction).add(body.velocity.magnitude);
-    }
-
-    uint64_t value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 14695981039346656037ull;
-};
-
-} // namespace
-
-uint64_t SinglePlayerGame::stateHash()
-{
-    StateDigest digest;
-    digest.add(state).add(level).add(score).add(accuracyRounds).add(ship.lives).add(ship.shields).add(ship.ammo);
-    digest.addBody(ship).add(ship.alive).add(ship.bullets.count());
-    for (const Asteroid& asteroid : asteroids.asteroids)
-        digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass);
-    digest.addBody(ufo).add(ufo.alive).addBody(special).add(special.visible);
-    return digest.value();
-}

@@ -197,7 +197,7 @@ TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
     frame();
     EXPECT_FALSE(Audio::isLooping(Sound::Thrust));
 
-    game->ufo.launch();
+    game->session.ufo.launch();
     frame();
     EXPECT_TRUE(Audio::isLooping(Sound::UfoHum));
     Keyboard::setDown(Key::Up, true);

@@ -176,26 +176,26 @@ TEST_F(FrameLoopTest, AThreeSecondStallKeepsTheShipsSpinAndItsPlace)
 {
     FrameClock clock(10);
     SinglePlayerGame game(clock.now());
-    game.state = SinglePlayerGame::Playing;
-    game.ship.protectTime = 10.0f;
-    game.asteroids.clear();
+    game.session.state = SinglePlayerGame::Playing;
+    game.session.ship.protectTime = 10.0f;
+    game.session.asteroids.clear();
     clock.hold(Key::Right);
     clock.hold(Key::Up);
     for (int i = 0; i < 40; ++i)
         game.frame(clock.next());
     clock.release(Key::Right);
     clock.release(Key::Up);
-    const float spin = game.ship.rotationSpeed;
-    const float speed = game.ship.velocity.magnitude;
-    const float x = game.ship.x;
-    const float y = game.ship.y;
+    const float spin = game.session.ship.rotationSpeed;
+    const float speed = game.session.ship.velocity.magnitude;
+    const float x = game.session.ship.x;
+    const float y = game.session.ship.y;
     ASSERT_GT(spin, 100.0f) << "spinning clockwise";
     ASSERT_GT(speed, 20.0f);
 
     game.frame(clock.after(3000));
-    EXPECT_GT(game.ship.rotationSpeed, 0.0f) << "still spinning the same way";
-    EXPECT_LT(game.ship.rotationSpeed, spin);
-    EXPECT_GT(game.ship.velocity.magnitude, 0.0f);
-    const float moved = std::hypot(game.ship.x - x, game.ship.y - y);
+    EXPECT_GT(game.session.ship.rotationSpeed, 0.0f) << "still spinning the same way";
+    EXPECT_LT(game.session.ship.rotationSpeed, spin);
+    EXPECT_GT(game.session.ship.velocity.magnitude, 0.0f);
+    const float moved = std::hypot(game.session.ship.x - x, game.session.ship.y - y);
     EXPECT_LE(moved, speed * 0.1f + 0.01f) << "no further than a tenth of a second's flight";
 }

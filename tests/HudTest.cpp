@@ -64,12 +64,12 @@ protected:
     // Pixels in rect that icons change, for the given number of lives and rounds.
     int iconPixels(Rect rect, int lives, int rounds)
     {
-        game->ship.lives = 0;
-        game->accuracyRounds = 0;
+        game->session.ship.lives = 0;
+        game->session.accuracyRounds = 0;
         game->draw();
         const std::vector<uint8_t> bare = readRect(rect);
-        game->ship.lives = lives;
-        game->accuracyRounds = rounds;
+        game->session.ship.lives = lives;
+        game->session.accuracyRounds = rounds;
         game->draw();
         return countDifferences(bare, readRect(rect));
     }
@@ -105,7 +105,7 @@ TEST(HudLayout, StatusTextListsLevelAndScoreAndTheFrameRateOnlyWhenShown)
 
 TEST_F(HudTest, ANewGameShowsTwoSpareShipsTopRightAndNoAccuracyIcon)
 {
-    const int lives = game->ship.lives;
+    const int lives = game->session.ship.lives;
     ASSERT_EQ(lives, 2);
     EXPECT_GT(iconPixels(iconRect(0, 2, lifeTop, lifeBottom), lives, 0), 200);
     EXPECT_GT(iconPixels(iconRect(1, 2, lifeTop, lifeBottom), lives, 0), 200);

@@ -85,7 +85,7 @@ Outcome play(const std::vector<RecordedFrame>& script)
     {
         SinglePlayerGame game(Clock::now());
         LiveInput frames;
-        int previousState = game.state;
+        int previousState = game.session.state;
         for (const RecordedFrame& frame : script) {
             if (!game.running)
                 break;
@@ -95,14 +95,14 @@ Outcome play(const std::vector<RecordedFrame>& script)
             Clock::advance(frameMs);
             game.advanceFrame(frames.read());
             ++outcome.framesPlayed;
-            auto entered = [&](int state) { return game.state == state && previousState != state; };
+            auto entered = [&](int state) { return game.session.state == state && previousState != state; };
             outcome.deaths += entered(SinglePlayerGame::Respawning);
             outcome.levelsCleared += entered(SinglePlayerGame::LevelComplete);
-            previousState = game.state;
+            previousState = game.session.state;
         }
-        outcome.score = game.score;
-        outcome.level = game.level;
-        outcome.accuracyRounds = game.accuracyRounds;
+        outcome.score = game.session.score;
+        outcome.level = game.session.level;
+        outcome.accuracyRounds = game.session.accuracyRounds;
         outcome.running = game.running;
     }
     Keyboard::releaseAll();

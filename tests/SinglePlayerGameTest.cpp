@@ -74,7 +74,7 @@ protected:
     float secondsIn(int state)
     {
         int count = 0;
-        while (game->state == state && count < 2000) {
+        while (game->session.state == state && count < 2000) {
             frames(1);
             ++count;
         }
@@ -98,37 +98,37 @@ protected:
         asteroid->x = x;
         asteroid->y = y;
         asteroid->velocity = PolarVector();
-        return game->asteroids.add(std::move(asteroid));
+        return game->session.asteroids.add(std::move(asteroid));
     }
 
     Bullet& addBullet(float x, float y)
     {
-        return game->ship.bullets.pushFront(std::make_unique<Bullet>(x, y, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f));
+        return game->session.ship.bullets.pushFront(std::make_unique<Bullet>(x, y, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f));
     }
 
     // Play with one still asteroid far from the ship, so nothing else happens.
     void playQuietly()
     {
-        game->state = SinglePlayerGame::Playing;
-        game->asteroids.clear();
+        game->session.state = SinglePlayerGame::Playing;
+        game->session.asteroids.clear();
         addAsteroid(Asteroid::big, 400.0f, -300.0f);
     }
 
     void destroyShip()
     {
-        game->ship.shields = -1.0f;
+        game->session.ship.shields = -1.0f;
         frames(1);
     }
 
     // A bullet and a small asteroid meet far from the ship; the points it made.
     int shootSmallAsteroid()
     {
-        const int before = game->score;
+        const int before = game->session.score;
         addAsteroid(Asteroid::small, 250.0f, 200.0f);
         addBullet(250.0f, 200.0f);
-        game->updateWorld();
-        game->ship.clearBullets();
-        return game->score - before;
+        game->session.updateWorld();
+        game->session.ship.clearBullets();
+        return game->session.score - before;
     }
 
     std::unique_ptr<SinglePlayerGame> game;
@@ -139,17 +139,17 @@ protected:
 
 TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
 {
-    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
-    EXPECT_EQ(game->ship.lives, 2);
-    EXPECT_EQ(game->message.text(), "Level: 1");
-    EXPECT_EQ(game->message.timeLeft, 3.0f);
-    ASSERT_EQ(game->asteroids.asteroids.count(), 3);
-    const float x = game->asteroids.asteroids.begin()->x;
+    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->session.ship.lives, 2);
+    EXPECT_EQ(game->session.message.text(), "Level: 1");
+    EXPECT_EQ(game->session.message.timeLeft, 3.0f);
+    ASSERT_EQ(game->session.asteroids.asteroids.count(), 3);
+    const float x = game->session.asteroids.asteroids.begin()->x;
     frames(100);
-    EXPECT_EQ(game->asteroids.asteroids.begin()->x, x) << "asteroids stand still during the intro";
-    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->session.asteroids.asteroids.begin()->x, x) << "asteroids stand still during the intro";
+    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
     EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelIntro), 2.0f, 0.015f);
-    EXPECT_EQ(game->state, SinglePlayerGame::Playing);
+    EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
 }
 
 TEST_F(SinglePlayerGameTest, LevelNStartsWithNPlusTwoBigAsteroidsAndAThousandPointsPerLevelAbove1)
@@ -159,23 +159,23 @@ TEST_F(SinglePlayerGameTest, LevelNStartsWithNPlusTwoBigAsteroidsAndAThousandPoi
     } cases[] = {{1, 3, 0}, {2, 4, 1000}, {3, 5, 2000}, {7, 9, 6000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
-        game->asteroids.clear();
-        game->level = c.level;
-        game->score = 50;
-        game->ship.shields = 0.9f;
-        game->ship.hits = game->ship.shots = 4;
-        game->newLevel();
-        EXPECT_EQ(game->asteroids.asteroids.count(), c.asteroids);
-        for (Asteroid& asteroid : game->asteroids.asteroids) {
+        game->session.asteroids.clear();
+        game->session.level = c.level;
+        game->session.score = 50;
+        game->session.ship.shields = 0.9f;
+        game->session.ship.hits = game->session.ship.shots = 4;
+        game->session.newLevel();
+        EXPECT_EQ(game->session.asteroids.asteroids.count(), c.asteroids);
+        for (Asteroid& asteroid : game->session.asteroids.asteroids) {
             EXPECT_EQ(asteroid.sizeClass, Asteroid::big);
-            EXPECT_FALSE(asteroid.collidesWith(game->ship.collision));
+            EXPECT_FALSE(asteroid.collidesWith(game->session.ship.collision));
         }
-        EXPECT_EQ(game->score, 50 + c.bonus);
-        EXPECT_EQ(game->message.text(), "Level: " + std::to_string(c.level));
-        EXPECT_EQ(game->ship.shields, 1.0f) << "+0.2, capped at full";
-        EXPECT_EQ(game->ship.hits + game->ship.shots, 0);
-        EXPECT_GE(game->ufoTimer, 5.0f);
-        EXPECT_LE(game->ufoTimer, 14.0f);
+        EXPECT_EQ(game->session.score, 50 + c.bonus);
+        EXPECT_EQ(game->session.message.text(), "Level: " + std::to_string(c.level));
+        EXPECT_EQ(game->session.ship.shields, 1.0f) << "+0.2, capped at full";
+        EXPECT_EQ(game->session.ship.hits + game->session.ship.shots, 0);
+        EXPECT_GE(game->session.ufoTimer, 5.0f);
+        EXPECT_LE(game->session.ufoTimer, 14.0f);
     }
 }
 
@@ -188,16 +188,16 @@ TEST_F(SinglePlayerGameTest, ClearingALevelCountsAnAccuracyRoundOnlyAboveThreeQu
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hits) + " of " + std::to_string(c.shots));
         freshGame();
-        game->state = SinglePlayerGame::Playing;
-        game->asteroids.clear();
-        game->ship.hits = c.hits;
-        game->ship.shots = c.shots;
-        game->updateWorld();
-        EXPECT_EQ(game->state, SinglePlayerGame::LevelComplete);
-        EXPECT_EQ(game->level, 2);
-        EXPECT_EQ(game->accuracyRounds, c.round ? 1 : 0);
-        EXPECT_EQ(game->message.text(), c.round ? "Level Complete\nAccuracy Round!" : "Level Complete");
-        EXPECT_EQ(game->message.timeLeft, 5.0f);
+        game->session.state = SinglePlayerGame::Playing;
+        game->session.asteroids.clear();
+        game->session.ship.hits = c.hits;
+        game->session.ship.shots = c.shots;
+        game->session.updateWorld();
+        EXPECT_EQ(game->session.state, SinglePlayerGame::LevelComplete);
+        EXPECT_EQ(game->session.level, 2);
+        EXPECT_EQ(game->session.accuracyRounds, c.round ? 1 : 0);
+        EXPECT_EQ(game->session.message.text(), c.round ? "Level Complete\nAccuracy Round!" : "Level Complete");
+        EXPECT_EQ(game->session.message.timeLeft, 5.0f);
     }
 }
 
@@ -209,43 +209,43 @@ TEST_F(SinglePlayerGameTest, BulletHitsScoreBySizeAndSplitTheAsteroid)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sizeClass);
         playQuietly();
-        game->score = 0;
-        game->ship.hits = 0;
+        game->session.score = 0;
+        game->session.ship.hits = 0;
         Asteroid& target = addAsteroid(c.sizeClass, 200.0f, 200.0f);
         Bullet& bullet = addBullet(200.0f, 200.0f);
-        game->updateWorld();
-        EXPECT_EQ(game->score, c.points);
-        EXPECT_EQ(game->ship.hits, 1);
+        game->session.updateWorld();
+        EXPECT_EQ(game->session.score, c.points);
+        EXPECT_EQ(game->session.ship.hits, 1);
         EXPECT_TRUE(target.isDead());
         EXPECT_EQ(bullet.age, Bullet::lifetime) << "the bullet is spent";
-        EXPECT_EQ(game->asteroids.asteroids.count(), 2 + c.pieces);
+        EXPECT_EQ(game->session.asteroids.asteroids.count(), 2 + c.pieces);
     }
 }
 
 TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotUseItUp)
 {
     playQuietly();
-    game->applyPowerUp(6);
+    game->session.applyPowerUp(6);
     for (int hit = 1; hit <= 3; ++hit)
         EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
 
-    game->ufo.launch();
-    game->ufo.x = -300.0f;
-    game->ufo.y = 250.0f;
+    game->session.ufo.launch();
+    game->session.ufo.x = -300.0f;
+    game->session.ufo.y = 250.0f;
     addBullet(-300.0f, 250.0f);
-    const int before = game->score;
-    game->updateWorld();
-    game->ship.clearBullets();
-    EXPECT_TRUE(game->ufo.isDead());
-    EXPECT_EQ(game->score - before, 800);
-    EXPECT_EQ(game->multiplierHits, 3);
+    const int before = game->session.score;
+    game->session.updateWorld();
+    game->session.ship.clearBullets();
+    EXPECT_TRUE(game->session.ufo.isDead());
+    EXPECT_EQ(game->session.score - before, 800);
+    EXPECT_EQ(game->session.multiplierHits, 3);
 
-    game->applyPowerUp(6);
-    EXPECT_EQ(game->multiplierHits, 3) << "taking it again does not extend it";
+    game->session.applyPowerUp(6);
+    EXPECT_EQ(game->session.multiplierHits, 3) << "taking it again does not extend it";
     for (int hit = 4; hit <= 6; ++hit)
         EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
-    EXPECT_FALSE(game->multiplierActive);
-    EXPECT_EQ(game->multiplierHits, 0);
+    EXPECT_FALSE(game->session.multiplierActive);
+    EXPECT_EQ(game->session.multiplierHits, 0);
     EXPECT_EQ(shootSmallAsteroid(), 400) << "the seventh hit scores normally";
 }
 
@@ -258,44 +258,44 @@ TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
         std::function<void(SinglePlayerGame&)> check;
     };
     const Case cases[] = {
-        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.ship.shields = 0.5f; },
-         [](SinglePlayerGame& g) { EXPECT_FLOAT_EQ(g.ship.shields, 0.7f); }},
-        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.ship.shields = 0.8f; },
-         [](SinglePlayerGame& g) { EXPECT_EQ(g.ship.shields, 0.8f); }},
-        {1, "Cannons Added", [](SinglePlayerGame& g) { g.ship.cannonsTime = 3.0f; },
+        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.5f; },
+         [](SinglePlayerGame& g) { EXPECT_FLOAT_EQ(g.session.ship.shields, 0.7f); }},
+        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.8f; },
+         [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 0.8f); }},
+        {1, "Cannons Added", [](SinglePlayerGame& g) { g.session.ship.cannonsTime = 3.0f; },
          [](SinglePlayerGame& g) {
-             EXPECT_TRUE(g.ship.cannons);
-             EXPECT_EQ(g.ship.cannonsTime, 0.0f);
+             EXPECT_TRUE(g.session.ship.cannons);
+             EXPECT_EQ(g.session.ship.cannonsTime, 0.0f);
          }},
-        {2, "Extra Life", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.ship.lives, 3); }},
-        {3, "Empty!", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.ship.shields, 1.0f); }},
-        {4, nullptr, [](SinglePlayerGame& g) { g.special.x = g.ship.x + 10.0f; },
+        {2, "Extra Life", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.lives, 3); }},
+        {3, "Empty!", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 1.0f); }},
+        {4, nullptr, [](SinglePlayerGame& g) { g.session.special.x = g.session.ship.x + 10.0f; },
          [](SinglePlayerGame& g) {
-             EXPECT_FLOAT_EQ(g.ship.velocity.magnitude, 350.0f);
-             EXPECT_NEAR(std::abs(g.ship.velocity.direction), 180.0f, 0.01f) << "away from the pick-up";
-             EXPECT_FALSE(g.special.fragments.isFinished());
-             EXPECT_EQ(g.ship.shields, 1.0f);
+             EXPECT_FLOAT_EQ(g.session.ship.velocity.magnitude, 350.0f);
+             EXPECT_NEAR(std::abs(g.session.ship.velocity.direction), 180.0f, 0.01f) << "away from the pick-up";
+             EXPECT_FALSE(g.session.special.fragments.isFinished());
+             EXPECT_EQ(g.session.ship.shields, 1.0f);
          }},
-        {5, "Invulnerability", [](SinglePlayerGame& g) { g.ship.invulnerableTime = 2.0f; },
+        {5, "Invulnerability", [](SinglePlayerGame& g) { g.session.ship.invulnerableTime = 2.0f; },
          [](SinglePlayerGame& g) {
-             EXPECT_TRUE(g.ship.invulnerable);
-             EXPECT_EQ(g.ship.invulnerableTime, 0.0f);
+             EXPECT_TRUE(g.session.ship.invulnerable);
+             EXPECT_EQ(g.session.ship.invulnerableTime, 0.0f);
          }},
-        {6, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.multiplierHits = 2; },
+        {6, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.session.multiplierHits = 2; },
          [](SinglePlayerGame& g) {
-             EXPECT_TRUE(g.multiplierActive);
-             EXPECT_EQ(g.multiplierHits, 2);
+             EXPECT_TRUE(g.session.multiplierActive);
+             EXPECT_EQ(g.session.multiplierHits, 2);
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         freshGame();
-        game->special.y = game->ship.y;
+        game->session.special.y = game->session.ship.y;
         c.prepare(*game);
-        game->applyPowerUp(c.kind);
+        game->session.applyPowerUp(c.kind);
         c.check(*game);
-        EXPECT_EQ(game->message.text(), c.message ? c.message : "Level: 1");
-        EXPECT_EQ(game->message.timeLeft, c.message ? 1.5f : 3.0f);
+        EXPECT_EQ(game->session.message.text(), c.message ? c.message : "Level: 1");
+        EXPECT_EQ(game->session.message.timeLeft, c.message ? 1.5f : 3.0f);
     }
 }
 
@@ -315,17 +315,17 @@ TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutside
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.state) + "/" + std::to_string(c.sizeClass));
         freshGame();
-        game->state = c.state;
-        game->asteroids.clear();
-        game->ship.protectTime = Ship::protectionSeconds; // a hit would count
-        Asteroid& rock = addAsteroid(c.sizeClass, game->ship.x + 20.0f, game->ship.y);
-        game->updateWorld();
-        EXPECT_FLOAT_EQ(game->ship.velocity.magnitude, c.force);
-        EXPECT_NEAR(std::abs(game->ship.velocity.direction), 180.0f, 0.01f);
+        game->session.state = c.state;
+        game->session.asteroids.clear();
+        game->session.ship.protectTime = Ship::protectionSeconds; // a hit would count
+        Asteroid& rock = addAsteroid(c.sizeClass, game->session.ship.x + 20.0f, game->session.ship.y);
+        game->session.updateWorld();
+        EXPECT_FLOAT_EQ(game->session.ship.velocity.magnitude, c.force);
+        EXPECT_NEAR(std::abs(game->session.ship.velocity.direction), 180.0f, 0.01f);
         EXPECT_EQ(rock.isDead(), c.destroyed);
-        EXPECT_FLOAT_EQ(game->ship.shields, c.destroyed ? 0.8f : 1.0f);
-        EXPECT_EQ(game->score, 0) << "ramming scores nothing";
-        EXPECT_EQ(game->state, c.state);
+        EXPECT_FLOAT_EQ(game->session.ship.shields, c.destroyed ? 0.8f : 1.0f);
+        EXPECT_EQ(game->session.score, 0) << "ramming scores nothing";
+        EXPECT_EQ(game->session.state, c.state);
     }
 }
 
@@ -333,22 +333,22 @@ TEST_F(SinglePlayerGameTest, TheFirstRespawnWaitsFourSecondsLaterOnesThreeAndRes
 {
     playQuietly();
     destroyShip();
-    ASSERT_EQ(game->state, SinglePlayerGame::Respawning);
-    EXPECT_EQ(game->message.text(), "Respawning...");
-    EXPECT_EQ(game->message.timeLeft, 4.0f);
+    ASSERT_EQ(game->session.state, SinglePlayerGame::Respawning);
+    EXPECT_EQ(game->session.message.text(), "Respawning...");
+    EXPECT_EQ(game->session.message.timeLeft, 4.0f);
     EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 4.0f, 0.015f);
-    EXPECT_EQ(game->state, SinglePlayerGame::Playing) << "no level announcement after a respawn";
-    EXPECT_FALSE(game->ship.isDead());
-    EXPECT_EQ(game->ship.lives, 1);
+    EXPECT_EQ(game->session.state, SinglePlayerGame::Playing) << "no level announcement after a respawn";
+    EXPECT_FALSE(game->session.ship.isDead());
+    EXPECT_EQ(game->session.ship.lives, 1);
 
     destroyShip();
     EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 3.0f, 0.015f);
-    EXPECT_EQ(game->ship.lives, 0);
+    EXPECT_EQ(game->session.ship.lives, 0);
 
     frames(40);
     tap(Key::R);
-    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
-    EXPECT_EQ(game->ship.lives, 2);
+    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->session.ship.lives, 2);
     playQuietly();
     destroyShip();
     EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 4.0f, 0.015f);
@@ -357,29 +357,29 @@ TEST_F(SinglePlayerGameTest, TheFirstRespawnWaitsFourSecondsLaterOnesThreeAndRes
 TEST_F(SinglePlayerGameTest, TheFirstLevelCompleteLastsFiveSecondsLaterOnesThreeAndRestartBringsFiveBack)
 {
     auto clearField = [this] {
-        game->state = SinglePlayerGame::Playing;
-        game->asteroids.clear();
+        game->session.state = SinglePlayerGame::Playing;
+        game->session.asteroids.clear();
         frames(1);
-        ASSERT_EQ(game->state, SinglePlayerGame::LevelComplete);
+        ASSERT_EQ(game->session.state, SinglePlayerGame::LevelComplete);
     };
     clearField();
     EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 5.0f, 0.015f);
-    EXPECT_EQ(game->state, SinglePlayerGame::LevelIntro);
-    EXPECT_EQ(game->level, 2);
-    EXPECT_EQ(game->asteroids.asteroids.count(), 4);
-    EXPECT_EQ(game->score, 1000);
+    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->session.level, 2);
+    EXPECT_EQ(game->session.asteroids.asteroids.count(), 4);
+    EXPECT_EQ(game->session.score, 1000);
     EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelIntro), 3.0f, 0.015f);
 
     clearField();
     EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 3.0f, 0.015f);
-    EXPECT_EQ(game->level, 3);
-    EXPECT_EQ(game->asteroids.asteroids.count(), 5);
-    EXPECT_EQ(game->score, 3000);
+    EXPECT_EQ(game->session.level, 3);
+    EXPECT_EQ(game->session.asteroids.asteroids.count(), 5);
+    EXPECT_EQ(game->session.score, 3000);
 
     tap(Key::R);
-    EXPECT_EQ(game->level, 1);
-    EXPECT_EQ(game->score, 0);
-    EXPECT_EQ(game->asteroids.asteroids.count(), 3);
+    EXPECT_EQ(game->session.level, 1);
+    EXPECT_EQ(game->session.score, 0);
+    EXPECT_EQ(game->session.asteroids.asteroids.count(), 3);
     clearField();
     EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 5.0f, 0.015f);
 }
@@ -392,19 +392,19 @@ TEST_F(SinglePlayerGameTest, ADeathInTheFrameThatEmptiesTheFieldComesFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lives);
         freshGame();
-        game->state = SinglePlayerGame::Playing;
-        game->score = 100;
-        game->ship.lives = c.lives;
-        game->asteroids.clear();
+        game->session.state = SinglePlayerGame::Playing;
+        game->session.score = 100;
+        game->session.ship.lives = c.lives;
+        game->session.asteroids.clear();
         destroyShip();
-        EXPECT_EQ(game->state, c.endState);
-        EXPECT_EQ(game->level, 1);
+        EXPECT_EQ(game->session.state, c.endState);
+        EXPECT_EQ(game->session.level, 1);
         if (c.endState == SinglePlayerGame::Respawning) {
             secondsIn(SinglePlayerGame::Respawning);
-            EXPECT_EQ(game->state, SinglePlayerGame::Playing);
+            EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
             frames(1);
-            EXPECT_EQ(game->state, SinglePlayerGame::LevelComplete) << "cleared once a ship is back";
-            EXPECT_EQ(game->level, 2);
+            EXPECT_EQ(game->session.state, SinglePlayerGame::LevelComplete) << "cleared once a ship is back";
+            EXPECT_EQ(game->session.level, 2);
         }
     }
 }
@@ -412,42 +412,42 @@ TEST_F(SinglePlayerGameTest, ADeathInTheFrameThatEmptiesTheFieldComesFirst)
 TEST_F(SinglePlayerGameTest, PauseFreezesTheWorldWhileTheMessageAndTheKeysRun)
 {
     playQuietly();
-    Asteroid& rock = *game->asteroids.asteroids.begin();
+    Asteroid& rock = *game->session.asteroids.asteroids.begin();
     rock.velocity = PolarVector(90.0f, 50.0f);
     frames(40); // no key acts during its first 300 ms
-    game->message.timeLeft = 0.5f;
+    game->session.message.timeLeft = 0.5f;
     tap(Key::P);
     ASSERT_TRUE(game->paused);
-    EXPECT_EQ(game->message.text(), "Paused");
-    const float rockY = rock.y, ufoTimer = game->ufoTimer, specialClock = game->special.clock;
+    EXPECT_EQ(game->session.message.text(), "Paused");
+    const float rockY = rock.y, ufoTimer = game->session.ufoTimer, specialClock = game->session.special.clock;
 
     Keyboard::setDown(Key::Up, true);
     frames(100);
     Keyboard::setDown(Key::Up, false);
     EXPECT_EQ(rock.y, rockY);
-    EXPECT_EQ(game->ship.velocity.magnitude, 0.0f);
-    EXPECT_EQ(game->ufoTimer, ufoTimer);
-    EXPECT_EQ(game->special.clock, specialClock);
-    EXPECT_FALSE(game->message.isExpired()) << "Paused stays on screen";
-    EXPECT_NEAR(game->message.timeLeft, -0.51f, 0.001f) << "the message clock keeps running";
+    EXPECT_EQ(game->session.ship.velocity.magnitude, 0.0f);
+    EXPECT_EQ(game->session.ufoTimer, ufoTimer);
+    EXPECT_EQ(game->session.special.clock, specialClock);
+    EXPECT_FALSE(game->session.message.isExpired()) << "Paused stays on screen";
+    EXPECT_NEAR(game->session.message.timeLeft, -0.51f, 0.001f) << "the message clock keeps running";
 
     tap(Key::F);
     EXPECT_TRUE(game->view.showFps);
     frames(40);
     tap(Key::P);
     EXPECT_FALSE(game->paused);
-    EXPECT_TRUE(game->message.isExpired());
+    EXPECT_TRUE(game->session.message.isExpired());
     frames(1);
     EXPECT_GT(rock.y, rockY) << "play resumes where it stopped";
 
     frames(40);
     tap(Key::P);
     frames(40);
-    game->score = 700;
+    game->session.score = 700;
     tap(Key::R);
     EXPECT_TRUE(game->paused) << "a restart keeps the pause";
-    EXPECT_EQ(game->score, 0);
-    EXPECT_EQ(game->message.text(), "Level: 1");
+    EXPECT_EQ(game->session.score, 0);
+    EXPECT_EQ(game->session.message.text(), "Level: 1");
 }
 
 TEST_F(SinglePlayerGameTest, AGameOverWithoutAQualifyingScoreWaitsForEnter)
@@ -458,13 +458,13 @@ TEST_F(SinglePlayerGameTest, AGameOverWithoutAQualifyingScoreWaitsForEnter)
     const HighScoreBytes bytes = encodeHighScores(full);
     writeFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
     playQuietly();
-    game->score = 1000;
-    game->ship.lives = 0;
+    game->session.score = 1000;
+    game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->state, SinglePlayerGame::GameOver);
-    EXPECT_EQ(game->message.text(), "Game Over\n\nPress R to restart\nPress Enter to return to menu");
-    EXPECT_TRUE(game->message.persistent);
-    EXPECT_TRUE(game->ufo.isDead());
+    ASSERT_EQ(game->session.state, SinglePlayerGame::GameOver);
+    EXPECT_EQ(game->session.message.text(), "Game Over\n\nPress R to restart\nPress Enter to return to menu");
+    EXPECT_TRUE(game->session.message.persistent);
+    EXPECT_TRUE(game->session.ufo.isDead());
     frames(20);
     EXPECT_TRUE(game->running);
     Keyboard::setDown(Key::Enter, true);
@@ -481,14 +481,14 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
             press(static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')), c);
     };
     playQuietly();
-    game->score = 2500;
-    game->level = 3;
-    game->accuracyRounds = 1;
-    game->ship.lives = 0;
+    game->session.score = 2500;
+    game->session.level = 3;
+    game->session.accuracyRounds = 1;
+    game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
-    EXPECT_EQ(game->message.text(), namePrompt);
-    EXPECT_TRUE(game->message.persistent);
+    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+    EXPECT_EQ(game->session.message.text(), namePrompt);
+    EXPECT_TRUE(game->session.message.persistent);
 
     press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "") << "Backspace on an empty name";
@@ -496,7 +496,7 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
     EXPECT_STREQ(game->name, "ABCDEFGH");
     press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "ABCDEFGH") << "Backspace is ignored once the name is full";
-    EXPECT_EQ(game->message.text(), std::string(namePrompt) + "\nABCDEFGH");
+    EXPECT_EQ(game->session.message.text(), std::string(namePrompt) + "\nABCDEFGH");
 
     game->nameLength = 3;
     game->name[3] = '\0';
@@ -520,10 +520,10 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
 TEST_F(SinglePlayerGameTest, EscapeDuringNameEntryLeavesWithoutStoringTheScore)
 {
     playQuietly();
-    game->score = 900;
-    game->ship.lives = 0;
+    game->session.score = 900;
+    game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
+    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
     Keyboard::setDown(Key::Escape, true);
     ModeStack modes;
     modes.push(std::move(game), {});
@@ -543,10 +543,10 @@ TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenFailsAndKeepsThePrevio
     const std::vector<uint8_t> oldFile(bytes.begin(), bytes.end());
     writeFile(oldFile);
     playQuietly();
-    game->score = 900;
-    game->ship.lives = 0;
+    game->session.score = 900;
+    game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->state, SinglePlayerGame::EnterName);
+    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
 
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);

@@ -1,0 +1,427 @@
+#include "game/Session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/Arena.h"
+#include "core/SoundEvents.h"
+#include "core/Text.h"
+#include "game/HighScoreTable.h"
+
+namespace {
+
+constexpr float powerUpMessageSeconds = 1.5f;
+constexpr float accuracyThreshold = 0.75f;
+
+// How hard a rammed asteroid throws the ship, by size class.
+int ramForce(int sizeClass)
+{
+    switch (sizeClass) {
+    case Asteroid::big:
+        return 300;
+    case Asteroid::medium:
+        return 200;
+    default:
+        return 100;
+    }
+}
+
+int asteroidPoints(int sizeClass)
+{
+    switch (sizeClass) {
+    case Asteroid::big:
+        return 100;
+    case Asteroid::medium:
+        return 200;
+    default:
+        return 400;
+    }
+}
+
+// Hits over shots as a float quotient, without dividing by zero: no shots and
+// no hits is not a number (never accurate), hits without shots (a bullet that
+// outlived a restart) is infinite.
+bool isAccurate(int hits, int shots)
+{
+    if (shots == 0)
+        return hits > 0;
+    return static_cast<float>(hits) / static_cast<float>(shots) > accuracyThreshold;
+}
+
+} // namespace
+
+Session::Session(uint32_t startTime) : ship(state, startTime)
+{
+    message.x = screenWidth / 2;
+    message.y = screenHeight / 2;
+    ufo.target = &ship;
+    special.target = &ship;
+    ship.respawn();
+    newLevel();
+}
+
+void Session::update(const Frame& frame)
+{
+    ship.steer(frame);
+    updateState(frame.dt);
+}
+
+void Session::newLevel()
+{
+    message.setText(formatNumber("Level: ", level));
+    message.timeLeft = introTime;
+    score += 1000 * level - 1000;
+    ship.shields = std::min(ship.shields + 0.2f, 1.0f);
+    for (int i = 0; i < level + 2; ++i)
+        asteroids.spawnAsteroid(ship);
+    ship.hits = ship.shots = 0;
+    ship.protectTime = 0.0f;
+    special.reset();
+    ufoTimer = static_cast<float>(rand() % 10 + 5);
+}
+
+void Session::restart()
+{
+    level = 1;
+    score = 0;
+    accuracyRounds = 0;
+    introTime = 3.0f;
+    completeTime = 5.0f;
+    respawnTime = 4.0f;
+    ufoTimer = 10.0f;
+    asteroids.clear();
+    ship.lives = 3;
+    ship.respawn();
+    special.reset();
+    newLevel();
+    state = LevelIntro;
+}
+
+void Session::updateState(float dt)
+{
+    switch (state) {
+    case LevelIntro:
+        updateIntro(dt);
+        break;
+    case Playing:
+        updatePlaying(dt);
+        break;
+    case LevelComplete:
+        updateLevelComplete(dt);
+        break;
+    case Respawning:
+        updateRespawning(dt);
+        break;
+    case GameOver:
+    case EnterName:
+        updateShipRemains(dt);
+        asteroids.update(dt);
+        ufo.update(dt);
+        break;
+    default:
+        break;
+    }
+}
+
+// The asteroids stand still while the level is announced.
+void Session::updateIntro(float dt)
+{
+    ship.update(dt);
+    AsteroidCollection::advanceBackground(dt);
+    introTime -= dt;
+    if (introTime < 0.0f) {
+        state = Playing;
+        introTime = 3.0f;
+    }
+    if (!ship.isDead())
+        updateWorld();
+}
+
+void Session::updatePlaying(float dt)
+{
+    ship.update(dt);
+    asteroids.update(dt);
+    AsteroidCollection::advanceBackground(dt);
+    special.update(dt);
+    ufo.update(dt);
+    runUfoTimer(dt);
+    if (!ship.isDead())
+        updateWorld();
+}
+
+// The timer runs only while no UFO is flying.
+void Session::runUfoTimer(float dt)
+{
+    if (ufoTimer < 0.0f) {
+        ufo.launch();
+        ufoTimer = static_cast<float>(rand() % 10 + 10);
+    } else if (ufo.isDead()) {
+        ufoTimer -= dt;
+    }
+}
+
+// Every count-down restarts at 3 s, so only the first pause of a game lasts
+// its longer initial time.
+void Session::updateLevelComplete(float dt)
+{
+    ship.update(dt);
+    ufo.update(dt);
+    completeTime -= dt;
+    if (completeTime < 0.0f) {
+        state = LevelIntro;
+        completeTime = 3.0f;
+        newLevel();
+    }
+}
+
+void Session::updateRespawning(float dt)
+{
+    updateShipRemains(dt);
+    asteroids.update(dt);
+    ufo.update(dt);
+    respawnTime -= dt;
+    if (respawnTime < 0.0f) {
+        state = Playing;
+        ship.respawn();
+        respawnTime = 3.0f;
+    }
+}
+
+void Session::updateShipRemains(float dt)
+{
+    ship.exhaust.update(dt);
+    ship.fragments.update(dt);
+}
+
+void Session::updateWorld()
+{
+    ramAsteroids();
+    shootAsteroids();
+    shootUfo();
+    takeUfoFire();
+    ramUfo();
+    const int kind = special.checkPickup();
+    if (kind >= 0)
+        applyPowerUp(kind);
+    if (ship.shields < 0.0f)
+        destroyShip();
+    // A ship destroyed in the frame that empties the field takes precedence:
+    // the death leads to Respawning or ends the game, and a level start needs
+    // a ship in play. The empty field completes the level in the first frame
+    // of play after the respawn.
+    if (asteroids.asteroids.count() == 0 && !ship.isDead())
+        completeLevel();
+}
+
+// Pieces of a split go to the front of the list, so this pass never visits them.
+void Session::ramAsteroids()
+{
+    for (Asteroid& asteroid : asteroids.asteroids) {
+        if (asteroid.isDead() || !asteroid.collidesWith(ship.collision))
+            continue;
+        const int force = ramForce(asteroid.sizeClass);
+        if (state == LevelIntro) {
+            ship.knockBack(asteroid, force / 4);
+            continue;
+        }
+        asteroid.hit();
+        ship.hit();
+        asteroids.split(asteroid, ship, level);
+        ship.knockBack(asteroid, force);
+    }
+}
+
+// An asteroid takes at most one bullet per frame.
+void Session::shootAsteroids()
+{
+    for (Asteroid& asteroid : asteroids.asteroids) {
+        for (Bullet& bullet : ship.bullets) {
+            if (asteroid.isDead())
+                break;
+            if (bullet.isDead() || !asteroid.collidesWith(bullet.collision))
+                continue;
+            bullet.hit();
+            asteroid.hit();
+            asteroids.split(asteroid, bullet, level);
+            ship.addHit();
+            scoreAsteroidHit(asteroid.sizeClass);
+        }
+    }
+}
+
+// The hit that uses up the multiplier is still doubled, so it covers six hits.
+void Session::scoreAsteroidHit(int sizeClass)
+{
+    int factor = 1;
+    if (multiplierActive) {
+        factor = 2;
+        if (++multiplierHits > 5) {
+            multiplierActive = false;
+            multiplierHits = 0;
+        }
+    }
+    score += asteroidPoints(sizeClass) * factor;
+}
+
+// The bullet flies on, and a UFO hit does not use up the multiplier.
+void Session::shootUfo()
+{
+    for (Bullet& bullet : ship.bullets) {
+        if (ufo.isDead())
+            break;
+        if (bullet.isDead() || !ufo.collidesWith(bullet.collision))
+            continue;
+        ufo.hit();
+        ship.addHit();
+        score += multiplierActive ? 800 : 400;
+    }
+}
+
+void Session::takeUfoFire()
+{
+    for (Bullet& bullet : ufo.bullets) {
+        if (!bullet.collidesWith(ship.collision))
+            continue;
+        bullet.hit();
+        ship.hit();
+        ship.knockBack(bullet, 200);
+    }
+}
+
+void Session::ramUfo()
+{
+    if (ufo.isDead() || !ufo.collidesWith(ship.collision))
+        return;
+    ufo.hit();
+    ship.hit();
+    ship.knockBack(ufo, 250);
+}
+
+void Session::applyPowerUp(int kind)
+{
+    switch (kind) {
+    case 0:
+        if (ship.shields < 0.8f)
+            ship.shields += 0.2f;
+        showMessage("Shields Boosted", powerUpMessageSeconds);
+        break;
+    case 1:
+        ship.cannons = true;
+        ship.cannonsTime = 0.0f;
+        showMessage("Cannons Added", powerUpMessageSeconds);
+        break;
+    case 2:
+        ++ship.lives;
+        showMessage("Extra Life", powerUpMessageSeconds);
+        break;
+    case 3:
+        showMessage("Empty!", powerUpMessageSeconds);
+        break;
+    case 4: // the bomb: a shove and a burst, no damage and no message
+        ship.knockBack(special, 350);
+        special.fragments.emit(80);
+        break;
+    case 5:
+        ship.invulnerable = true;
+        ship.invulnerableTime = 0.0f;
+        showMessage("Invulnerability", powerUpMessageSeconds);
+        break;
+    case 6:
+        multiplierActive = true;
+        showMessage("Point 2x Multiplier", powerUpMessageSeconds);
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::destroyShip()
+{
+    ship.explode();
+    ship.clearBullets();
+    if (ship.lives >= 1) {
+        showMessage("Respawning...", respawnTime);
+        state = Respawning;
+    } else {
+        showPersistent("Game Over\n\nPress R to restart\nPress Enter to return to menu");
+        state = GameOver;
+        if (isHighScore(score))
+            beginNameEntry();
+    }
+    ufo.stop();
+    special.reset();
+}
+
+void Session::completeLevel()
+{
+    sounds::play(platform::Sound::LevelComplete);
+    ++level;
+    ship.clearBullets();
+    ufo.stop();
+    special.reset();
+    state = LevelComplete;
+    showMessage("Level Complete", completeTime);
+    if (isAccurate(ship.hits, ship.shots)) {
+        ++accuracyRounds;
+        showMessage("Level Complete\nAccuracy Round!", completeTime);
+    }
+}
+
+void Session::showMessage(const char* text, float seconds)
+{
+    message.setText(text);
+    message.timeLeft = seconds;
+}
+
+void Session::showPersistent(const char* text)
+{
+    message.setText(text);
+    message.persistent = true;
+}
+
+// The name itself is typed into the game that owns the session.
+void Session::beginNameEntry()
+{
+    showPersistent(namePrompt);
+    state = EnterName;
+}
+
+namespace {
+
+// FNV-1a over the exact bits of each value, so the smallest difference shows.
+class StateDigest {
+public:
+    template <typename T>
+    StateDigest& add(T value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char byte : bytes)
+            hash_ = (hash_ ^ byte) * 1099511628211ull;
+        return *this;
+    }
+
+    StateDigest& addBody(const Body& body)
+    {
+        return add(body.x).add(body.y).add(body.angle).add(body.velocity.direction).add(body.velocity.magnitude);
+    }
+
+    uint64_t value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+} // namespace
+
+uint64_t Session::stateHash()
+{
+    StateDigest digest;
+    digest.add(state).add(level).add(score).add(accuracyRounds).add(ship.lives).add(ship.shields).add(ship.ammo);
+    digest.addBody(ship).add(ship.alive).add(ship.bullets.count());
+    for (const Asteroid& asteroid : asteroids.asteroids)
+        digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass);
+    digest.addBody(ufo).add(ufo.alive).addBody(special).add(special.visible);
+    return digest.value();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/Frame.h"
+#include "core/ScreenMessage.h"
+#include "game/GameStates.h"
+#include "world/AsteroidCollection.h"
+#include "world/PowerUp.h"
+#include "world/Ship.h"
+#include "world/UFO.h"
+
+// The rules and the world of one single-player game, from the announcement of
+// level 1 to game over: the ship, the asteroid field, the power-up and the
+// UFO, every collision between them, score, level and accuracy rounds, the
+// power-ups, deaths and respawns, and the message that announces each. It
+// knows nothing of keys but the ship's, of pausing or of drawing: its owner
+// hands it frames and shows what it holds. Fields are public because the
+// owner, the HUD and the tests read and set them.
+class Session : public GameStates {
+public:
+    static constexpr const char* namePrompt = "New High Score!\nPlease type your name and press Enter";
+
+    explicit Session(uint32_t startTime);
+
+    // One frame of the current state: the ship steered by the frame's keys,
+    // everything moved by its step, the collisions decided.
+    void update(const Frame& frame);
+    // Collisions, scoring, power-ups, death and level completion of one frame.
+    void updateWorld();
+    // Announces and populates the current level.
+    void newLevel();
+    // A new game in the same session (R).
+    void restart();
+    // The effect of a power-up kind (0..6) that the ship has just taken.
+    void applyPowerUp(int kind);
+    void showMessage(const char* text, float seconds);
+    void showPersistent(const char* text);
+    // A digest of the world's state: score, level, lives, the ship, every
+    // asteroid, the UFO and the power-up. Two runs that agree on it agree on
+    // everything a player could see of the world.
+    uint64_t stateHash();
+
+    int state = LevelIntro;
+    ScreenMessage message;
+    Ship ship;
+    AsteroidCollection asteroids;
+    Special special;
+    UFO ufo;
+    int32_t level = 1;
+    int32_t score = 0;
+    int32_t accuracyRounds = 0;
+    int32_t multiplierHits = 0; // asteroid hits scored under the active multiplier
+    bool multiplierActive = false;
+    float introTime = 3.0f; // count-downs, in seconds
+    float completeTime = 5.0f;
+    float respawnTime = 4.0f;
+    float ufoTimer = 10.0f;
+
+private:
+    // The per-state update of one frame.
+    void updateState(float dt);
+    void updateIntro(float dt);
+    void updatePlaying(float dt);
+    void updateLevelComplete(float dt);
+    void updateRespawning(float dt);
+    // While the ship is destroyed only its effects play out.
+    void updateShipRemains(float dt);
+    void runUfoTimer(float dt);
+
+    // The steps of updateWorld.
+    void ramAsteroids();
+    void shootAsteroids();
+    void shootUfo();
+    void takeUfoFire();
+    void ramUfo();
+    void destroyShip();
+    void completeLevel();
+
+    void scoreAsteroidHit(int sizeClass);
+    void beginNameEntry();
+};
