@@ -6,7 +6,9 @@
 
 GameObject::GameObject() = default;
 
-bool GameObject::collidesWith(const CollisionCircle& other) { return !isDead() && collision.overlaps(other); }
+// The cheap geometric test first: most pairs are far apart, and isDead is a
+// virtual call.
+bool GameObject::collidesWith(const CollisionCircle& other) { return collision.overlaps(other) && !isDead(); }
 
 void GameObject::wrapPosition()
 {

@@ -19,6 +19,7 @@ done
 xdotool keydown Escape
 back=0
 for _ in $(seq 50); do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the Escape that left the game also ended the program"
   menu_at_rest && back=1 && break
   sleep 0.1
 done
