@@ -19,19 +19,6 @@ constexpr size_t smallestFrameSize = 4 + heldBytes + 4; // a frame without press
 constexpr size_t pressSize = 1 + 4;
 constexpr size_t bodyLengthOffset = headerSize - 4;
 
-// CRC-32 as zip and PNG use it (reflected, polynomial 0xEDB88320): it catches
-// every burst of damage up to 32 bits long, which a plain sum does not.
-uint32_t crc32(const uint8_t* data, size_t size)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 void putU32(std::vector<uint8_t>& out, uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -139,6 +126,20 @@ private:
 
 } // namespace
 
+// Reflected, polynomial 0xEDB88320: it catches every burst of damage up to 32
+// bits long, which a plain sum does not. Bit by bit, as a replay is checked
+// once when it is read.
+uint32_t Replay::checksum(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 std::vector<uint8_t> Replay::encode() const
 {
     std::vector<uint8_t> bytes(tag.begin(), tag.end());
@@ -157,7 +158,7 @@ std::vector<uint8_t> Replay::encode() const
         throw platform::Error("A replay of " + std::to_string(bodyLength) + " bytes is too long to store");
     for (int i = 0; i < 4; ++i)
         bytes[bodyLengthOffset + size_t(i)] = static_cast<uint8_t>(bodyLength >> (8 * i));
-    putU32(bytes, crc32(bytes.data(), bytes.size()));
+    putU32(bytes, checksum(bytes.data(), bytes.size()));
     return bytes;
 }
 
@@ -191,7 +192,7 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
     if (frameCount > bodyLength / smallestFrameSize)
         throw fail("its frame count " + std::to_string(frameCount) + " cannot fit in its " +
                    std::to_string(bodyLength) + " bytes of frame data");
-    if (getU32(&bytes[size - checksumSize]) != crc32(bytes.data(), size - checksumSize))
+    if (getU32(&bytes[size - checksumSize]) != checksum(bytes.data(), size - checksumSize))
         throw fail("damaged: the checksum does not match the contents");
 
     Replay replay;

@@ -53,4 +53,8 @@ struct Replay {
     // Replaces the file at `path` as a whole, never leaving half a file;
     // throws platform::Error when it cannot.
     void write(const std::string& path) const;
+
+    // The CRC-32 (as zip and PNG have it) that ends a file, over every byte
+    // before it.
+    static uint32_t checksum(const uint8_t* data, size_t size);
 };

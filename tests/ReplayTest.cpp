@@ -436,23 +436,11 @@ uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset)
     return value;
 }
 
-// The CRC-32 of zip and PNG, written out again here so that a file with
-// forged counts can be given a checksum that holds: the reader must refuse
-// it on what it says, not only on its damage.
-uint32_t zipCrc32(const uint8_t* data, size_t size)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1u) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-    }
-    return ~crc;
-}
-
+// A file with forged counts gets a checksum that holds: the reader must
+// refuse it on what it says, not only on its damage.
 void reseal(std::vector<uint8_t>& bytes)
 {
-    putU32(bytes, bytes.size() - 4, zipCrc32(bytes.data(), bytes.size() - 4));
+    putU32(bytes, bytes.size() - 4, Replay::checksum(bytes.data(), bytes.size() - 4));
 }
 
 } // namespace
@@ -463,7 +451,10 @@ TEST(ReplayFile, ReadsBackWhatItWrote)
     expectSameReplay(Replay::parse(replay.encode()), replay);
 
     const std::vector<uint8_t> bytes = replay.encode();
-    EXPECT_EQ(zipCrc32(bytes.data(), bytes.size() - 4), getU32(bytes, bytes.size() - 4)) << "CRC-32 as documented";
+    const std::string checkInput = "123456789";
+    EXPECT_EQ(Replay::checksum(reinterpret_cast<const uint8_t*>(checkInput.data()), checkInput.size()), 0xCBF43926u)
+        << "the CRC-32 of zip and PNG, by its check value";
+    EXPECT_EQ(Replay::checksum(bytes.data(), bytes.size() - 4), getU32(bytes, bytes.size() - 4));
     EXPECT_EQ(getU32(bytes, frameCountOffset), replay.frames.size());
     EXPECT_EQ(getU32(bytes, frameLengthOffset), bytes.size() - firstFrameOffset - 4);
     // The first frame: 10 ms, no keys, no presses.
