@@ -120,8 +120,9 @@ void showReplay(const Replay& replay)
 // recording that could not be saved is refused before the game is played.
 std::optional<Replay> checkFiles(const CommandLine& options)
 {
-    if (!options.recordFile.empty())
-        platform::OutputFile probe(options.recordFile); // not closed: only its temporary file was made
+    if (!options.recordFile.empty()) {
+        platform::OutputFile probe(options.recordFile); // never closed, so only its temporary file was made
+    }
     if (!options.replayFile.empty())
         return Replay::read(options.replayFile);
     return std::nullopt;
