@@ -11,6 +11,16 @@ int parseFrameCount(const std::string& text)
     return count <= 1000000 ? count : 0;
 }
 
+// A file name for an option: the next argument, unless there is none or it
+// is another option (a file whose name starts with '-' can be given as ./-x).
+bool takeFileName(const std::vector<std::string>& arguments, size_t& i, std::string& file)
+{
+    if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1][0] == '-')
+        return false;
+    file = arguments[++i];
+    return true;
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
@@ -50,10 +60,20 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
             result.dataFolder = argument.substr(7);
             if (result.dataFolder.empty())
                 return fail("option --data needs a folder");
+        } else if (argument == "--record") {
+            if (!takeFileName(arguments, i, result.recordFile))
+                return fail("option --record needs a file to record into");
+        } else if (argument == "--replay") {
+            if (!takeFileName(arguments, i, result.replayFile))
+                return fail("option --replay needs a recorded file to play");
         } else {
             return fail("unknown option '" + argument + "'");
         }
     }
+    if (!result.recordFile.empty() && !result.replayFile.empty())
+        return fail("options --record and --replay cannot be used together");
+    if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
+        return fail("option --benchmark-frames cannot be used with --record or --replay");
     return result;
 }
 
@@ -71,6 +91,9 @@ std::string CommandLine::usage(const std::string& program)
            "                  (~/.local/share/korvane), as the desktop menu entry does\n"
            "  --benchmark-frames N\n"
            "                  draw N frames of the main menu and exit, to time start-up\n"
+           "  --record FILE   play one game straight away and record it into FILE;\n"
+           "                  exits when the game ends\n"
+           "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"
            "  --version       print the version and exit\n"
            "  --help          print this help and exit\n";
 }

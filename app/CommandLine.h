@@ -17,6 +17,8 @@ struct CommandLine {
     bool vsync = true;              // --no-vsync
     bool userFolder = false;        // --user-folder: run in the player's own data folder
     int benchmarkFrames = 0;        // --benchmark-frames N: draw N menu frames, then exit
+    std::string recordFile;         // --record FILE: play one game at once and record it
+    std::string replayFile;         // --replay FILE: show a recorded game, then exit
     std::string error;              // the one-line complaint when action is Fail
 
     static CommandLine parse(const std::vector<std::string>& arguments);

@@ -4,14 +4,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/LiveInput.h"
+#include "app/Replay.h"
+#include "app/ReplayInput.h"
+#include "app/ReplayRecorder.h"
 #include "app/Runner.h"
+#include "app/StandaloneGame.h"
 #include "core/Arena.h"
 #include "core/Globals.h"
 #include "effects/Background.h"
+#include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -80,6 +86,49 @@ void drawMenuFrames(int frames)
     glFinish();
 }
 
+// --record: one game from its first frame, under a seed drawn here so that
+// the file can keep it. The file is written once the game has ended or the
+// window was closed; a recording that could not be kept is a failure.
+int recordGame(const std::string& file)
+{
+    Replay replay;
+    replay.seed = platform::Clock::randomSeed();
+    replay.startTime = platform::Clock::now();
+    std::srand(replay.seed);
+    SinglePlayerGame game(replay.startTime);
+    ReplayRecorder recorder(replay);
+    Runner(recorder).run(std::make_unique<StandaloneGame>(game));
+    try {
+        replay.write(file);
+    } catch (const platform::Error& error) {
+        std::cerr << "Could not save the recording: " << error.what() << std::endl;
+        return 1;
+    }
+    std::cout << "Recorded " << replay.frames.size() << " frames into " << file << std::endl;
+    return 0;
+}
+
+// --replay: the recorded game on screen, at the pace it was played.
+void showReplay(const Replay& replay)
+{
+    std::srand(replay.seed);
+    SinglePlayerGame game(replay.startTime);
+    ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
+    Runner(input).run(std::make_unique<StandaloneGame>(game));
+}
+
+// What --record and --replay name is checked before any window opens: a
+// recording that could not be saved is refused before the game is played.
+std::optional<Replay> checkFiles(const CommandLine& options)
+{
+    if (!options.recordFile.empty()) {
+        platform::OutputFile probe(options.recordFile); // never closed, so only its temporary file was made
+    }
+    if (!options.replayFile.empty())
+        return Replay::read(options.replayFile);
+    return std::nullopt;
+}
+
 } // namespace
 
 GameApplication::~GameApplication()
@@ -141,14 +190,25 @@ int GameApplication::main(int argc, char** argv)
     case CommandLine::Action::Play:
         break;
     }
-    return play(options);
+    std::optional<Replay> replay;
+    try {
+        replay = checkFiles(options);
+    } catch (const platform::Error& error) {
+        std::cerr << program << ": " << error.what() << std::endl;
+        return 1;
+    }
+    return play(options, replay ? &*replay : nullptr);
 }
 
-int GameApplication::play(const CommandLine& options)
+int GameApplication::play(const CommandLine& options, const Replay* replay)
 {
     platform::Console console("Korvane Console", 80, 25);
+    int status = 0;
     try {
         std::string dataFolder = options.dataFolder;
+        // Named from the starting folder, like --data.
+        const std::string recordFile =
+            options.recordFile.empty() ? "" : std::filesystem::absolute(options.recordFile).string();
         if (options.userFolder)
             enterUserFolder(dataFolder);
         platform::Modules modules;
@@ -170,6 +230,10 @@ int GameApplication::play(const CommandLine& options)
 
         if (options.benchmarkFrames > 0) {
             drawMenuFrames(options.benchmarkFrames);
+        } else if (!recordFile.empty()) {
+            status = recordGame(recordFile);
+        } else if (replay) {
+            showReplay(*replay);
         } else {
             LiveInput input;
             Runner(input).run(std::make_unique<MainMenu>(platform::Clock::now()));
@@ -178,6 +242,9 @@ int GameApplication::play(const CommandLine& options)
     } catch (const platform::Error& error) {
         std::cout << "Exception caught: " << error.what() << std::endl;
         console.closePrompt();
+        // A recording or a replay that broke off must not pass for one that ran.
+        if (!options.recordFile.empty() || replay)
+            status = 1;
     }
-    return 0;
+    return status;
 }

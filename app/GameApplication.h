@@ -3,6 +3,7 @@
 #include <string>
 
 struct CommandLine;
+struct Replay;
 
 // The application object: brings the libraries, the window, the OpenGL state,
 // the resources and the font up in a fixed order, runs the main menu, and
@@ -16,7 +17,9 @@ public:
     ~GameApplication();
 
     // The program's entry. Without options it plays and returns 0; --help and
-    // --version print and return 0; an unknown option returns 2.
+    // --version print and return 0; an unknown option returns 2. --record and
+    // --replay return 0 once the game was recorded or shown, and 1 when the
+    // file could not be read or written (or the run broke off).
     int main(int argc, char** argv);
 
     std::string title() const { return "Korvane"; }
@@ -30,5 +33,6 @@ public:
     static void setFixedGlState();
 
 private:
-    int play(const CommandLine& options);
+    // `replay` is the recording that --replay named, already read.
+    int play(const CommandLine& options, const Replay* replay);
 };

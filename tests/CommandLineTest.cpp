@@ -15,6 +15,8 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         bool vsync;
         bool userFolder = false;
         int benchmarkFrames = 0;
+        std::string recordFile = "";
+        std::string replayFile = "";
     } cases[] = {
         {{}, Action::Play, std::nullopt, "", true, true},
         {{"--windowed"}, Action::Play, false, "", true, true},
@@ -41,6 +43,15 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         {{"--data="}, Action::Fail, std::nullopt, "", true, true},
         {{"--windowed", "--bogus"}, Action::Fail, false, "", true, true},
         {{"level2"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--record", "game.replay"}, Action::Play, std::nullopt, "", true, true, false, 0, "game.replay"},
+        {{"--windowed", "--replay", "r/g.replay"}, Action::Play, false, "", true, true, false, 0, "", "r/g.replay"},
+        {{"--replay", "./-odd"}, Action::Play, std::nullopt, "", true, true, false, 0, "", "./-odd"},
+        {{"--record"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--replay"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--record", ""}, Action::Fail, std::nullopt, "", true, true},
+        {{"--replay", "--windowed"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--record", "a", "--replay", "b"}, Action::Fail, std::nullopt, "", true, true, false, 0, "a", "b"},
+        {{"--replay", "b", "--benchmark-frames", "3"}, Action::Fail, std::nullopt, "", true, true, false, 3, "", "b"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -54,6 +65,8 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         EXPECT_EQ(line.vsync, c.vsync) << shown;
         EXPECT_EQ(line.userFolder, c.userFolder) << shown;
         EXPECT_EQ(line.benchmarkFrames, c.benchmarkFrames) << shown;
+        EXPECT_EQ(line.recordFile, c.recordFile) << shown;
+        EXPECT_EQ(line.replayFile, c.replayFile) << shown;
         if (c.action == Action::Fail) {
             EXPECT_EQ(line.error.find('\n'), std::string::npos) << "one line: " << line.error;
             EXPECT_NE(line.error.find("--help"), std::string::npos) << line.error;

@@ -1,0 +1,218 @@
+#include "app/Replay.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "platform/Error.h"
+#include "platform/File.h"
+
+using platform::Key;
+
+namespace {
+
+constexpr std::array<uint8_t, 8> tag = {'K', 'O', 'R', 'V', 'R', 'P', 'L', 'Y'};
+constexpr size_t headerSize = tag.size() + 6 * 4;
+constexpr size_t checksumSize = 4;
+constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
+constexpr size_t smallestFrameSize = 4 + heldBytes + 4; // a frame without presses
+constexpr size_t pressSize = 1 + 4;
+constexpr size_t bodyLengthOffset = headerSize - 4;
+
+void putU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+uint32_t getU32(const uint8_t* in)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(in[i]) << (8 * i);
+    return value;
+}
+
+void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame)
+{
+    putU32(out, frame.elapsedMs);
+    std::array<uint8_t, heldBytes> held{};
+    for (size_t k = 0; k < Replay::keyCount; ++k)
+        if (frame.controls.held()[k])
+            held[k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+    out.insert(out.end(), held.begin(), held.end());
+    putU32(out, static_cast<uint32_t>(frame.controls.presses().size()));
+    for (const KeyPress& press : frame.controls.presses()) {
+        out.push_back(static_cast<uint8_t>(press.key));
+        putU32(out, static_cast<uint32_t>(press.character));
+    }
+}
+
+// Reads the frames of a replay whose header and checksum have been checked.
+// Every read is bounded by the end of the frames, so a count that lies can
+// only make the replay refused.
+class FrameReader {
+public:
+    FrameReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, const std::string& name)
+        : bytes_(bytes), at_(begin), end_(end), name_(name)
+    {
+    }
+
+    std::vector<ReplayFrame> readAll(uint32_t count)
+    {
+        std::vector<ReplayFrame> frames;
+        frames.reserve(count); // bounded by the caller: count frames fit in the bytes
+        for (uint32_t i = 0; i < count; ++i)
+            frames.push_back(readFrame(i));
+        if (at_ != end_)
+            throw fail("its " + std::to_string(count) + " frames end " + std::to_string(end_ - at_) +
+                       " bytes before the frame data does (wrong frame count)");
+        return frames;
+    }
+
+private:
+    ReplayFrame readFrame(uint32_t index)
+    {
+        const std::string which = "frame " + std::to_string(index);
+        if (end_ - at_ < smallestFrameSize)
+            throw fail(which + " is cut off: the frame data ends before it (wrong frame count)");
+        ReplayFrame frame;
+        frame.elapsedMs = u32();
+        readHeld(frame.controls, which);
+        const uint32_t presses = u32();
+        if (presses > (end_ - at_) / pressSize)
+            throw fail(which + " claims " + std::to_string(presses) + " key presses, more than its bytes hold");
+        for (uint32_t p = 0; p < presses; ++p)
+            readPress(frame.controls, which);
+        return frame;
+    }
+
+    void readHeld(Controls& controls, const std::string& which)
+    {
+        for (size_t k = 0; k < heldBytes * 8; ++k) {
+            const bool down = (bytes_[at_ + k / 8] >> (k % 8)) & 1u;
+            if (down && k >= Replay::keyCount)
+                throw fail(which + " holds a key beyond the " + std::to_string(Replay::keyCount) + " keys");
+            if (down)
+                controls.setDown(static_cast<Key>(k), true);
+        }
+        at_ += heldBytes;
+    }
+
+    void readPress(Controls& controls, const std::string& which)
+    {
+        const size_t key = bytes_[at_++];
+        if (key >= Replay::keyCount)
+            throw fail(which + " presses key " + std::to_string(key) + ", beyond the " +
+                       std::to_string(Replay::keyCount) + " keys");
+        const int32_t character = static_cast<int32_t>(u32());
+        controls.addPress(static_cast<Key>(key), character);
+    }
+
+    uint32_t u32()
+    {
+        const uint32_t value = getU32(bytes_.data() + at_);
+        at_ += 4;
+        return value;
+    }
+
+    platform::Error fail(const std::string& why) const { return platform::Error(name_ + ": " + why); }
+
+    const std::vector<uint8_t>& bytes_;
+    size_t at_;
+    const size_t end_;
+    const std::string& name_;
+};
+
+} // namespace
+
+// Reflected, polynomial 0xEDB88320: it catches every burst of damage up to 32
+// bits long, which a plain sum does not. Bit by bit, as a replay is checked
+// once when it is read.
+uint32_t Replay::checksum(const uint8_t* data, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::vector<uint8_t> Replay::encode() const
+{
+    std::vector<uint8_t> bytes(tag.begin(), tag.end());
+    putU32(bytes, formatVersion);
+    putU32(bytes, static_cast<uint32_t>(keyCount));
+    putU32(bytes, seed);
+    putU32(bytes, startTime);
+    if (frames.size() > std::numeric_limits<uint32_t>::max())
+        throw platform::Error("A replay of " + std::to_string(frames.size()) + " frames is too long to store");
+    putU32(bytes, static_cast<uint32_t>(frames.size()));
+    putU32(bytes, 0); // the length of the frames, filled in below
+    for (const ReplayFrame& frame : frames)
+        putFrame(bytes, frame);
+    const size_t bodyLength = bytes.size() - headerSize;
+    if (bodyLength > std::numeric_limits<uint32_t>::max())
+        throw platform::Error("A replay of " + std::to_string(bodyLength) + " bytes is too long to store");
+    for (int i = 0; i < 4; ++i)
+        bytes[bodyLengthOffset + size_t(i)] = static_cast<uint8_t>(bodyLength >> (8 * i));
+    putU32(bytes, checksum(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+// The header is checked field by field before the checksum, so that a file
+// of another kind, version or key list is named as such rather than as damaged.
+Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
+{
+    auto fail = [&name](const std::string& why) { return platform::Error(name + ": " + why); };
+    const size_t size = bytes.size();
+    if (!std::equal(bytes.begin(), bytes.begin() + std::min(size, tag.size()), tag.begin()))
+        throw fail("not a Korvane replay (it does not start with the replay tag)");
+    if (size < headerSize)
+        throw fail("truncated: " + std::to_string(size) + " bytes, less than the " + std::to_string(headerSize) +
+                   "-byte header");
+    const uint32_t version = getU32(&bytes[8]);
+    if (version != formatVersion)
+        throw fail("replay format version " + std::to_string(version) + "; this build reads version " +
+                   std::to_string(formatVersion));
+    const uint32_t keys = getU32(&bytes[12]);
+    if (keys != keyCount)
+        throw fail("recorded by a build with " + std::to_string(keys) + " keys; this one has " +
+                   std::to_string(keyCount));
+    const uint32_t frameCount = getU32(&bytes[24]);
+    const size_t bodyLength = getU32(&bytes[bodyLengthOffset]);
+    const size_t expectedSize = headerSize + bodyLength + checksumSize;
+    if (size < expectedSize)
+        throw fail("truncated: " + std::to_string(size) + " bytes, its header promises " +
+                   std::to_string(expectedSize));
+    if (size > expectedSize)
+        throw fail(std::to_string(size - expectedSize) + " unexpected bytes after the end of the replay");
+    if (frameCount > bodyLength / smallestFrameSize)
+        throw fail("its frame count " + std::to_string(frameCount) + " cannot fit in its " +
+                   std::to_string(bodyLength) + " bytes of frame data");
+    if (getU32(&bytes[size - checksumSize]) != checksum(bytes.data(), size - checksumSize))
+        throw fail("damaged: the checksum does not match the contents");
+
+    Replay replay;
+    replay.version = version;
+    replay.seed = getU32(&bytes[16]);
+    replay.startTime = getU32(&bytes[20]);
+    replay.frames = FrameReader(bytes, headerSize, headerSize + bodyLength, name).readAll(frameCount);
+    return replay;
+}
+
+Replay Replay::read(const std::string& path)
+{
+    platform::InputFile file(path);
+    return parse(file.readAll(), path);
+}
+
+void Replay::write(const std::string& path) const
+{
+    const std::vector<uint8_t> bytes = encode();
+    platform::OutputFile file(path);
+    file.write(bytes.data(), bytes.size());
+    file.close();
+}

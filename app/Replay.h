@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Frame.h"
+
+// One recorded frame: how long it lasted and the controls it carried. The
+// clock of a frame is not stored; it follows from the start and the elapsed
+// times before it.
+struct ReplayFrame {
+    uint32_t elapsedMs = 0;
+    Controls controls;
+};
+
+// A recorded single-player game: everything that made it what it was. A game
+// is a function of its seed, its start time and its frames, so playing these
+// back gives the same game again.
+//
+// The file, every number little-endian:
+//   8 bytes  the tag "KORVRPLY"
+//   u32      format version
+//   u32      key count (platform::Key::COUNT of the recording build)
+//   u32      seed, u32 clock at the start
+//   u32      frame count, u32 length in bytes of the frames that follow
+//   frames   u32 elapsed ms; the held keys, one bit per key, lowest key in
+//            the lowest bit, in whole bytes; u32 press count; per press a
+//            u8 key and an i32 character
+//   u32      CRC-32 of every byte before it
+// Reading is strict: a file is accepted only if it is exactly what encode()
+// would write for the replay it describes.
+struct Replay {
+    static constexpr uint32_t formatVersion = 1;
+    static constexpr size_t keyCount = static_cast<size_t>(platform::Key::COUNT);
+
+    uint32_t version = formatVersion;
+    uint32_t seed = 0;
+    uint32_t startTime = 0;
+    std::vector<ReplayFrame> frames;
+
+    std::vector<uint8_t> encode() const;
+    // Throws platform::Error naming `name` and what is wrong when the bytes
+    // are not a whole, undamaged replay of this format and this key list.
+    // Counts in the file are believed only as far as the bytes present bear
+    // them out, so a lying count cannot make it read or allocate too much.
+    static Replay parse(const std::vector<uint8_t>& bytes, const std::string& name = "replay");
+
+    // The file at `path`; throws platform::Error as parse() does, or when it
+    // cannot be read.
+    static Replay read(const std::string& path);
+    // Replaces the file at `path` as a whole, never leaving half a file;
+    // throws platform::Error when it cannot.
+    void write(const std::string& path) const;
+
+    // The CRC-32 (as zip and PNG have it) that ends a file, over every byte
+    // before it.
+    static uint32_t checksum(const uint8_t* data, size_t size);
+};

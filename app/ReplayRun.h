@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/Replay.h"
+#include "game/HighScoreTable.h"
+
+// How a replayed game came out: what the player saw at the end, and digests
+// of the world along the way, so that two runs that drift apart are caught
+// where they part and not only at the end.
+struct ReplayOutcome {
+    // A digest is taken after every this many frames, and after the last.
+    static constexpr size_t hashInterval = 250;
+
+    size_t frames = 0; // handed to the game's mode stack
+    int32_t score = 0;
+    int32_t level = 0;
+    int32_t lives = 0;
+    int32_t accuracyRounds = 0;
+    // The entry the game put into the high-score table, if it made one.
+    std::optional<HighScoreEntry> tableEntry;
+    // (frames so far, SinglePlayerGame::stateHash() after them)
+    std::vector<std::pair<size_t, uint64_t>> stateHashes;
+};
+
+// Plays a recorded game without a window or a viewer: seeds rand() with the
+// replay's seed, starts a SinglePlayerGame at its start time and steps a mode
+// stack with its frames, exactly as the runner does but without drawing,
+// until the game ends or the frames run out. The game reads and writes the
+// high-score file of the working folder, as it does in play.
+ReplayOutcome runReplayHeadless(const Replay& replay);

@@ -1,0 +1,15 @@
+#include "app/StandaloneGame.h"
+
+#include "game/SinglePlayerGame.h"
+
+std::unique_ptr<Mode> StandaloneGame::frame(const Frame& frame)
+{
+    game_.frame(frame); // the table screen it may return is dropped here
+    return nullptr;
+}
+
+void StandaloneGame::draw() { game_.draw(); }
+
+bool StandaloneGame::isRunning() const { return game_.isRunning(); }
+
+bool StandaloneGame::wantsText() const { return game_.wantsText(); }

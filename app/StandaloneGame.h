@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "core/Mode.h"
+
+class SinglePlayerGame;
+
+// A single-player game that is the whole run, as recording and replaying
+// have it: it ends when the game does, and the high-score table that the game
+// opens after a name entry is not shown (the entry is in the file already).
+// The game is borrowed, so that whoever runs it can still read its score and
+// state once the mode stack has let go of this mode.
+class StandaloneGame : public Mode {
+public:
+    explicit StandaloneGame(SinglePlayerGame& game) : game_(game) {}
+
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
+    void draw() override;
+    bool isRunning() const override;
+    bool wantsText() const override;
+
+private:
+    SinglePlayerGame& game_;
+};

@@ -1,0 +1,626 @@
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iomanip>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HighScoreTestFolder.h"
+#include "app/ModeStack.h"
+#include "app/Replay.h"
+#include "app/ReplayInput.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayRun.h"
+#include "app/StandaloneGame.h"
+#include "core/SoundEvents.h"
+#include "game/SinglePlayerGame.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+#include "platform/Keyboard.h"
+
+using platform::Key;
+
+namespace {
+
+// Set to rewrite the stored outcomes from what the replays give now
+// (scripts/update-replay-outcomes.sh), or to record the stored games anew.
+constexpr const char* updateOutcomesVariable = "KORVANE_UPDATE_REPLAY_OUTCOMES";
+constexpr const char* recordGamesVariable = "KORVANE_RECORD_REPLAYS";
+
+bool isSet(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && value[0] != '\0' && std::string(value) != "0";
+}
+
+std::filesystem::path storedGamesFolder()
+{
+    return std::filesystem::path(KORVANE_TEST_SOURCE_DATA_DIR) / "replays";
+}
+
+Controls holding(std::initializer_list<Key> keys)
+{
+    Controls controls;
+    for (Key key : keys)
+        controls.setDown(key, true);
+    return controls;
+}
+
+Controls pressing(Key key, int character, std::initializer_list<Key> held = {})
+{
+    Controls controls = holding(held);
+    controls.addPress(key, character);
+    return controls;
+}
+
+// ---------------------------------------------------------------------------
+// The scripted players that made the stored games.
+
+// The frames' lengths cycle through the frame rates a player meets, from the
+// nominal 100 per second down to 25, and one frame is a stall of 3 s, longer
+// than any step the game takes.
+constexpr uint32_t elapsedCycle[] = {10, 16, 25, 40, 16, 10, 25};
+constexpr uint32_t stallMs = 3000;
+constexpr size_t maxScriptFrames = 40000;
+constexpr uint32_t scriptStartTime = 500000;
+
+// Plays a game headless, as the replay run does, while a script picks each
+// frame's controls from what it sees of the game, and keeps the frames. The
+// scripts react to the game, so that recording anew after the world changed
+// still reaches what each one was made for.
+class ScriptedSession {
+public:
+    ScriptedSession(uint32_t seed, size_t stallFrame) : stallFrame_(stallFrame), clock_(scriptStartTime)
+    {
+        loadHighScores();
+        replay_.seed = seed;
+        replay_.startTime = scriptStartTime;
+        std::srand(seed);
+        game_ = std::make_unique<SinglePlayerGame>(scriptStartTime);
+        modes_.push(std::make_unique<StandaloneGame>(*game_), Controls::KeySet{});
+    }
+
+    const SinglePlayerGame& game() const { return *game_; }
+    size_t frame() const { return replay_.frames.size(); }
+    bool over() const { return modes_.empty() || frame() >= maxScriptFrames; }
+
+    void play(const Controls& controls)
+    {
+        const uint32_t elapsed = frame() == stallFrame_ ? stallMs : elapsedCycle[frame() % std::size(elapsedCycle)];
+        clock_ += elapsed;
+        replay_.frames.push_back({elapsed, controls});
+        modes_.step(Frame::at(clock_, elapsed, controls));
+        sounds::takeShots();
+    }
+
+    // Plays `controls(frame number)` until the condition holds or the game ends.
+    void playUntil(const std::function<bool(const SinglePlayerGame&)>& done,
+                   const std::function<Controls(size_t)>& controls)
+    {
+        while (!over() && !done(game()))
+            play(controls(frame()));
+    }
+
+    void playFor(size_t frames, const std::function<Controls(size_t)>& controls)
+    {
+        const size_t end = frame() + frames;
+        playUntil([&](const SinglePlayerGame&) { return frame() >= end; }, controls);
+    }
+
+    void playToTheEnd(const Controls& controls)
+    {
+        playUntil([](const SinglePlayerGame&) { return false; }, [&](size_t) { return controls; });
+    }
+
+    const Replay& replay() const { return replay_; }
+
+private:
+    Replay replay_;
+    std::unique_ptr<SinglePlayerGame> game_;
+    ModeStack modes_;
+    size_t stallFrame_;
+    uint32_t clock_;
+};
+
+// Sweeps left and right, thrusting in bursts and tapping Space.
+Controls sweepAndShoot(size_t frame)
+{
+    Controls controls = holding({(frame / 45) % 2 == 0 ? Key::Left : Key::Right});
+    controls.setDown(Key::Up, frame % 100 < 30);
+    controls.setDown(Key::Space, frame % 10 == 0);
+    return controls;
+}
+
+// Sweeps while thrusting all the time and never fires: sooner or later the
+// ship rams every asteroid in its way.
+Controls sweepAndRam(size_t frame) { return holding({(frame / 45) % 2 == 0 ? Key::Left : Key::Right, Key::Up}); }
+
+Controls idle(size_t) { return Controls{}; }
+
+bool inState(const SinglePlayerGame& game, int state) { return game.session.state == state; }
+
+// A name typed one key a frame, with a slip corrected by Backspace, and
+// confirmed with Enter held until the game has ended.
+void typeName(ScriptedSession& session)
+{
+    for (char c : std::string("ACQ"))
+        session.play(pressing(static_cast<Key>(static_cast<int>(Key::A) + (c - 'A')), c));
+    session.play(pressing(Key::Backspace, 8));
+    session.play(pressing(Key::E, 'E'));
+    session.playToTheEnd(pressing(Key::Enter, 13, {Key::Enter}));
+}
+
+// Shoots until level 1 is cleared, then rams until the last ship is gone,
+// and enters a name for the table.
+Replay clearLevelAndEnterName()
+{
+    ScriptedSession session(1, 700);
+    session.playUntil([](const SinglePlayerGame& game) { return game.session.level > 1; }, sweepAndShoot);
+    session.playUntil([](const SinglePlayerGame& game) { return inState(game, SinglePlayerGame::EnterName); },
+                      sweepAndRam);
+    typeName(session);
+    return session.replay();
+}
+
+// Never fires, so the score stays too low for the table: game over, a look
+// at the screen, and Enter to leave.
+Replay loseAllShips()
+{
+    ScriptedSession session(2, 400);
+    session.playUntil([](const SinglePlayerGame& game) { return inState(game, SinglePlayerGame::GameOver); },
+                      sweepAndRam);
+    session.playFor(60, idle);
+    session.playToTheEnd(holding({Key::Enter}));
+    return session.replay();
+}
+
+// Shoots a while, pauses (the stall falls into the pause), plays on, restarts
+// with R, shoots again and leaves with Escape.
+Replay pauseAndRestart()
+{
+    ScriptedSession session(3, 760);
+    auto tap = [&session](Key key) { session.playFor(3, [key](size_t) { return holding({key}); }); };
+    session.playFor(700, sweepAndShoot);
+    tap(Key::P);
+    EXPECT_TRUE(session.game().paused) << "P pauses";
+    session.playFor(150, idle);
+    tap(Key::P);
+    EXPECT_FALSE(session.game().paused) << "P again plays on";
+    session.playFor(500, sweepAndShoot);
+    EXPECT_GT(session.game().session.score, 0) << "something was hit before the restart";
+    tap(Key::R);
+    EXPECT_EQ(session.game().session.score, 0) << "R restarts the game";
+    session.playFor(800, sweepAndShoot);
+    session.playToTheEnd(holding({Key::Escape}));
+    return session.replay();
+}
+
+// ---------------------------------------------------------------------------
+// Outcomes as "key = value" lines.
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::string hex(uint64_t value)
+{
+    std::ostringstream text;
+    text << "0x" << std::hex << std::setw(16) << std::setfill('0') << value;
+    return text.str();
+}
+
+Fields fieldsOf(const ReplayOutcome& outcome)
+{
+    Fields fields = {
+        {"frames", std::to_string(outcome.frames)},
+        {"score", std::to_string(outcome.score)},
+        {"level", std::to_string(outcome.level)},
+        {"lives", std::to_string(outcome.lives)},
+        {"accuracy_rounds", std::to_string(outcome.accuracyRounds)},
+    };
+    if (const std::optional<HighScoreEntry>& entry = outcome.tableEntry) {
+        fields.push_back({"entry.name", entry->shownName()});
+        fields.push_back({"entry.score", std::to_string(entry->score)});
+        fields.push_back({"entry.level", std::to_string(entry->level)});
+        fields.push_back({"entry.accuracy_rounds", std::to_string(entry->accuracyRounds)});
+    } else {
+        fields.push_back({"entry", "none"});
+    }
+    for (const auto& [frames, hash] : outcome.stateHashes)
+        fields.push_back({"hash.after." + std::to_string(frames), hex(hash)});
+    return fields;
+}
+
+std::string outcomeText(const std::string& game, const Fields& fields)
+{
+    std::string text = "# How " + game + ".replay comes out when replayed headless in an empty table.\n"
+                       "# Written by scripts/update-replay-outcomes.sh; hashes are stateHash() after\n"
+                       "# that many frames.\n";
+    for (const auto& [key, value] : fields)
+        text += key + " = " + value + "\n";
+    return text;
+}
+
+std::map<std::string, std::string> readFields(const std::filesystem::path& path)
+{
+    std::map<std::string, std::string> fields;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const size_t equals = line.find(" = ");
+        if (line.empty() || line[0] == '#' || equals == std::string::npos)
+            continue;
+        fields[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    return fields;
+}
+
+// ---------------------------------------------------------------------------
+// The stored games.
+
+struct StoredGame {
+    std::string name;
+    std::function<Replay()> record;
+    // What the recording was made to go through; if the world changes so
+    // that it no longer does, record the games anew.
+    std::function<void(const ReplayOutcome&)> checkPurpose;
+};
+
+std::vector<StoredGame> storedGames()
+{
+    return {
+        {"clear-level-enter-name", clearLevelAndEnterName,
+         [](const ReplayOutcome& outcome) {
+             EXPECT_GE(outcome.level, 2) << "level 1 was cleared";
+             EXPECT_EQ(outcome.lives, 0) << "every ship was lost";
+             ASSERT_TRUE(outcome.tableEntry.has_value()) << "the game ended in name entry";
+             EXPECT_EQ(outcome.tableEntry->shownName(), "ACE") << "Backspace took back the slip";
+             EXPECT_EQ(outcome.tableEntry->score, outcome.score);
+             EXPECT_EQ(outcome.tableEntry->level, outcome.level);
+         }},
+        {"lose-all-ships", loseAllShips,
+         [](const ReplayOutcome& outcome) {
+             EXPECT_EQ(outcome.lives, 0) << "every ship was lost";
+             EXPECT_EQ(outcome.score, 0) << "nothing was shot";
+             EXPECT_FALSE(outcome.tableEntry.has_value()) << "no score, no entry";
+         }},
+        {"pause-and-restart", pauseAndRestart,
+         [](const ReplayOutcome& outcome) {
+             EXPECT_EQ(outcome.level, 1);
+             EXPECT_FALSE(outcome.tableEntry.has_value()) << "left with Escape, not by game over";
+         }},
+    };
+}
+
+// Names the game in the test's name, where gtest would show its bytes.
+void PrintTo(const StoredGame& game, std::ostream* out) { *out << game.name; }
+
+std::filesystem::path replayPath(const StoredGame& game) { return storedGamesFolder() / (game.name + ".replay"); }
+std::filesystem::path outcomePath(const StoredGame& game) { return storedGamesFolder() / (game.name + ".outcome"); }
+
+// Replay files are written into the scratch folder of each test.
+class ReplayFolderTest : public HighScoreFolderTest {};
+
+class StoredReplay : public HighScoreFolderTest, public ::testing::WithParamInterface<StoredGame> {};
+
+std::string gameName(const ::testing::TestParamInfo<StoredGame>& info)
+{
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
+}
+
+} // namespace
+
+TEST_P(StoredReplay, EndsExactlyAsStored)
+{
+    const StoredGame& game = GetParam();
+    const Replay replay = Replay::read(replayPath(game).string());
+    const ReplayOutcome outcome = runReplayHeadless(replay);
+    game.checkPurpose(outcome);
+    EXPECT_EQ(outcome.frames, replay.frames.size()) << "the game ended with the recording";
+
+    const Fields fields = fieldsOf(outcome);
+    if (isSet(updateOutcomesVariable)) {
+        std::ofstream(outcomePath(game)) << outcomeText(game.name, fields);
+        return;
+    }
+    std::map<std::string, std::string> stored = readFields(outcomePath(game));
+    ASSERT_FALSE(stored.empty()) << "no stored outcome in " << outcomePath(game);
+    for (const auto& [key, replayed] : fields) {
+        const std::string& storedValue = stored[key];
+        EXPECT_EQ(replayed, storedValue) << key;
+        stored.erase(key);
+    }
+    for (const auto& [key, value] : stored)
+        ADD_FAILURE() << "stored " << key << " = " << value << " did not come out of the replay";
+}
+
+TEST_P(StoredReplay, RunsThroughUnevenFramesAndAStall)
+{
+    const Replay replay = Replay::read(replayPath(GetParam()).string());
+    std::map<uint32_t, int> lengths;
+    for (const ReplayFrame& frame : replay.frames)
+        ++lengths[frame.elapsedMs];
+    for (uint32_t ms : elapsedCycle)
+        EXPECT_GT(lengths[ms], 0) << ms << " ms frames";
+    EXPECT_GT(lengths.rbegin()->first, Frame::maxStepMs) << "a frame longer than the longest step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, StoredReplay, ::testing::ValuesIn(storedGames()), gameName);
+
+// Runs only when asked: the stored games are the inputs that the outcomes are
+// kept for, and recording them anew changes what those outcomes mean.
+TEST_F(ReplayFolderTest, StoredGamesAreRecordedAnewWhenAsked)
+{
+    if (!isSet(recordGamesVariable))
+        GTEST_SKIP() << "set " << recordGamesVariable << "=1 to record the stored games anew";
+    for (const StoredGame& game : storedGames()) {
+        std::filesystem::remove(highScoreFileName); // each game starts with an empty table
+        const Replay replay = game.record();
+        ASSERT_LT(replay.frames.size(), maxScriptFrames) << game.name << ": the script never reached its end";
+        replay.write(replayPath(game).string());
+    }
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The reader and the writer.
+
+// Where the documented layout puts each header field.
+constexpr size_t versionOffset = 8, keyCountOffset = 12, seedOffset = 16, frameCountOffset = 24,
+                 frameLengthOffset = 28, firstFrameOffset = 32;
+constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
+
+// A few frames with everything a frame can hold: no keys, held keys, presses
+// with and without characters, the last key of the list, a long stall.
+Replay smallReplay()
+{
+    Replay replay;
+    replay.seed = 0xC0FFEE42u;
+    replay.startTime = 0xFFFFFF00u; // the clock wraps during the replay
+    replay.frames.push_back({10, Controls{}});
+    replay.frames.push_back({16, holding({Key::Left, Key::Up, Key::Space})});
+    Controls typed = pressing(Key::A, 'a', {Key::Period});
+    typed.addPress(Key::Backspace, 8);
+    typed.addPress(Key::Escape, -1);
+    replay.frames.push_back({3000, typed});
+    replay.frames.push_back({40, pressing(Key::Enter, 13, {Key::Enter})});
+    return replay;
+}
+
+void expectSameFrames(const std::vector<ReplayFrame>& actual, const std::vector<ReplayFrame>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].elapsedMs, expected[i].elapsedMs) << "frame " << i;
+        EXPECT_EQ(actual[i].controls.held(), expected[i].controls.held()) << "frame " << i;
+        const auto& got = actual[i].controls.presses();
+        const auto& want = expected[i].controls.presses();
+        ASSERT_EQ(got.size(), want.size()) << "frame " << i;
+        for (size_t p = 0; p < got.size(); ++p) {
+            EXPECT_EQ(got[p].key, want[p].key) << "frame " << i << " press " << p;
+            EXPECT_EQ(got[p].character, want[p].character) << "frame " << i << " press " << p;
+        }
+    }
+}
+
+void expectSameReplay(const Replay& actual, const Replay& expected)
+{
+    EXPECT_EQ(actual.version, Replay::formatVersion);
+    EXPECT_EQ(actual.seed, expected.seed);
+    EXPECT_EQ(actual.startTime, expected.startTime);
+    expectSameFrames(actual.frames, expected.frames);
+}
+
+void putU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[offset + size_t(i)]) << (8 * i);
+    return value;
+}
+
+// A file with forged counts gets a checksum that holds: the reader must
+// refuse it on what it says, not only on its damage.
+void reseal(std::vector<uint8_t>& bytes)
+{
+    putU32(bytes, bytes.size() - 4, Replay::checksum(bytes.data(), bytes.size() - 4));
+}
+
+} // namespace
+
+TEST(ReplayFile, ReadsBackWhatItWrote)
+{
+    const Replay replay = smallReplay();
+    expectSameReplay(Replay::parse(replay.encode()), replay);
+
+    const std::vector<uint8_t> bytes = replay.encode();
+    const std::string checkInput = "123456789";
+    EXPECT_EQ(Replay::checksum(reinterpret_cast<const uint8_t*>(checkInput.data()), checkInput.size()), 0xCBF43926u)
+        << "the CRC-32 of zip and PNG, by its check value";
+    EXPECT_EQ(Replay::checksum(bytes.data(), bytes.size() - 4), getU32(bytes, bytes.size() - 4));
+    EXPECT_EQ(getU32(bytes, frameCountOffset), replay.frames.size());
+    EXPECT_EQ(getU32(bytes, frameLengthOffset), bytes.size() - firstFrameOffset - 4);
+    // The first frame: 10 ms, no keys, no presses.
+    EXPECT_EQ(getU32(bytes, firstFrameOffset), 10u);
+    EXPECT_EQ(getU32(bytes, firstFrameOffset + 4 + heldBytes), 0u);
+}
+
+TEST_F(ReplayFolderTest, ReplayFileReplacesTheOldOneWhole)
+{
+    Replay first = smallReplay();
+    first.write("game.replay");
+    Replay second = smallReplay();
+    second.seed = 7;
+    second.frames.resize(1);
+    second.write("game.replay");
+    expectSameReplay(Replay::read("game.replay"), second);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        files += entry.path().filename() != highScoreFileName;
+    EXPECT_EQ(files, 1u) << "no temporary file is left behind";
+}
+
+TEST_F(ReplayFolderTest, ReplayFileThatCannotBeReadOrWrittenIsNamed)
+{
+    try {
+        Replay::read("missing.replay");
+        FAIL() << "a missing file was read";
+    } catch (const platform::Error& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.replay"), std::string::npos) << error.what();
+    }
+    EXPECT_THROW(smallReplay().write("no-such-folder/game.replay"), platform::Error);
+    EXPECT_FALSE(std::filesystem::exists("no-such-folder"));
+}
+
+TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
+{
+    const std::vector<uint8_t> good = smallReplay().encode();
+    const size_t size = good.size();
+    using Damage = std::function<void(std::vector<uint8_t>&)>;
+    auto cutTo = [](size_t length) { return [length](std::vector<uint8_t>& b) { b.resize(length); }; };
+    auto setU32 = [](size_t offset, uint32_t value) {
+        return [offset, value](std::vector<uint8_t>& b) { putU32(b, offset, value); };
+    };
+    auto sealed = [](Damage damage) {
+        return [damage](std::vector<uint8_t>& b) {
+            damage(b);
+            reseal(b);
+        };
+    };
+    const size_t secondFrame = firstFrameOffset + 4 + heldBytes + 4;
+    const size_t thirdFrame = secondFrame + 4 + heldBytes + 4;
+    const size_t thirdPressCount = thirdFrame + 4 + heldBytes;
+    const struct Case {
+        const char* what;
+        Damage damage;
+        const char* named; // what the message must say
+    } cases[] = {
+        {"empty", cutTo(0), "truncated"},
+        {"cut in the tag", cutTo(5), "truncated"},
+        {"cut in the header", cutTo(20), "truncated"},
+        {"header alone", cutTo(firstFrameOffset), "truncated"},
+        {"cut in a frame", cutTo(secondFrame + 3), "truncated"},
+        {"cut before the checksum", cutTo(size - 4), "truncated"},
+        {"one byte short", cutTo(size - 1), "truncated"},
+        {"a byte too many", [](std::vector<uint8_t>& b) { b.push_back(0); }, "unexpected bytes"},
+        {"flipped bit in a frame", [&](std::vector<uint8_t>& b) { b[secondFrame + 4] ^= 0x08; }, "checksum"},
+        {"flipped byte in the seed", [](std::vector<uint8_t>& b) { b[seedOffset + 2] ^= 0xFF; }, "checksum"},
+        {"flipped bit in the checksum", [&](std::vector<uint8_t>& b) { b[size - 1] ^= 0x80; }, "checksum"},
+        {"wrong tag", [](std::vector<uint8_t>& b) { b[3] = 'X'; }, "not a Korvane replay"},
+        {"a high-score file", [](std::vector<uint8_t>& b) { b.assign(highScoreFileSize, 0); },
+         "not a Korvane replay"},
+        {"other version", setU32(versionOffset, Replay::formatVersion + 1), "version 2"},
+        {"version 0", setU32(versionOffset, 0), "version 0"},
+        {"other key count", setU32(keyCountOffset, Replay::keyCount - 1), "keys"},
+        {"frame count far too high", setU32(frameCountOffset, 0xFFFFFFFFu), "frame count"},
+        {"frame count just too high", setU32(frameCountOffset, 6), "frame count"},
+        {"frame length beyond the file", setU32(frameLengthOffset, 0x7FFFFFFFu), "truncated"},
+        {"frame length short of the file", setU32(frameLengthOffset, 20), "unexpected bytes"},
+        {"sealed: frame count one too low", sealed(setU32(frameCountOffset, 3)), "wrong frame count"},
+        {"sealed: frame count one too high", sealed(setU32(frameCountOffset, 5)), "frame count"},
+        {"sealed: frame count far too high", sealed(setU32(frameCountOffset, 0xFFFFFFFFu)), "frame count"},
+        {"sealed: press count too high", sealed(setU32(thirdPressCount, 1000)), "key presses"},
+        {"sealed: press of a key past the list",
+         sealed([&](std::vector<uint8_t>& b) { b[thirdPressCount + 4] = uint8_t(Replay::keyCount); }),
+         "beyond the"},
+        {"sealed: held key past the list",
+         sealed([&](std::vector<uint8_t>& b) { b[secondFrame + 4 + heldBytes - 1] |= 0x80; }), "beyond the"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        try {
+            Replay::parse(bytes, "damaged.replay");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const platform::Error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("damaged.replay: ", 0), 0u) << c.what << ": " << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << c.what << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": one line";
+        }
+    }
+}
+
+// Every frame the recorder hands on is kept as it was handed, and played back
+// it is the same frame again: clock, elapsed time, step and controls.
+TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
+{
+    using platform::Clock;
+    using platform::Keyboard;
+    Keyboard::releaseAll();
+    Clock::set(0xFFFFFFF0u); // the clock wraps while recording
+    Replay replay;
+    replay.startTime = Clock::now() - 7; // the game started a little before the first read
+    ReplayRecorder recorder(replay);
+
+    const struct Step {
+        uint32_t ms;
+        std::vector<Key> held;
+        std::vector<KeyPress> presses;
+    } steps[] = {
+        {10, {}, {}},
+        {16, {Key::Left, Key::Up}, {}},
+        {0, {Key::Left}, {{Key::A, 'A'}, {Key::B, 'b'}}},
+        {2500, {}, {{Key::Enter, 13}}},
+        {25, {Key::Space}, {{Key::Backspace, 8}, {Key::Tab, -1}}},
+    };
+    std::vector<Frame> handed;
+    for (const Step& step : steps) {
+        Clock::advance(step.ms);
+        Keyboard::releaseAll();
+        for (Key key : step.held)
+            Keyboard::setDown(key, true);
+        for (const KeyPress& press : step.presses)
+            Keyboard::press(press.key, press.character);
+        handed.emplace_back();
+        ASSERT_TRUE(recorder.next(handed.back()));
+    }
+    Keyboard::releaseAll();
+    EXPECT_EQ(handed.front().elapsedMs, 17u) << "the first frame counts from the game's start";
+
+    replay.write("x.replay");
+    const Replay stored = Replay::read("x.replay");
+    ReplayInput playback(stored, ReplayInput::ViewerEscape::Ignored);
+    for (const Frame& original : handed) {
+        Frame again;
+        ASSERT_TRUE(playback.next(again));
+        EXPECT_EQ(again.now, original.now);
+        EXPECT_EQ(again.elapsedMs, original.elapsedMs);
+        EXPECT_EQ(again.stepMs, original.stepMs);
+        EXPECT_EQ(again.dt, original.dt);
+        EXPECT_EQ(playback.frameMs(again), original.elapsedMs) << "paced as it was played";
+        expectSameFrames({{again.elapsedMs, again.controls}}, {{original.elapsedMs, original.controls}});
+    }
+    Frame past;
+    EXPECT_FALSE(playback.next(past)) << "the replay ends with its frames";
+}
+
+TEST(ReplayInput, TheViewersEscapeEndsAReplayOnScreenOnly)
+{
+    const Replay replay = smallReplay();
+    ReplayInput onScreen(replay, ReplayInput::ViewerEscape::Ends);
+    ReplayInput headless(replay, ReplayInput::ViewerEscape::Ignored);
+    Frame frame;
+    ASSERT_TRUE(onScreen.next(frame));
+    platform::Keyboard::setDown(Key::Escape, true);
+    EXPECT_FALSE(onScreen.next(frame));
+    EXPECT_TRUE(headless.next(frame));
+    platform::Keyboard::releaseAll();
+}
