@@ -1,6 +1,5 @@
 #include "app/Runner.h"
 
-#include "app/LiveInput.h"
 #include "app/ModeStack.h"
 #include "core/SoundEvents.h"
 #include "platform/Audio.h"
@@ -13,7 +12,9 @@ using platform::Display;
 void Runner::run(std::unique_ptr<Mode> first)
 {
     ModeStack modes;
-    modes.push(std::move(first), LiveInput::heldNow().held());
+    // Nothing is masked for the first mode, live or replayed alike, so that a
+    // recording and its replay start from the same stack.
+    modes.push(std::move(first), Controls::KeySet{});
     bool typing = false;
     while (!modes.empty()) {
         const uint32_t frameStart = Clock::now();

@@ -39,11 +39,10 @@ for layer in "${layers[@]}"; do
     done
 done
 
-# The frame loop and start-up: the only callers of the devices above platform/.
-loop_files="app/Runner.cpp app/LiveInput.cpp app/GameApplication.cpp"
+# Only app/, the frame loop and start-up, calls the devices above platform/.
 device_call='(Keyboard|Clock|Audio|Gamepad|Display)::[a-zA-Z]+\('
-for file in $(find "${layers[@]:1}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
-    case " $loop_files " in *" $file "*) continue ;; esac
+below_app=("${layers[@]:1:${#layers[@]}-2}")
+for file in $(find "${below_app[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
     while IFS=: read -r line text; do
         echo "$file:$line: $text (input, time, sound and the display reach a mode through its frame)"
         failures=$((failures + 1))
