@@ -2,11 +2,6 @@
 
 #include <algorithm>
 
-bool Controls::wasPressed(platform::Key key) const
-{
-    return std::any_of(presses_.begin(), presses_.end(), [key](const KeyPress& press) { return press.key == key; });
-}
-
 Controls Controls::without(const KeySet& ignored) const
 {
     Controls kept;

@@ -22,8 +22,6 @@ public:
     using KeySet = std::bitset<static_cast<size_t>(platform::Key::COUNT)>;
 
     bool isDown(platform::Key key) const { return held_[index(key)]; }
-    // A press of the key arrived during this frame.
-    bool wasPressed(platform::Key key) const;
     const std::vector<KeyPress>& presses() const { return presses_; }
     const KeySet& held() const { return held_; }
 

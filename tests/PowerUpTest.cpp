@@ -116,7 +116,7 @@ TEST_P(SpecialShowingTest, ANewIntervalFiveSecondsShorterHidesItAtOnce)
 
     clearScreen();
     special.draw();
-    const float sparkAngle = 4.0f * degreesToRadians; // the green spark at 0 after one draw
+    const float sparkAngle = special.spin; // the green spark at 0, turned with the ring
     Pixel spark = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(sparkAngle))),
                             static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(sparkAngle))));
     EXPECT_EQ(spark.g > 100, c.staysVisible) << "green " << int(spark.g);
@@ -230,9 +230,10 @@ TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
     special.x = 100;
     special.y = 50;
 
+    special.update(0.01f);
+    EXPECT_NEAR(special.spin, 4.0f * degreesToRadians, 1e-6f) << "the ring turns 4 degrees every 10 ms";
     clearScreen();
     special.draw();
-    EXPECT_NEAR(special.spin, 4.0f * degreesToRadians, 1e-6f) << "the ring turns 4 degrees per draw";
     for (const Probe& probe : probes) {
         float a = (probe.ringAngle + 4.0f) * degreesToRadians;
         Pixel p = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(a))),

@@ -5,6 +5,7 @@
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "core/Frame.h"
 #include "core/Globals.h"
 #include "core/Quad.h"
 #include "core/SoundEvents.h"
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr float pickupRadius = 17.0f;
-constexpr float sparkSpinPerDraw = 0.06981317f; // 4 degrees, per draw call
+constexpr float sparkSpinPerFrame = 0.06981317f; // 4 degrees, per nominal frame
 constexpr float sparkDistance = 25.0f;
 constexpr float sparkHalfSize = 12.0f;
 
@@ -95,6 +96,8 @@ void Special::update(float dt)
             lastChange = clock;
         }
     }
+    if (visible)
+        spin += sparkSpinPerFrame * nominalFramesIn(dt);
     fragments.update(dt);
 }
 
@@ -104,7 +107,6 @@ void Special::draw()
         pickupTexture.bind();
         drawSprite();
         sparkTexture.bind();
-        spin += sparkSpinPerDraw;
         drawSparks();
         glColor3f(1, 1, 1);
     }

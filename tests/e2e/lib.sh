@@ -116,6 +116,20 @@ gauge_shown() {
   return 1
 }
 
+# start_single_player [SHOT]: Enter on the menu (at rest) until a game shows
+# its shield gauge; SHOT names the screenshot that shows it.
+start_single_player() {
+  local shot="${1:-game}" _try _wait
+  for _try in 1 2 3; do
+    press Return
+    for _wait in $(seq 8); do
+      gauge_shown "$(screenshot "$shot")" && return 0
+      sleep 0.25
+    done
+  done
+  fail "Enter on the menu did not start a game"
+}
+
 # Prints "r g b" (0..255) of one pixel.
 pixel_at() {
   convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:

@@ -6,15 +6,7 @@ source "$(dirname "$0")/lib.sh"
 start_xvfb
 start_game
 wait_menu_at_rest
-started=0
-for _ in 1 2 3; do
-  press Return
-  for _ in $(seq 8); do
-    gauge_shown "$(screenshot game)" && started=1 && break 2
-    sleep 0.25
-  done
-done
-[ "$started" = 1 ] || fail "Enter did not start a game"
+start_single_player
 
 xdotool keydown Escape
 back=0

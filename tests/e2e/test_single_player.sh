@@ -19,15 +19,7 @@ start_game
 # Enter counts only once the menu's ring has come to rest.
 for _ in $(seq 40); do menu_shown start && break; sleep 0.25; done
 menu_shown start || fail "the menu did not come to rest"
-started=0
-for _ in 1 2 3; do
-  press Return
-  for _ in $(seq 8); do
-    gauge_shown "$(screenshot game)" && started=1 && break 2
-    sleep 0.25
-  done
-done
-[ "$started" = 1 ] || fail "Enter on the menu did not start a game"
+start_single_player
 
 # Level 1 is announced for 3 s; the ship steers during it and fires only after.
 xdotool keydown Up keydown Left

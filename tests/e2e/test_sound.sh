@@ -5,18 +5,6 @@
 # which opens no audio device at all.
 source "$(dirname "$0")/lib.sh"
 
-# True when the shield gauge fills its curved band in the bottom-left corner.
-gauge_shown() {
-  local r g b x y
-  for x in 104 110 116 122; do
-    for y in 700 720 740; do
-      read -r r g b <<<"$(pixel_at "$1" $x $y)"
-      [ "$g" -gt 150 ] && [ "$r" -lt 100 ] && return 0
-    done
-  done
-  return 1
-}
-
 # True while the game runs an audio playback thread (SDL names it SDLAudioP...).
 audio_thread_running() {
   grep -qs '^SDLAudioP' /proc/"$GAME_PID"/task/*/comm
@@ -52,15 +40,7 @@ play_session() {
   GAME="$wrapper"
   start_game
   wait_menu_at_rest
-  local started=0
-  for _ in 1 2 3; do
-    press Return
-    for _ in $(seq 8); do
-      gauge_shown "$(screenshot "game_$label")" && started=1 && break 2
-      sleep 0.25
-    done
-  done
-  [ "$started" = 1 ] || fail "[$label] Enter on the menu did not start a game"
+  start_single_player "game_$label"
 
   # The ship thrusts and turns during the level's announcement, then fires.
   xdotool keydown Up keydown Left
