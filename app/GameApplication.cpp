@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -74,14 +75,16 @@ void enterUserFolder(std::string& dataFolder)
 
 // --benchmark-frames: the menu's opening frames as the runner draws them,
 // without waiting, reading keys or pumping events, so that a script can time
-// start-up.
-void drawMenuFrames(int frames)
+// start-up; what the runner does after the first frame happens here too.
+void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
 {
     MainMenu menu(0);
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
         menu.draw();
         platform::Display::flip();
+        if (i == 0)
+            afterFirstFrame();
     }
     glFinish();
 }
@@ -89,7 +92,7 @@ void drawMenuFrames(int frames)
 // --record: one game from its first frame, under a seed drawn here so that
 // the file can keep it. The file is written once the game has ended or the
 // window was closed; a recording that could not be kept is a failure.
-int recordGame(const std::string& file)
+int recordGame(const std::string& file, const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
     replay.seed = platform::Clock::randomSeed();
@@ -97,7 +100,7 @@ int recordGame(const std::string& file)
     std::srand(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ReplayRecorder recorder(replay);
-    Runner(recorder).run(std::make_unique<StandaloneGame>(game));
+    Runner(recorder, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
     try {
         replay.write(file);
     } catch (const platform::Error& error) {
@@ -109,12 +112,12 @@ int recordGame(const std::string& file)
 }
 
 // --replay: the recorded game on screen, at the pace it was played.
-void showReplay(const Replay& replay)
+void showReplay(const Replay& replay, const std::function<void()>& afterFirstFrame)
 {
     std::srand(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
-    Runner(input).run(std::make_unique<StandaloneGame>(game));
+    Runner(input, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
 }
 
 // What --record and --replay name is checked before any window opens: a
@@ -222,21 +225,25 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         std::srand(platform::Clock::randomSeed());
         resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
         gameFont = resourceManager->font("Fonts/font");
-        // The sounds lie beside resource.dat, in sounds/.
+        // The sounds lie beside resource.dat, in sounds/. Opening the device
+        // and loading them is slow (and slower still without a device), so
+        // it waits until the first frame is on screen.
         const std::filesystem::path dataPath = std::filesystem::path(resourceManager->descriptionPath()).parent_path();
-        platform::Audio::open((dataPath / "sounds").string(), options.sound);
+        const std::function<void()> openAudio = [soundFolder = (dataPath / "sounds").string(), &options] {
+            platform::Audio::open(soundFolder, options.sound);
+        };
         setFixedGlState();
         loadBackgroundTextures();
 
         if (options.benchmarkFrames > 0) {
-            drawMenuFrames(options.benchmarkFrames);
+            drawMenuFrames(options.benchmarkFrames, openAudio);
         } else if (!recordFile.empty()) {
-            status = recordGame(recordFile);
+            status = recordGame(recordFile, openAudio);
         } else if (replay) {
-            showReplay(*replay);
+            showReplay(*replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input).run(std::make_unique<MainMenu>(platform::Clock::now()));
+            Runner(input, openAudio).run(std::make_unique<MainMenu>(platform::Clock::now()));
         }
         modules.deinit();
     } catch (const platform::Error& error) {

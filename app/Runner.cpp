@@ -32,11 +32,21 @@ void Runner::run(std::unique_ptr<Mode> first)
         }
         shown->draw();
         Display::flip();
+        firstFrameShown();
         pace(frameStart, source_.frameMs(frame));
     }
     modes.clear();
     platform::Keyboard::stopTextInput();
     deliverSounds();
+}
+
+void Runner::firstFrameShown()
+{
+    if (!afterFirstFrame_)
+        return;
+    const std::function<void()> hook = std::move(afterFirstFrame_);
+    afterFirstFrame_ = nullptr;
+    hook();
 }
 
 // Only what is left of the frame: the work and a swap that waited for the

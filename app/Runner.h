@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/FrameSource.h"
@@ -12,14 +13,21 @@
 // has ended or the window was closed.
 class Runner {
 public:
-    explicit Runner(FrameSource& source) : source_(source) {}
+    // afterFirstFrame runs once, as soon as the first picture is on screen:
+    // for the slow parts of start-up that the first frame need not wait for.
+    explicit Runner(FrameSource& source, std::function<void()> afterFirstFrame = {})
+        : source_(source), afterFirstFrame_(std::move(afterFirstFrame))
+    {
+    }
 
     void run(std::unique_ptr<Mode> first);
 
 private:
     void pace(uint32_t frameStart, uint32_t frameMs) const;
+    void firstFrameShown();
 
     FrameSource& source_;
+    std::function<void()> afterFirstFrame_;
 };
 
 // Passes the sounds the game asked for in this frame on to the audio device.

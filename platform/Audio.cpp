@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <array>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -71,8 +74,40 @@ int loopChannelOf(Sound sound)
     return isValid(sound) ? soundFiles[static_cast<size_t>(sound)].loopChannel : noChannel;
 }
 
+// The sound libraries under SDL write their own complaints straight to the
+// standard error stream, a page of them on a machine without a sound card;
+// while the device opens they go nowhere, and the game says what happened in
+// one line of its own.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && nowhere >= 0)
+            dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0)
+            ::close(nowhere);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+    ~QuietStandardError()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+
+private:
+    int saved_ = -1;
+};
+
 bool openDevice()
 {
+    const QuietStandardError quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::cout << "No audio device, playing without sound: " << SDL_GetError() << std::endl;
         return false;

@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "HighScoreTestFolder.h"
 #include "app/ModeStack.h"
+#include "app/ReplayInput.h"
+#include "app/Runner.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
@@ -54,6 +57,21 @@ private:
     uint32_t now_ = startClock;
     Controls held_;
     std::vector<Key> pressed_;
+};
+
+// A mode that only counts what the runner asks of it.
+class CountingMode : public Mode {
+public:
+    std::unique_ptr<Mode> frame(const Frame&) override
+    {
+        ++frames;
+        return nullptr;
+    }
+    void draw() override { ++draws; }
+    bool isRunning() const override { return true; }
+
+    int frames = 0;
+    int draws = 0;
 };
 
 class FrameLoopTest : public HighScoreFolderTest {
@@ -198,4 +216,17 @@ TEST_F(FrameLoopTest, AThreeSecondStallKeepsTheShipsSpinAndItsPlace)
     EXPECT_GT(game.session.ship.velocity.magnitude, 0.0f);
     const float moved = std::hypot(game.session.ship.x - x, game.session.ship.y - y);
     EXPECT_LE(moved, speed * 0.1f + 0.01f) << "no further than a tenth of a second's flight";
+}
+
+// Slow start-up work (the audio device) waits for the first picture.
+TEST_F(FrameLoopTest, TheRunnerShowsTheFirstFrameBeforeItsStartUpWorkAndDoesItOnce)
+{
+    Replay threeFrames;
+    threeFrames.frames.resize(3); // 0 ms each: the runner does not sleep
+    ReplayInput input(threeFrames, ReplayInput::ViewerEscape::Ignored);
+    auto owned = std::make_unique<CountingMode>();
+    CountingMode& mode = *owned;
+    std::vector<int> drawsWhenCalled;
+    Runner(input, [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
+    EXPECT_EQ(drawsWhenCalled, std::vector<int>{1});
 }
