@@ -116,7 +116,10 @@ public:
     explicit ImageWriter(MessageType type)
     {
         bytes_.reserve(messageSize(type));
-        bytes_.insert(bytes_.end(), tag.begin(), tag.end());
+        // Byte by byte: GCC 12 at -O3 takes a range insert into the storage
+        // just reserved for an overflow (-Wstringop-overflow) and says so.
+        for (uint8_t byte : tag)
+            bytes_.push_back(byte);
         word(bitCast<uint32_t>(static_cast<int32_t>(type)));
     }
 
