@@ -23,7 +23,7 @@ struct ReplayOutcome {
     int32_t accuracyRounds = 0;
     // The entry the game put into the high-score table, if it made one.
     std::optional<HighScoreEntry> tableEntry;
-    // (frames so far, SinglePlayerGame::stateHash() after them)
+    // (frames so far, Session::stateHash() after them)
     std::vector<std::pair<size_t, uint64_t>> stateHashes;
 };
 
