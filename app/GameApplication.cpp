@@ -1,6 +1,5 @@
 #include "app/GameApplication.h"
 
-#include <GL/gl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -28,6 +27,7 @@
 #include "platform/File.h"
 #include "platform/Modules.h"
 #include "platform/Paths.h"
+#include "render/Canvas.h"
 
 namespace {
 
@@ -82,11 +82,12 @@ void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
         menu.draw();
+        render::flush();
         platform::Display::flip();
         if (i == 0)
             afterFirstFrame();
     }
-    glFinish();
+    render::finish();
 }
 
 // --record: one game from its first frame, under a seed drawn here so that
@@ -160,20 +161,8 @@ std::string GameApplication::resourceDescriptionPath(const std::string& dataFold
 
 void GameApplication::setFixedGlState()
 {
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(0, 0, 0, 0);
     platform::Display::applyViewport();
-    glShadeModel(GL_FLAT);
-    glDisable(GL_DEPTH_TEST);
-    glColor3f(1, 1, 1);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, screenWidth, screenHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    render::setUp();
 }
 
 int GameApplication::main(int argc, char** argv)

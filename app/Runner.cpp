@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
+#include "render/Canvas.h"
 
 using platform::Clock;
 using platform::Display;
@@ -31,6 +32,7 @@ void Runner::run(std::unique_ptr<Mode> first)
             typing ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
         }
         shown->draw();
+        render::flush();
         Display::flip();
         firstFrameShown();
         pace(frameStart, source_.frameMs(frame));

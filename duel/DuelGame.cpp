@@ -1,6 +1,5 @@
 #include "duel/DuelGame.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,8 @@
 #include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "duel/DuelPeer.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
 
 using platform::Key;
 
@@ -104,14 +105,14 @@ void DuelGame::advanceIntro(float dt)
 
 void DuelGame::draw()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::clear();
     std::string text = "Korvane\n2 Player Duel\n";
     if (view.showFps)
         text += "FPS: ";
     view.countFrame(clock);
     if (view.showFps)
         text = formatNumber(text, view.fps);
-    gameFont->printLeft(6, 6, text, 1);
+    render::printLeft(6, 6, text, 1);
     asteroids.draw();
     if (connected) {
         ship.draw();
@@ -127,7 +128,7 @@ void DuelGame::drawScoreboard()
 {
     const std::string text = formatNumber(std::string(ownName) + ": ", ownFrags) + "\n" +
                              formatNumber(std::string(opponentName) + ": ", opponentFrags);
-    gameFont->printRight(1018, 6, text, 1);
+    render::printRight(1018, 6, text, 1);
 }
 
 void DuelGame::bulletFired(Bullet& bullet)

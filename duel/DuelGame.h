@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/Mode.h"
-#include "core/ScreenMessage.h"
+#include "render/ScreenMessage.h"
 #include "core/TimedKey.h"
 #include "duel/NetShip.h"
 #include "game/GameStates.h"

@@ -1,7 +1,5 @@
 #include "duel/NetShip.h"
 
-#include <GL/gl.h>
-
 #include "game/GameStates.h"
 
 namespace {
@@ -58,8 +56,7 @@ void NetShip::draw()
         fragments.draw();
     if (!alive)
         return;
-    images().ship.bind();
-    drawSprite();
+    drawSprite(*images().ship);
     if (sinceHit < hitGlowSeconds)
         drawHitGlow();
 }
@@ -69,9 +66,7 @@ void NetShip::drawHitGlow()
 {
     const float spriteSize = halfSize;
     halfSize = hitGlowHalfSize;
-    glColor4f(0.1f, 1.0f, 0.1f, (1.0f - 0.4f * sinceHit) * shields * 0.7f);
-    images().shield.bind();
-    drawSprite();
+    drawSprite(*images().shield, {0.1f, 1.0f, 0.1f, (1.0f - 0.4f * sinceHit) * shields * 0.7f});
     halfSize = spriteSize;
 }
 

@@ -20,9 +20,9 @@ void loadBackgroundTextures()
     if (texturesLoaded)
         return;
     // The stars take their own handle on the bullet spark image.
-    StarField::starTexture = resourceManager->texture("Graphics/bullet_particle");
-    StarField::imageTextures[0] = resourceManager->texture("Graphics/special_1");
-    StarField::imageTextures[1] = resourceManager->texture("Graphics/special_2");
+    StarField::starPicture = &resourceManager->sprite("Graphics/star");
+    StarField::imagePictures[0] = &resourceManager->sprite("Graphics/special_1");
+    StarField::imagePictures[1] = &resourceManager->sprite("Graphics/special_2");
     texturesLoaded = true;
 }
 

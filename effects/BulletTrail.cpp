@@ -6,12 +6,12 @@
 #include "core/Body.h"
 #include "core/Globals.h"
 
-platform::Texture BulletTrail::texture_;
+const platform::Sprite* BulletTrail::picture_ = nullptr;
 
 BulletTrail::BulletTrail()
 {
-    if (!texture_.isLoaded())
-        texture_ = resourceManager->texture("Graphics/bullet_particle");
+    if (!picture_)
+        picture_ = &resourceManager->sprite("Graphics/bullet_particle");
 }
 
 void BulletTrail::update(float dt)
@@ -29,7 +29,7 @@ void BulletTrail::update(float dt)
     }
 }
 
-void BulletTrail::draw() { drawBatch(texture_); }
+void BulletTrail::draw() { drawBatch(*picture_); }
 
 // A spark drifts backwards from the bullet, fanned out by up to 25 degrees.
 void BulletTrail::spawn()

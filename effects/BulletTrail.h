@@ -15,5 +15,5 @@ public:
 private:
     void spawn();
 
-    static platform::Texture texture_;
+    static const platform::Sprite* picture_;
 };

@@ -7,12 +7,12 @@
 #include "core/Body.h"
 #include "core/Globals.h"
 
-platform::Texture ExhaustTrail::texture_;
+const platform::Sprite* ExhaustTrail::picture_ = nullptr;
 
 ExhaustTrail::ExhaustTrail()
 {
-    if (!texture_.isLoaded())
-        texture_ = resourceManager->texture("Graphics/exhaust_particle");
+    if (!picture_)
+        picture_ = &resourceManager->sprite("Graphics/exhaust_particle");
 }
 
 void ExhaustTrail::update(float dt)
@@ -30,7 +30,7 @@ void ExhaustTrail::update(float dt)
     }
 }
 
-void ExhaustTrail::draw() { drawBatch(texture_); }
+void ExhaustTrail::draw() { drawBatch(*picture_); }
 
 // The flame leaves the nozzle 28 px behind the ship, jittered sideways by a
 // few pixels, and streams backwards in a 50 degree fan.

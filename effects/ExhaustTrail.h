@@ -15,5 +15,5 @@ private:
     // The colour, size and speed stage of a particle, once per update.
     static void age(Particle& particle, float ratio);
 
-    static platform::Texture texture_;
+    static const platform::Sprite* picture_;
 };

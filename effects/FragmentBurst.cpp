@@ -5,7 +5,7 @@
 #include "core/Body.h"
 #include "core/Globals.h"
 
-std::array<platform::Texture, 4> FragmentBurst::textures_;
+std::array<const platform::Sprite*, 4> FragmentBurst::pictures_;
 
 namespace {
 
@@ -31,11 +31,11 @@ constexpr FragmentKind fragmentKinds[3] = {
 
 FragmentBurst::FragmentBurst()
 {
-    if (!textures_[0].isLoaded()) {
+    if (!pictures_[0]) {
         const char* names[] = {"Graphics/fragment_1", "Graphics/fragment_2", "Graphics/fragment_3",
                                "Graphics/fragment_4"};
-        for (size_t i = 0; i < textures_.size(); ++i)
-            textures_[i] = resourceManager->texture(names[i]);
+        for (size_t i = 0; i < pictures_.size(); ++i)
+            pictures_[i] = &resourceManager->sprite(names[i]);
     }
     textureIndex = std::rand() % 4;
 }
@@ -53,7 +53,7 @@ void FragmentBurst::update(float dt)
     }
 }
 
-void FragmentBurst::draw() { drawBatch(textures_[textureIndex], drawnSlots); }
+void FragmentBurst::draw() { drawBatch(*pictures_[textureIndex], drawnSlots); }
 
 void FragmentBurst::emit(int n)
 {

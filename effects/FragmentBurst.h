@@ -22,5 +22,5 @@ public:
 private:
     Particle makeFragment() const;
 
-    static std::array<platform::Texture, 4> textures_;
+    static std::array<const platform::Sprite*, 4> pictures_;
 };

@@ -1,11 +1,11 @@
 #include "effects/ParticleSystem.h"
 
-#include <GL/gl.h>
 #include <cmath>
 #include <cstring>
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "render/Canvas.h"
 
 bool ParticleSystem::isFinished() const { return !hasLiveParticle(slotCount); }
 
@@ -51,37 +51,15 @@ void ParticleSystem::move(Particle& particle, float dt)
     particle.y += particle.unitY * distance;
 }
 
-// Switching textures is the dearest state change of a frame, and many effects
-// (the bursts of every unbroken asteroid) have nothing to show: those bind
-// nothing but leave the matrix, blend function and colour as a drawn batch does.
-void ParticleSystem::drawBatch(const platform::Texture& texture, int slots) const
+// Every live particle is its picture added to the screen in its own colour.
+void ParticleSystem::drawBatch(const platform::Sprite& picture, int slots) const
 {
-    glLoadIdentity();
-    glTranslatef(arenaHalfWidth, arenaHalfHeight, 0.0f);
-    if (!hasLiveParticle(slots)) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor3f(1, 1, 1);
-        return;
-    }
-    texture.bind();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glBegin(GL_QUADS);
+    const render::Transform arena = render::Transform::at(arenaHalfWidth, arenaHalfHeight);
     for (int i = 0; i < slots; ++i) {
         const Particle& p = particles[i];
         if (p.life <= 0.0f)
             continue;
         const float h = p.halfSize;
-        glColor4f(p.r, p.g, p.b, p.a);
-        glTexCoord2f(0, 0);
-        glVertex2f(p.x - h, p.y - h);
-        glTexCoord2f(1, 0);
-        glVertex2f(p.x + h, p.y - h);
-        glTexCoord2f(1, 1);
-        glVertex2f(p.x + h, p.y + h);
-        glTexCoord2f(0, 1);
-        glVertex2f(p.x - h, p.y + h);
+        render::sprite(picture, {p.x - h, p.y - h, p.x + h, p.y + h}, arena, {p.r, p.g, p.b, p.a}, render::Blend::Add);
     }
-    glEnd();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor3f(1, 1, 1);
 }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "effects/Particle.h"
-#include "platform/Texture.h"
+#include "platform/Sprite.h"
 
 struct Body;
 
@@ -48,5 +48,5 @@ protected:
 
     // Draws the first `slots` slots whose life is above 0 as one additive quad
     // batch with the given texture.
-    void drawBatch(const platform::Texture& texture, int slots = slotCount) const;
+    void drawBatch(const platform::Sprite& picture, int slots = slotCount) const;
 };

@@ -1,15 +1,14 @@
 #include "effects/StarField.h"
 
-#include <GL/gl.h>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/Arena.h"
 #include "core/Globals.h"
-#include "core/Quad.h"
+#include "render/Canvas.h"
 
-platform::Texture StarField::starTexture;
-std::array<platform::Texture, 2> StarField::imageTextures;
+const platform::Sprite* StarField::starPicture = nullptr;
+std::array<const platform::Sprite*, 2> StarField::imagePictures{};
 
 StarField::StarField()
 {
@@ -55,21 +54,14 @@ void StarField::update(float dt)
 
 void StarField::draw()
 {
-    drawBatch(starTexture);
+    drawBatch(*starPicture);
     if (backgroundImagesVisible)
         drawImage();
 }
 
 void StarField::drawImage() const
 {
-    const float h = image.halfSize;
-    imageTextures[imageIndex].bind();
-    glLoadIdentity();
-    glTranslatef(image.x + arenaHalfWidth, image.y + arenaHalfHeight, 0.0f);
-    glRotatef(imageAngle, 0.0f, 0.0f, 1.0f);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4f(1, 1, 1, 1);
-    drawTexturedQuad(-h, -h, h, h);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor3f(1, 1, 1);
+    const render::Transform frame =
+        render::Transform::at(image.x + arenaHalfWidth, image.y + arenaHalfHeight).rotated(imageAngle);
+    render::centredSprite(*imagePictures[imageIndex], image.halfSize, frame, render::white, render::Blend::Add);
 }

@@ -24,8 +24,8 @@ public:
     Particle image; // only x, y and halfSize are used
 
     // Shared by every layer; set once by loadBackgroundTextures.
-    static platform::Texture starTexture;
-    static std::array<platform::Texture, 2> imageTextures;
+    static const platform::Sprite* starPicture;
+    static std::array<const platform::Sprite*, 2> imagePictures;
 
 private:
     static Particle makeStar();

@@ -1,12 +1,13 @@
 #include "game/HighScoreScreen.h"
 
-#include <GL/gl.h>
 
 #include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/Text.h"
 #include "effects/Background.h"
 #include "game/HighScoreTable.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
 
 using platform::Key;
 
@@ -35,11 +36,8 @@ constexpr Heading headings[] = {
 
 void drawUnderline(const Heading& heading)
 {
-    float halfWidth = float(gameFont->textWidth(heading.text)) / 2.0f;
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(float(heading.x) - halfWidth, underlineY);
-    glVertex2f(float(heading.x) + halfWidth, underlineY);
-    glEnd();
+    const float width = float(gameFont->textWidth(heading.text));
+    render::underline(float(heading.x) - width / 2.0f, underlineY, width);
 }
 
 } // namespace
@@ -57,28 +55,20 @@ std::unique_ptr<Mode> HighScoreScreen::frame(const Frame& frame)
 
 void HighScoreScreen::draw()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::clear();
     drawBackground();
-    gameFont->printCenter(screenWidth / 2, 40, "High Scores");
+    render::printCenter(screenWidth / 2, 40, "High Scores");
     drawHeadings();
     drawRows();
-    gameFont->printCenter(screenWidth / 2, 728, "Press Enter to continue");
+    render::printCenter(screenWidth / 2, 728, "Press Enter to continue");
 }
 
 void HighScoreScreen::drawHeadings() const
 {
     for (const Heading& heading : headings)
-        gameFont->printCenter(heading.x, headingY, heading.text);
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(1, 0, 0, 0.8f);
-    glLineWidth(1);
+        render::printCenter(heading.x, headingY, heading.text);
     for (const Heading& heading : headings)
         drawUnderline(heading);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 1, 1, 1);
 }
 
 void HighScoreScreen::drawRows() const
@@ -86,9 +76,9 @@ void HighScoreScreen::drawRows() const
     for (size_t k = 0; k < highScoreCount; ++k) {
         const HighScoreEntry& entry = highScores[k];
         int y = firstRowY + rowSpacing * int(k);
-        gameFont->printCenter(nameColumn, y, entry.shownName());
-        gameFont->printCenter(scoreColumn, y, formatNumber("", entry.score));
-        gameFont->printCenter(levelColumn, y, formatNumber("", entry.level));
-        gameFont->printCenter(accuracyColumn, y, formatNumber("", entry.accuracyRounds));
+        render::printCenter(nameColumn, y, entry.shownName());
+        render::printCenter(scoreColumn, y, formatNumber("", entry.score));
+        render::printCenter(levelColumn, y, formatNumber("", entry.level));
+        render::printCenter(accuracyColumn, y, formatNumber("", entry.accuracyRounds));
     }
 }

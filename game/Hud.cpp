@@ -1,8 +1,8 @@
 #include "game/Hud.h"
 
-#include <GL/gl.h>
 
 #include "core/Text.h"
+#include "render/Canvas.h"
 #include "world/Ship.h"
 
 namespace hud {
@@ -28,34 +28,17 @@ float iconRightEdge(int index, int count)
     return iconRowRight - static_cast<float>(index) * iconStep(count);
 }
 
-// Texture u = 0 lies at the right edge, so each image is mirrored.
-void drawIconRow(const platform::Texture& texture, int count, float top, float bottom)
+// Each picture is mirrored: its left edge lies at the icon's right.
+void drawIconRow(const platform::Sprite& picture, int count, float top, float bottom)
 {
-    if (count <= 0)
-        return;
-    texture.bind();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1.0f, 1.0f, 1.0f);
     for (int i = 0; i < count; ++i) {
         const float right = iconRightEdge(i, count);
-        const float left = right - static_cast<float>(iconSize);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(right, top);
-        glTexCoord2f(1, 0);
-        glVertex2f(left, top);
-        glTexCoord2f(1, 1);
-        glVertex2f(left, bottom);
-        glTexCoord2f(0, 1);
-        glVertex2f(right, bottom);
-        glEnd();
+        render::sprite(picture, {right, top, right - static_cast<float>(iconSize), bottom}, render::screenFrame());
     }
-    glColor3f(1.0f, 1.0f, 1.0f);
 }
 
-void drawAccuracyIcons(int count) { drawIconRow(Ship::images().accuracy, count, 50.0f, 95.0f); }
+void drawAccuracyIcons(int count) { drawIconRow(*Ship::images().accuracy, count, 50.0f, 95.0f); }
 
-void drawLifeIcons(int count) { drawIconRow(Ship::images().ship, count, 5.0f, 50.0f); }
+void drawLifeIcons(int count) { drawIconRow(*Ship::images().ship, count, 5.0f, 50.0f); }
 
 } // namespace hud

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Texture.h"
+#include "platform/Sprite.h"
 
 // The heads-up display of the single-player game: the status lines in the
 // top-left corner and the rows of spare-ship and accuracy-round icons in the
@@ -28,7 +28,7 @@ float iconStep(int count);
 float iconRightEdge(int index, int count);
 
 // One row of count mirrored icons between the rows top and bottom.
-void drawIconRow(const platform::Texture& texture, int count, float top, float bottom);
+void drawIconRow(const platform::Sprite& picture, int count, float top, float bottom);
 
 // The accuracy rounds won, under the spare ships.
 void drawAccuracyIcons(int count);

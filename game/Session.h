@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/Frame.h"
-#include "core/ScreenMessage.h"
+#include "render/ScreenMessage.h"
 #include "game/GameStates.h"
 #include "world/AsteroidCollection.h"
 #include "world/PowerUp.h"

@@ -1,12 +1,13 @@
 #include "game/SinglePlayerGame.h"
 
-#include <GL/gl.h>
 #include <string>
 
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
 
 using platform::Key;
 
@@ -54,10 +55,10 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
 
 void SinglePlayerGame::draw()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::clear();
     view.countFrame(clock);
     Session& s = session;
-    gameFont->printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
+    render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
     s.asteroids.draw();
     hud::drawAccuracyIcons(s.accuracyRounds);
     hud::drawLifeIcons(s.ship.lives);

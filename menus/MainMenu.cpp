@@ -1,19 +1,18 @@
 #include "menus/MainMenu.h"
 
-#include <GL/gl.h>
-
 #include "core/Globals.h"
-#include "core/Quad.h"
 #include "core/SoundEvents.h"
 #include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
 
 using platform::Key;
 
-platform::Texture MainMenu::headerTexture;
+const platform::Sprite* MainMenu::headerPicture = nullptr;
 
 namespace {
 
@@ -29,8 +28,8 @@ MainMenu::MainMenu(uint32_t startTime)
     items.add("High Scores", 8.0f);
     items.add("2 Player Netgame", 16.0f);
     items.add("Quit", 24.0f);
-    if (!headerTexture.isLoaded())
-        headerTexture = resourceManager->texture("Menu/header");
+    if (!headerPicture)
+        headerPicture = &resourceManager->sprite("Menu/header");
     resetRing();
 }
 
@@ -85,15 +84,10 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
 
 void MainMenu::draw()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::clear();
     drawBackground();
-
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
     drawMenuCurve();
-    headerTexture.bind();
-    drawTexturedQuad(90, 128, 602, 640);
+    render::sprite(*headerPicture, {90, 128, 602, 640}, render::screenFrame());
 
     if (ring.atRest())
         drawUnderline();
@@ -103,5 +97,5 @@ void MainMenu::draw()
 void MainMenu::drawUnderline() const
 {
     const MenuItem* item = items[items.selected];
-    drawRedLine(item->x, underlineY, float(gameFont->textWidth(item->text)));
+    render::underline(item->x, underlineY, float(gameFont->textWidth(item->text)));
 }

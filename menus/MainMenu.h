@@ -7,7 +7,7 @@
 #include "core/TimedKey.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
-#include "platform/Texture.h"
+#include "platform/Sprite.h"
 
 // The screen after start-up and after every game: four entries on the right
 // arc of a large ring that Up and Down turn, so the chosen entry comes to the
@@ -41,5 +41,5 @@ private:
     std::unique_ptr<Mode> choose(int entry, uint32_t now);
     void drawUnderline() const;
 
-    static platform::Texture headerTexture;
+    static const platform::Sprite* headerPicture;
 };

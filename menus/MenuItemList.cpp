@@ -1,6 +1,7 @@
 #include "menus/MenuItemList.h"
 
 #include "core/Globals.h"
+#include "render/Text.h"
 
 MenuItemList::MenuItemList(int size) : size(size), entries_(static_cast<size_t>(size)) {}
 
@@ -16,5 +17,5 @@ void MenuItemList::print() const
 {
     for (const auto& entry : entries_)
         if (entry)
-            gameFont->printLeft(static_cast<int>(entry->x), static_cast<int>(entry->y), entry->text, 1);
+            render::printLeft(static_cast<int>(entry->x), static_cast<int>(entry->y), entry->text, 1);
 }

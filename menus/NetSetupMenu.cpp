@@ -1,6 +1,5 @@
 #include "menus/NetSetupMenu.h"
 
-#include <GL/gl.h>
 #include <iostream>
 
 #include "core/Arena.h"
@@ -11,6 +10,8 @@
 #include "effects/Background.h"
 #include "menus/MenuArt.h"
 #include "platform/Error.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
 
 using platform::Key;
 
@@ -216,12 +217,9 @@ void NetSetupMenu::showFailure(const std::string& text)
 
 void NetSetupMenu::draw()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::clear();
     drawBackground();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
-    gameFont->printCenter(screenWidth / 2, 40, "Network Game Setup", 1);
+    render::printCenter(screenWidth / 2, 40, "Network Game Setup", 1);
     drawMenuCurve();
     if (ring.atRest() || editField != EditField::None)
         drawUnderline();
@@ -234,20 +232,20 @@ void NetSetupMenu::drawUnderline()
 {
     switch (editField) {
     case EditField::PlayerName:
-        drawRedLine(float(settingsX + gameFont->textWidth("Player Name: ")), 372,
-                    float(gameFont->textWidth(playerName)));
+        render::underline(float(settingsX + gameFont->textWidth("Player Name: ")), 372,
+                          float(gameFont->textWidth(playerName)));
         break;
     case EditField::ServerAddress:
-        drawRedLine(float(settingsX + gameFont->textWidth("Server IP: ")), 402,
-                    float(gameFont->textWidth(serverAddress)));
+        render::underline(float(settingsX + gameFont->textWidth("Server IP: ")), 402,
+                          float(gameFont->textWidth(serverAddress)));
         break;
     case EditField::FragLimit:
-        drawRedLine(float(settingsX + gameFont->textWidth("Frag Limit: ")), 402,
-                    float(gameFont->textWidth(formatNumber("", fragLimit))));
+        render::underline(float(settingsX + gameFont->textWidth("Frag Limit: ")), 402,
+                          float(gameFont->textWidth(formatNumber("", fragLimit))));
         break;
     case EditField::None: {
         const MenuItem* item = currentList().selectedItem();
-        drawRedLine(item->x, 399, float(gameFont->textWidth(item->text)));
+        render::underline(item->x, 399, float(gameFont->textWidth(item->text)));
         break;
     }
     }
@@ -257,9 +255,9 @@ void NetSetupMenu::drawSettings() const
 {
     if (page == Page::Top)
         return;
-    gameFont->printLeft(settingsX, 350, "Player Name: " + playerName, 1);
+    render::printLeft(settingsX, 350, "Player Name: " + playerName, 1);
     if (page == Page::Host)
-        gameFont->printLeft(settingsX, 380, "Frag Limit: " + formatNumber("", fragLimit), 1);
+        render::printLeft(settingsX, 380, "Frag Limit: " + formatNumber("", fragLimit), 1);
     else
-        gameFont->printLeft(settingsX, 380, "Server IP: " + serverAddress, 1);
+        render::printLeft(settingsX, 380, "Server IP: " + serverAddress, 1);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/Screen.h"
-#include "core/ScreenMessage.h"
+#include "render/ScreenMessage.h"
 #include "core/TimedKey.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"

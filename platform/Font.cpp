@@ -48,7 +48,7 @@ int nextPowerOfTwo(int value)
 } // namespace
 
 struct Font::Atlas {
-    GLuint texture = 0;
+    Texture texture;
     int lineHeight = 0;
     std::array<Glyph, lastGlyph - firstGlyph + 1> glyphs{};
 
@@ -114,8 +114,9 @@ Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atl
         SDL_FreeSurface(rendered[i]);
     }
 
-    glGenTextures(1, &atlas_->texture);
-    glBindTexture(GL_TEXTURE_2D, atlas_->texture);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -123,6 +124,7 @@ Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atl
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasWidth, atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, sheet->pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     SDL_FreeSurface(sheet);
+    atlas_->texture = Texture::adopt(id, atlasWidth, atlasHeight);
 }
 
 // The atlas texture lives until the program ends, like every other texture.
@@ -147,28 +149,11 @@ int Font::textWidth(const std::string& text) const
     return widest;
 }
 
-void Font::printLeft(int x, int y, const std::string& text, int extraSpacing) const
-{
-    print(Align::Left, x, y, text, extraSpacing);
-}
+const Texture& Font::texture() const { return atlas_->texture; }
 
-void Font::printCenter(int x, int y, const std::string& text, int extraSpacing) const
+std::vector<GlyphQuad> Font::layout(Align align, int x, int y, const std::string& text, int extraSpacing) const
 {
-    print(Align::Center, x, y, text, extraSpacing);
-}
-
-void Font::printRight(int x, int y, const std::string& text, int extraSpacing) const
-{
-    print(Align::Right, x, y, text, extraSpacing);
-}
-
-void Font::print(Align align, int x, int y, const std::string& text, int extraSpacing) const
-{
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glBindTexture(GL_TEXTURE_2D, atlas_->texture);
-    glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
+    std::vector<GlyphQuad> quads;
     int top = y;
     for (const std::string& line : splitLines(text)) {
         int width = lineWidth(line);
@@ -177,18 +162,13 @@ void Font::print(Align align, int x, int y, const std::string& text, int extraSp
             const Glyph* glyph = atlas_->glyph(c);
             if (!glyph)
                 continue;
-            float left = float(pen), right = float(pen + glyph->width);
-            float upper = float(top), lower = float(top + glyph->height);
-            glTexCoord2f(glyph->u0, glyph->v0); glVertex2f(left, upper);
-            glTexCoord2f(glyph->u1, glyph->v0); glVertex2f(right, upper);
-            glTexCoord2f(glyph->u1, glyph->v1); glVertex2f(right, lower);
-            glTexCoord2f(glyph->u0, glyph->v1); glVertex2f(left, lower);
+            quads.push_back({float(pen), float(top), float(pen + glyph->width), float(top + glyph->height),
+                             glyph->u0, glyph->v0, glyph->u1, glyph->v1});
             pen += glyph->advance;
         }
         top += atlas_->lineHeight + extraSpacing;
     }
-    glEnd();
-    glColor3f(1, 1, 1);
+    return quads;
 }
 
 } // namespace platform

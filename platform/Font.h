@@ -2,13 +2,24 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/Texture.h"
 
 namespace platform {
 
-// A TrueType font rendered once into a glyph atlas texture. Printing draws
-// textured quads in screen coordinates with the model-view reset; every line of
-// a text is aligned on its own and "\n" moves down by lineHeight() plus the
-// extra spacing. Text is drawn white; the colour is left white afterwards.
+// Where one glyph of a laid-out text goes on screen and where it lies in the
+// font's atlas texture.
+struct GlyphQuad {
+    float left, top, right, bottom;
+    float u0, v0, u1, v1;
+};
+
+enum class Align { Left, Center, Right };
+
+// A TrueType font rendered once into a glyph atlas texture of white glyphs. Laying out a text gives the screen
+// rectangles of its glyphs: every line is aligned on its own at x, and "\n"
+// moves down by lineHeight() plus the extra spacing.
 class Font {
 public:
     Font(const std::string& path, int pixelSize);
@@ -16,17 +27,14 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    void printLeft(int x, int y, const std::string& text, int extraSpacing = 1) const;
-    void printCenter(int x, int y, const std::string& text, int extraSpacing = 1) const;
-    void printRight(int x, int y, const std::string& text, int extraSpacing = 1) const;
+    std::vector<GlyphQuad> layout(Align align, int x, int y, const std::string& text, int extraSpacing = 1) const;
+    const Texture& texture() const;
 
     // Width of the widest line, in pixels.
     int textWidth(const std::string& text) const;
     int lineHeight() const;
 
 private:
-    enum class Align { Left, Center, Right };
-    void print(Align align, int x, int y, const std::string& text, int extraSpacing) const;
     int lineWidth(const std::string& line) const;
 
     struct Atlas;

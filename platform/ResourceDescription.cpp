@@ -66,13 +66,17 @@ ResourceEntry parseLine(const std::string& text, const std::string& fileName, in
         entry.kind = ResourceEntry::Kind::Texture;
         if (right.size() != 1)
             fail(fileName, line, "unexpected text after the texture's file name");
+    } else if (left[0] == "atlas") {
+        entry.kind = ResourceEntry::Kind::Atlas;
+        if (right.size() != 1)
+            fail(fileName, line, "unexpected text after the atlas table's file name");
     } else if (left[0] == "font") {
         entry.kind = ResourceEntry::Kind::Font;
         if (right.size() != 2)
             fail(fileName, line, "a font needs its file name and size=<pixels>");
         entry.size = parseFontSize(right[1], fileName, line);
     } else {
-        fail(fileName, line, "unknown resource kind '" + left[0] + "' (expected texture or font)");
+        fail(fileName, line, "unknown resource kind '" + left[0] + "' (expected texture, font or atlas)");
     }
     return entry;
 }

@@ -7,7 +7,7 @@ namespace platform {
 
 // One line of resource.dat.
 struct ResourceEntry {
-    enum class Kind { Texture, Font };
+    enum class Kind { Texture, Font, Atlas };
     Kind kind = Kind::Texture;
     std::string name;
     std::string path;   // relative to the folder of resource.dat
@@ -18,6 +18,7 @@ struct ResourceEntry {
 // Parses the text of a resource description. Lines are
 //   texture <name> = <path>
 //   font <name> = <path> size=<pixels>
+//   atlas <name> = <path of an atlas table>
 // with '#' starting a comment. A malformed line or a name given twice throws
 // Error naming the file and the line number. Kept apart from ResourceManager so
 // that the parser links without SDL and OpenGL (the fuzz targets need that).

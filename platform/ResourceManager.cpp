@@ -1,5 +1,7 @@
 #include "platform/ResourceManager.h"
 
+#include <filesystem>
+
 #include "platform/Error.h"
 #include "platform/File.h"
 
@@ -13,15 +15,41 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string normalised(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+const char* kindName(ResourceEntry::Kind kind)
+{
+    switch (kind) {
+    case ResourceEntry::Kind::Texture:
+        return "texture";
+    case ResourceEntry::Kind::Font:
+        return "font";
+    case ResourceEntry::Kind::Atlas:
+        return "atlas";
+    }
+    return "resource";
+}
+
+std::string readText(const std::string& path)
+{
+    InputFile file(path);
+    std::vector<uint8_t> bytes = file.readAll();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+Sprite wholeTexture(const Texture& texture)
+{
+    Sprite sprite{texture, texture.width(), texture.height(), {}};
+    sprite.pieces.push_back({0, 0, float(texture.width()), float(texture.height()), 0, 0, 1, 1});
+    return sprite;
+}
+
 } // namespace
 
 ResourceManager::ResourceManager(const std::string& descriptionPath)
     : descriptionPath_(descriptionPath), folder_(folderOf(descriptionPath))
 {
-    InputFile file(descriptionPath);
-    std::vector<uint8_t> bytes = file.readAll();
-    std::string text(bytes.begin(), bytes.end());
-    for (ResourceEntry& entry : parseResourceDescription(text, descriptionPath))
+    for (ResourceEntry& entry : parseResourceDescription(readText(descriptionPath), descriptionPath))
         entries_[entry.name] = entry;
 }
 
@@ -34,7 +62,7 @@ const ResourceEntry& ResourceManager::entry(const std::string& name, ResourceEnt
         throw Error("Resource '" + name + "' not found in " + descriptionPath_);
     if (found->second.kind != kind)
         throw Error(descriptionPath_ + ":" + std::to_string(found->second.line) + ": resource '" + name +
-                    "' is not a " + (kind == ResourceEntry::Kind::Texture ? "texture" : "font"));
+                    "' is not a " + kindName(kind));
     return found->second;
 }
 
@@ -53,6 +81,57 @@ Texture ResourceManager::texture(const std::string& name)
     Texture loaded = Texture::loadPng(resolve(entry(name, ResourceEntry::Kind::Texture)));
     textures_[name] = loaded;
     return loaded;
+}
+
+const Sprite& ResourceManager::sprite(const std::string& name)
+{
+    auto cached = sprites_.find(name);
+    if (cached != sprites_.end())
+        return cached->second;
+    const std::string path = normalised(resolve(entry(name, ResourceEntry::Kind::Texture)));
+    readAtlasTables();
+    auto place = atlasPlaces_.find(path);
+    Sprite loaded = place != atlasPlaces_.end() ? spriteFromAtlas(place->second.first, *place->second.second)
+                                                : wholeTexture(Texture::loadPng(path));
+    return sprites_[name] = loaded;
+}
+
+// The tables are small text files; reading them all at once costs nothing,
+// unlike decoding a sheet, which waits until a picture in it is wanted.
+void ResourceManager::readAtlasTables()
+{
+    if (atlasTablesRead_)
+        return;
+    atlasTablesRead_ = true;
+    for (const auto& [name, entry] : entries_) {
+        if (entry.kind != ResourceEntry::Kind::Atlas)
+            continue;
+        const std::string path = resolve(entry);
+        atlases_.push_back({folderOf(path), parseAtlasTable(readText(path), path), {}});
+    }
+    for (size_t i = 0; i < atlases_.size(); ++i)
+        for (const AtlasEntry& source : atlases_[i].table.entries)
+            atlasPlaces_.emplace(normalised(atlases_[i].folder + source.source), std::make_pair(i, &source));
+}
+
+Sprite ResourceManager::spriteFromAtlas(size_t index, const AtlasEntry& entry)
+{
+    Atlas& atlas = atlases_[index];
+    if (!atlas.sheet.isLoaded()) {
+        const std::string sheetPath = atlas.folder + atlas.table.sheet;
+        atlas.sheet = Texture::loadPng(sheetPath);
+        if (atlas.sheet.width() != atlas.table.width || atlas.sheet.height() != atlas.table.height)
+            throw Error("Atlas sheet '" + sheetPath + "' is " + std::to_string(atlas.sheet.width()) + "x" +
+                        std::to_string(atlas.sheet.height()) + ", but its table says " +
+                        std::to_string(atlas.table.width) + "x" + std::to_string(atlas.table.height));
+    }
+    Sprite sprite{atlas.sheet, entry.width, entry.height, {}};
+    const float sheetWidth = float(atlas.table.width), sheetHeight = float(atlas.table.height);
+    for (const AtlasPiece& p : entry.pieces)
+        sprite.pieces.push_back({float(p.left), float(p.top), float(p.left + p.width), float(p.top + p.height),
+                                 p.sheetX / sheetWidth, p.sheetY / sheetHeight, (p.sheetX + p.width) / sheetWidth,
+                                 (p.sheetY + p.height) / sheetHeight});
+    return sprite;
 }
 
 Font* ResourceManager::font(const std::string& name)

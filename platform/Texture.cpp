@@ -34,6 +34,5 @@ Texture Texture::loadPng(const std::string& path)
     return texture;
 }
 
-void Texture::bind() const { glBindTexture(GL_TEXTURE_2D, id_); }
-
 } // namespace platform
+

@@ -11,8 +11,9 @@ public:
     Texture() = default;
 
     static Texture loadPng(const std::string& path);
+    // Takes over a texture made elsewhere in this layer (a font's glyph sheet).
+    static Texture adopt(unsigned int id, int width, int height) { return Texture(id, width, height); }
 
-    void bind() const;
     bool isLoaded() const { return id_ != 0; }
     unsigned int id() const { return id_; }
     int width() const { return width_; }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a source file includes one from a layer above its own, when SDL
-# or Asio is included outside platform/, or when anything but the frame loop
+# or Asio is included outside platform/, when OpenGL is used outside platform/
+# and render/ (the drawing layer), or when anything but the frame loop
 # reads the keyboard, pads or clock or calls the display or the audio device
 # itself. The layers, lowest first; each may include only itself and those
 # before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform core effects world game duel menus app)
+layers=(platform core render effects world game duel menus app)
 
 rank() {
     local i
@@ -39,6 +40,16 @@ for layer in "${layers[@]}"; do
     done
 done
 
+# Only the drawing layer and platform/ talk to OpenGL; main.cpp is checked too.
+gl_use='(#include <GL/|\bgl[A-Z][A-Za-z0-9]*\(|\bGL_[A-Z0-9_]+)'
+for file in main.cpp $(find "${layers[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
+    case "$file" in platform/* | render/*) continue ;; esac
+    while IFS=: read -r line text; do
+        echo "$file:$line: $text (only render/ and platform/ call OpenGL)"
+        failures=$((failures + 1))
+    done < <(grep -nE "$gl_use" "$file" || true)
+done
+
 # Only app/, the frame loop and start-up, calls the devices above platform/.
 device_call='(Keyboard|Clock|Audio|Gamepad|Display)::[a-zA-Z]+\('
 below_app=("${layers[@]:1:${#layers[@]}-2}")
@@ -53,4 +64,4 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures place(s) break the layering" >&2
     exit 1
 fi
-echo "layers: every include points down, and only the frame loop reads input and time"
+echo "layers: every include points down, only render/ and platform/ call OpenGL, and only the frame loop reads input and time"

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "render/Text.h"
 #include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/Messages.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;
@@ -47,7 +49,7 @@ Packet withInt(Packet packet, size_t offset, int32_t value)
 std::vector<uint8_t> readBlock(int left, int top, int width, int height)
 {
     std::vector<uint8_t> pixels(size_t(width * height * 4));
-    glFinish();
+    render::finish();
     glReadPixels(left, 768 - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
@@ -343,7 +345,7 @@ TEST_F(DuelClientTest, ScoresReadFromTheJoiningSideAndTheScoreboardShowsThemSo)
     game().drawScoreboard();
     const auto drawn = readBlock(600, 0, 424, 80);
     clearScreen();
-    gameFont->printRight(1018, 6, "Me: 5\nHost: 3", 1);
+    render::printRight(1018, 6, "Me: 5\nHost: 3", 1);
     EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
 }
 

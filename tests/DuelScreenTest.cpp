@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/Text.h"
 #include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelGame.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;
@@ -33,7 +35,7 @@ struct Rgb {
 Rgb sumBlock(int left, int top, int width, int height)
 {
     std::vector<uint8_t> pixels(size_t(width * height * 4));
-    glFinish();
+    render::finish();
     glReadBuffer(GL_BACK);
     glReadPixels(left, 768 - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     Rgb sum;
@@ -50,7 +52,7 @@ long brightness(const Rgb& sum) { return sum.r + sum.g + sum.b; }
 std::vector<uint8_t> readBlock(int left, int top, int width, int height)
 {
     std::vector<uint8_t> pixels(size_t(width * height * 4));
-    glFinish();
+    render::finish();
     glReadPixels(left, 768 - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
@@ -214,10 +216,10 @@ TEST_F(DuelScreenTest, TheScoreboardPutsTheLocalPlayerFirstRightAlignedAt1018)
     const auto drawn = readBlock(600, 0, 424, 80);
 
     clearScreen();
-    gameFont->printRight(1018, 6, "Alice: 3\nBob: 12", 1);
+    render::printRight(1018, 6, "Alice: 3\nBob: 12", 1);
     EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
     clearScreen();
-    gameFont->printRight(1018, 6, "Bob: 12\nAlice: 3", 1);
+    render::printRight(1018, 6, "Bob: 12\nAlice: 3", 1);
     EXPECT_NE(drawn, readBlock(600, 0, 424, 80));
 }
 

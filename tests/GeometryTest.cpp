@@ -54,6 +54,12 @@ GLuint makeStripedTexture(const std::vector<uint32_t>& rowsRgba)
     return id;
 }
 
+// The whole of a texture made here, as the game's pictures are handed out.
+platform::Sprite wholeSprite(GLuint id, int height)
+{
+    return {platform::Texture::adopt(id, 1, height), 1, height, {{0, 0, 1, float(height), 0, 0, 1, 1}}};
+}
+
 bool same(Pixel p, uint8_t r, uint8_t g, uint8_t b) { return p.r == r && p.g == g && p.b == b; }
 
 // True when a pixel of the given colour lies within 3 px of (x, y); line
@@ -201,9 +207,9 @@ TEST(PolarVectorAddition, SumsThroughComponents)
 TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 {
     texture = makeStripedTexture({0xff0000ff, 0x0000ffff}); // top red, bottom blue
+    const platform::Sprite picture = wholeSprite(texture, 2);
     Probe probe(0.0f, 0.0f, 16.0f, 4.0f);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_FALSE(same(readPixel(512, 384), 0, 0, 0));
     EXPECT_TRUE(same(readPixel(522, 384), 255, 0, 0)); // facing 0 degrees: +x
     EXPECT_TRUE(same(readPixel(502, 384), 0, 0, 255));
@@ -211,8 +217,7 @@ TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 
     testing_support::clearScreen();
     probe.angle = 90.0f; // clockwise on screen: facing down
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_TRUE(same(readPixel(512, 394), 255, 0, 0));
     EXPECT_TRUE(same(readPixel(512, 374), 0, 0, 255));
 }
@@ -220,10 +225,10 @@ TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 TEST_F(SpriteDrawing, DeadObjectDrawsNothing)
 {
     texture = makeStripedTexture({0xffffffff});
+    const platform::Sprite picture = wholeSprite(texture, 1);
     Probe probe(0.0f, 0.0f, 16.0f, 4.0f);
     probe.dead = true;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_TRUE(same(readPixel(512, 384), 0, 0, 0));
 }
 
@@ -232,9 +237,9 @@ TEST_F(SpriteDrawing, DeadObjectDrawsNothing)
 TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 {
     texture = makeStripedTexture({0xffffffff});
+    const platform::Sprite picture = wholeSprite(texture, 1);
     Probe probe(512.5f, 0.0f, 16.0f, 4.0f);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_TRUE(same(readPixel(1015, 384), 255, 255, 255));
     EXPECT_TRUE(same(readPixel(8, 384), 255, 255, 255));
     EXPECT_FLOAT_EQ(probe.x, 512.5f);
@@ -242,8 +247,7 @@ TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
     probe.wrapPosition();
     EXPECT_FLOAT_EQ(probe.x, -511.5f);
     testing_support::clearScreen();
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_TRUE(same(readPixel(8, 384), 255, 255, 255));
     EXPECT_TRUE(same(readPixel(1015, 384), 255, 255, 255));
 }
@@ -251,11 +255,11 @@ TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 TEST_F(SpriteDrawing, CornerObjectIsDrawnFourTimesInOutlineOrder)
 {
     texture = makeStripedTexture({0x00000000}); // invisible sprite: only outlines show
+    const platform::Sprite picture = wholeSprite(texture, 1);
     showCollisionBounds = true;
     // Centre at screen (10, 10); the copies sit at (1034, 10), (10, 778), (1034, 778).
     Probe probe(-502.0f, -374.0f, 30.0f, 25.0f);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_TRUE(colourNear(35, 10, 0, 255, 0));      // first copy: green
     EXPECT_TRUE(colourNear(1009, 10, 0, 0, 255));    // across x: blue
     EXPECT_TRUE(colourNear(10, 753, 255, 0, 0));     // across y: red
@@ -267,13 +271,12 @@ TEST_F(SpriteDrawing, CornerObjectIsDrawnFourTimesInOutlineOrder)
 TEST_F(SpriteDrawing, OutlinesOnlyWhenCollisionBoundsAreShown)
 {
     texture = makeStripedTexture({0x00000000});
+    const platform::Sprite picture = wholeSprite(texture, 1);
     Probe probe(0.0f, 0.0f, 30.0f, 25.0f);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_FALSE(colourNear(537, 384, 0, 255, 0));
     showCollisionBounds = true;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    probe.drawSprite();
+    probe.drawSprite(picture);
     EXPECT_TRUE(colourNear(537, 384, 0, 255, 0));
     EXPECT_TRUE(colourNear(542, 384, 0, 0, 255)); // the sprite square
 }

@@ -8,6 +8,7 @@
 #include "game/HighScoreTable.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "render/Canvas.h"
 #include "support/Frames.h"
 
 using platform::Clock;
@@ -27,7 +28,7 @@ int countPixels(Rect rect, Test test)
 {
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> pixels(size_t(width * height) * 4);
-    glFinish();
+    render::finish();
     glReadBuffer(GL_BACK);
     glReadPixels(rect.left, 768 - rect.bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     int count = 0;

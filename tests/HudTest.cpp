@@ -7,6 +7,7 @@
 #include "game/Hud.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
+#include "render/Canvas.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::vector<uint8_t> readRect(Rect rect)
 {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     std::vector<uint8_t> pixels(size_t(width * height) * 3);
-    glFinish();
+    render::finish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(rect.left, 768 - rect.bottom, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

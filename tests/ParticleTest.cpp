@@ -9,6 +9,7 @@
 #include "effects/BulletTrail.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 #include "world/GameObject.h"
 
@@ -58,7 +59,7 @@ void spreadOverGrid(ParticleSystem& effect)
 std::vector<int> litCells()
 {
     std::vector<uint8_t> frame(1024 * 768 * 4);
-    glFinish();
+    render::finish();
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
     std::vector<int> lit;

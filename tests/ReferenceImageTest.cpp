@@ -28,6 +28,7 @@
 #include "platform/Error.h"
 #include "platform/Image.h"
 #include "platform/Paths.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Image;
@@ -76,7 +77,7 @@ Image readFrame()
 {
     const size_t rowBytes = size_t(frameWidth) * 4;
     std::vector<uint8_t> bottomUp(rowBytes * frameHeight);
-    glFinish();
+    render::finish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());

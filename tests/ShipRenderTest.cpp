@@ -7,6 +7,7 @@
 
 #include "core/Angles.h"
 #include "platform/Clock.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 #include "world/Ship.h"
 
@@ -26,7 +27,7 @@ class ScreenRows {
 public:
     explicit ScreenRows(int top) : top_(top), pixels_(1024 * (768 - top))
     {
-        glFinish();
+        render::finish();
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, 1024, 768 - top, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
     }

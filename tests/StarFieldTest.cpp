@@ -192,14 +192,14 @@ TEST(BackgroundTextures, SecondLoadLoadsNothing)
     // A resource description without a single texture: any load would throw.
     const std::string path = ::testing::TempDir() + "/empty_resource.dat";
     std::ofstream(path) << "# nothing here\n";
-    const unsigned int starTexture = StarField::starTexture.id();
+    const platform::Sprite* star = StarField::starPicture;
     platform::ResourceManager* real = resourceManager;
     platform::ResourceManager empty(path);
     resourceManager = &empty;
     EXPECT_NO_THROW(loadBackgroundTextures());
     resourceManager = real;
-    EXPECT_EQ(StarField::starTexture.id(), starTexture);
-    EXPECT_TRUE(StarField::starTexture.isLoaded());
-    EXPECT_TRUE(StarField::imageTextures[0].isLoaded());
-    EXPECT_TRUE(StarField::imageTextures[1].isLoaded());
+    EXPECT_EQ(StarField::starPicture, star);
+    EXPECT_NE(StarField::starPicture, nullptr);
+    EXPECT_NE(StarField::imagePictures[0], nullptr);
+    EXPECT_NE(StarField::imagePictures[1], nullptr);
 }

@@ -1,13 +1,15 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "render/Text.h"
 #include "core/Globals.h"
-#include "core/ScreenMessage.h"
+#include "render/ScreenMessage.h"
 #include "core/Text.h"
 #include "core/TimedKey.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;
@@ -22,7 +24,7 @@ namespace {
 std::pair<int, int> litColumns(int top, int bottom)
 {
     std::vector<uint8_t> rows(1024 * (bottom - top) * 4);
-    glFinish();
+    render::finish();
     glReadPixels(0, 768 - bottom, 1024, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     int left = 1024, right = -1;
     for (int row = 0; row < bottom - top; ++row)
@@ -104,7 +106,7 @@ TEST(FontRendering, CentredLinesAreEachCentredOnX)
 {
     clearScreen();
     const std::string text = "Game Over\n\nPress R to restart";
-    gameFont->printCenter(512, 100, text, 1);
+    render::printCenter(512, 100, text, 1);
     int line = gameFont->lineHeight() + 1;
 
     auto [firstLeft, firstRight] = litColumns(100, 100 + line);
@@ -121,8 +123,8 @@ TEST(FontRendering, CentredLinesAreEachCentredOnX)
 TEST(FontRendering, LeftAndRightAlignmentAnchorTheLineEnds)
 {
     clearScreen();
-    gameFont->printLeft(100, 300, "Shields", 1);
-    gameFont->printRight(900, 400, "Ammo", 1);
+    render::printLeft(100, 300, "Shields", 1);
+    render::printRight(900, 400, "Ammo", 1);
     auto [left, leftEnd] = litColumns(300, 300 + gameFont->lineHeight());
     auto [rightStart, right] = litColumns(400, 400 + gameFont->lineHeight());
     EXPECT_NEAR(left, 100, 3);

@@ -33,14 +33,14 @@ platform::Sound burstSound(int sizeClass)
 
 } // namespace
 
-std::array<platform::Texture, Asteroid::textureCount> Asteroid::textures_;
+std::array<const platform::Sprite*, Asteroid::textureCount> Asteroid::pictures_;
 
 void Asteroid::loadTextures()
 {
-    if (textures_[0].isLoaded())
+    if (pictures_[0])
         return;
     for (int i = 0; i < textureCount; ++i)
-        textures_[i] = resourceManager->texture(textureNames[i]);
+        pictures_[i] = &resourceManager->sprite(textureNames[i]);
 }
 
 Asteroid::Asteroid()
@@ -79,8 +79,7 @@ void Asteroid::update(float dt)
 
 void Asteroid::draw()
 {
-    textures_[textureIndex].bind();
-    drawSprite();
+    drawSprite(*pictures_[textureIndex]);
     fragments.draw();
 }
 

@@ -42,5 +42,5 @@ private:
     static void loadTextures();
 
     // Indexed by textureIndex; loaded by the first asteroid.
-    static std::array<platform::Texture, textureCount> textures_;
+    static std::array<const platform::Sprite*, textureCount> pictures_;
 };

@@ -15,7 +15,7 @@ constexpr int trailRate = 75;
 
 } // namespace
 
-platform::Texture Bullet::texture_;
+const platform::Sprite* Bullet::picture_ = nullptr;
 
 Bullet::Bullet(const GameObject& shooter, float r, float g, float b)
 {
@@ -39,8 +39,8 @@ Bullet::Bullet(float startX, float startY, float direction, float speed, float r
 
 void Bullet::setUp(float r, float g, float b)
 {
-    if (!texture_.isLoaded())
-        texture_ = resourceManager->texture("Graphics/bullet");
+    if (!picture_)
+        picture_ = &resourceManager->sprite("Graphics/bullet");
     halfSize = 18.0f;
     collision.init(this, 10.0f);
     trail.owner = this;
@@ -65,10 +65,11 @@ void Bullet::update(float dt)
     trail.update(dt);
 }
 
-void Bullet::draw()
+void Bullet::draw() { drawTinted(render::white); }
+
+void Bullet::drawTinted(render::Colour tint)
 {
-    texture_.bind();
-    drawSprite();
+    drawSprite(*picture_, tint);
     trail.draw();
 }
 

@@ -19,6 +19,8 @@ public:
 
     void update(float dt) override;
     void draw() override;
+    // The bullet in a colour of the shooter's (the flying UFO's are red).
+    void drawTinted(render::Colour tint);
     void hit() override;        // expires; still live until the next update
     bool isDead() override;     // past its lifetime; also stops the trail
     bool isFinished() override; // dead and the trail has faded
@@ -29,8 +31,8 @@ public:
     BulletTrail trail;
 
 private:
-    static platform::Texture texture_; // "Graphics/bullet", loaded by the first bullet
+    static const platform::Sprite* picture_; // "Graphics/bullet", loaded by the first bullet
 
-    // What both constructors share: texture, size, collision circle and trail.
+    // What both constructors share: picture, size, collision circle and trail.
     void setUp(float r, float g, float b);
 };

@@ -1,26 +1,23 @@
 #include "world/CollisionCircle.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/Globals.h"
+#include "render/Canvas.h"
 #include "world/GameObject.h"
 
 namespace {
 
 float length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
 
-struct Colour {
-    float r, g, b;
-};
-
 // Each copy of a wrapped sprite gets its own outline colour, so the copies can
 // be told apart on screen: first, across x, across y, corner.
-constexpr std::array<Colour, 4> copyColours{{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {1, 1, 0}}};
+constexpr std::array<render::Colour, 4> copyColours{{{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}}};
 
 constexpr int circleSegments = 20;
 
@@ -64,29 +61,16 @@ bool CollisionCircle::overlaps(const CollisionCircle& other) const
     return radius + other.radius > d;
 }
 
-void CollisionCircle::drawBounds(int copyIndex) const
+void CollisionCircle::drawBounds(const render::Transform& frame, int copyIndex) const
 {
     if (!showCollisionBounds)
         return;
-    glDisable(GL_TEXTURE_2D);
-    const Colour& colour = copyColours[static_cast<size_t>(copyIndex) % copyColours.size()];
-    glColor3f(colour.r, colour.g, colour.b);
-    glLineWidth(2.0f);
-    glBegin(GL_LINE_LOOP);
+    std::vector<render::Point> circle;
     for (int i = 0; i < circleSegments; ++i) {
         const float a = static_cast<float>(i * 18) * degreesToRadians;
-        glVertex2f(radius * std::cos(a), radius * std::sin(a));
+        circle.push_back({radius * std::cos(a), radius * std::sin(a)});
     }
-    glEnd();
-
+    render::lineLoop(circle, frame, copyColours[static_cast<size_t>(copyIndex) % copyColours.size()], 2.0f);
     const float h = owner->halfSize;
-    glColor3f(0, 0, 1);
-    glBegin(GL_LINE_LOOP);
-    glVertex2f(-h, -h);
-    glVertex2f(h, -h);
-    glVertex2f(h, h);
-    glVertex2f(-h, h);
-    glEnd();
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1, 1, 1);
+    render::lineLoop({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, frame, {0, 0, 1, 1}, 2.0f);
 }

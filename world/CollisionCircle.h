@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/Transform.h"
+
 class GameObject;
 
 // The collision shape of a world object: a circle around the owner's position.
@@ -14,8 +16,8 @@ public:
     bool overlaps(const CollisionCircle& other) const;
 
     // Outlines the circle and the owner's sprite square for copy k of a sprite,
-    // when showCollisionBounds is set.
-    void drawBounds(int copyIndex) const;
+    // drawn in the copy's frame, when showCollisionBounds is set.
+    void drawBounds(const render::Transform& frame, int copyIndex) const;
 
     float radius = 0.0f;
     GameObject* owner = nullptr;

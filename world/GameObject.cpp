@@ -1,8 +1,6 @@
 #include "world/GameObject.h"
 
-#include <GL/gl.h>
-
-#include "core/Quad.h"
+#include "render/Canvas.h"
 
 GameObject::GameObject() = default;
 
@@ -33,29 +31,27 @@ bool GameObject::straddlesY() const
 }
 
 // Copies are numbered in the order drawn; each number has its outline colour.
-void GameObject::drawSprite()
+void GameObject::drawSprite(const platform::Sprite& picture, render::Colour colour, render::Blend blend)
 {
     if (isDead())
         return;
     const bool acrossX = straddlesX();
     const bool acrossY = straddlesY();
     int copy = 0;
-    drawCopy(0.0f, 0.0f, copy++);
+    drawCopy(picture, colour, blend, 0.0f, 0.0f, copy++);
     if (acrossX)
-        drawCopy(wrapOffsetX(), 0.0f, copy++);
+        drawCopy(picture, colour, blend, wrapOffsetX(), 0.0f, copy++);
     if (acrossY)
-        drawCopy(0.0f, wrapOffsetY(), copy++);
+        drawCopy(picture, colour, blend, 0.0f, wrapOffsetY(), copy++);
     if (acrossX && acrossY)
-        drawCopy(wrapOffsetX(), wrapOffsetY(), copy);
-    glColor3f(1, 1, 1);
+        drawCopy(picture, colour, blend, wrapOffsetX(), wrapOffsetY(), copy);
 }
 
-void GameObject::drawCopy(float offsetX, float offsetY, int copyIndex)
+void GameObject::drawCopy(const platform::Sprite& picture, render::Colour colour, render::Blend blend, float offsetX,
+                          float offsetY, int copyIndex)
 {
-    const float h = halfSize;
-    glLoadIdentity();
-    glTranslatef(x + offsetX + arenaHalfWidth, y + offsetY + arenaHalfHeight, 0.0f);
-    glRotatef(angle + 90.0f, 0.0f, 0.0f, 1.0f);
-    drawTexturedQuad(-h, -h, h, h);
-    collision.drawBounds(copyIndex);
+    const render::Transform frame =
+        render::Transform::at(x + offsetX + arenaHalfWidth, y + offsetY + arenaHalfHeight).rotated(angle + 90.0f);
+    render::centredSprite(picture, halfSize, frame, colour, blend);
+    collision.drawBounds(frame, copyIndex);
 }

@@ -2,6 +2,8 @@
 
 #include "core/Arena.h"
 #include "core/Body.h"
+#include "platform/Sprite.h"
+#include "render/Colour.h"
 #include "world/CollisionCircle.h"
 
 // Base of everything that flies in the arena. Positions are pixels from the
@@ -24,9 +26,11 @@ public:
     // True when this object is alive and its circle overlaps the other circle.
     bool collidesWith(const CollisionCircle& other);
 
-    // Draws the square sprite with the bound texture and the current colour,
-    // plus its copies across the edges it straddles (up to four in a corner).
-    void drawSprite();
+    // Draws the picture as a square of halfSize about the object, turned by its
+    // angle, plus its copies across the edges it straddles (up to four in a
+    // corner).
+    void drawSprite(const platform::Sprite& picture, render::Colour colour = render::white,
+                    render::Blend blend = render::Blend::Over);
 
     // Brings a position that has left the arena in again from the opposite
     // edge; every object calls it after it moves, so the world wraps the same
@@ -44,5 +48,6 @@ public:
 
 private:
     // One copy of the sprite, shifted by the given offset, and its outline.
-    void drawCopy(float offsetX, float offsetY, int copyIndex);
+    void drawCopy(const platform::Sprite& picture, render::Colour colour, render::Blend blend, float offsetX,
+                  float offsetY, int copyIndex);
 };

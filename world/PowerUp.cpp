@@ -1,13 +1,12 @@
 #include "world/PowerUp.h"
 
-#include <GL/gl.h>
 #include <cstdlib>
 
 #include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
-#include "core/Quad.h"
+#include "render/Canvas.h"
 #include "core/SoundEvents.h"
 
 namespace {
@@ -28,18 +27,17 @@ constexpr Spark sparks[] = {
     {180.0f, 0, 1, 0}, {225.0f, 0, 0, 1}, {270.0f, 0, 1, 0},
 };
 
-// Shared by every pick-up, loaded by the first one. The sparks use the star
-// texture of the backdrop; the resource manager hands out the same texture.
-platform::Texture pickupTexture;
-platform::Texture sparkTexture;
+// Shared by every pick-up, loaded by the first one.
+const platform::Sprite* pickupPicture = nullptr;
+const platform::Sprite* sparkPicture = nullptr;
 
 } // namespace
 
 Special::Special()
 {
-    if (!pickupTexture.isLoaded()) {
-        pickupTexture = resourceManager->texture("Graphics/powerup");
-        sparkTexture = resourceManager->texture("Graphics/bullet_particle");
+    if (!pickupPicture) {
+        pickupPicture = &resourceManager->sprite("Graphics/powerup");
+        sparkPicture = &resourceManager->sprite("Graphics/bullet_particle");
     }
     halfSize = pickupRadius;
     angle = -90.0f; // drawSprite adds 90, so the image stands upright
@@ -104,11 +102,8 @@ void Special::update(float dt)
 void Special::draw()
 {
     if (visible) {
-        pickupTexture.bind();
-        drawSprite();
-        sparkTexture.bind();
+        drawSprite(*pickupPicture);
         drawSparks();
-        glColor3f(1, 1, 1);
     }
     if (!fragments.isFinished())
         fragments.draw();
@@ -118,12 +113,10 @@ void Special::draw()
 void Special::drawSparks() const
 {
     for (const Spark& spark : sparks) {
-        glLoadIdentity();
-        glTranslatef(x + arenaHalfWidth, y + arenaHalfHeight, 0.0f);
-        glRotatef(spin * radiansToDegrees, 0.0f, 0.0f, 1.0f);
-        glRotatef(spark.angle, 0.0f, 0.0f, 1.0f);
-        glTranslatef(sparkDistance, 0.0f, 0.0f);
-        glColor3f(spark.r, spark.g, spark.b);
-        drawTexturedQuad(-sparkHalfSize, -sparkHalfSize, sparkHalfSize, sparkHalfSize);
+        const render::Transform frame = render::Transform::at(x + arenaHalfWidth, y + arenaHalfHeight)
+                                            .rotated(spin * radiansToDegrees)
+                                            .rotated(spark.angle)
+                                            .translated(sparkDistance, 0.0f);
+        render::centredSprite(*sparkPicture, sparkHalfSize, frame, {spark.r, spark.g, spark.b, 1.0f});
     }
 }

@@ -1,12 +1,13 @@
 #include "world/Ship.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 
 #include "core/Angles.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
 
 namespace {
 
@@ -15,23 +16,12 @@ constexpr float turnRate = 900.0f;   // degrees per second, per second
 constexpr float thrustRate = 200.0f; // pixels per second, per second
 constexpr float sidePush = 85.0f;    // sideways speed of the outer cannon shots
 
-void shieldGreen(float alpha) { glColor4f(0.1f, 1.0f, 0.1f, alpha); }
+render::Colour shieldGreen(float alpha) { return {0.1f, 1.0f, 0.1f, alpha}; }
 
 // The invulnerability bubble blinks off in short gaps during its last seconds.
 bool invulnerableFlashOn(float remaining)
 {
     return remaining > 2.25f || (remaining > 1.25f && remaining < 1.5f) || remaining < 0.5f;
-}
-
-// One textured quad; corners are (u, v, x, y) in drawing order.
-void texturedQuad(const float (&corners)[4][4])
-{
-    glBegin(GL_QUADS);
-    for (const auto& c : corners) {
-        glTexCoord2f(c[0], c[1]);
-        glVertex2f(c[2], c[3]);
-    }
-    glEnd();
 }
 
 } // namespace
@@ -41,7 +31,7 @@ Ship::Images Ship::images_;
 Ship::Ship(int& gameState, uint32_t startTime)
     : gameState(gameState), fireKey(platform::Key::Space, fireIntervalMs, startTime)
 {
-    if (!images_.ship.isLoaded())
+    if (!images_.ship)
         loadImages();
     halfSize = spriteHalfSize;
     collision.init(this, collisionRadius);
@@ -62,12 +52,12 @@ void Ship::steer(const Frame& frame)
 
 void Ship::loadImages()
 {
-    images_.ship = resourceManager->texture("Ships/ship_1");
-    images_.thrustMask = resourceManager->texture("Ships/ship_thrust_mask");
-    images_.shield = resourceManager->texture("Ships/ship_shield");
-    images_.gaugeFrame = resourceManager->texture("Graphics/hud_curve");
-    images_.gaugeFill = resourceManager->texture("Graphics/hud_curve_mask");
-    images_.accuracy = resourceManager->texture("Graphics/accuracy");
+    images_.ship = &resourceManager->sprite("Ships/ship_1");
+    images_.thrustMask = &resourceManager->sprite("Ships/ship_thrust_mask");
+    images_.shield = &resourceManager->sprite("Ships/ship_shield");
+    images_.gaugeFrame = &resourceManager->sprite("Graphics/hud_curve");
+    images_.gaugeFill = &resourceManager->sprite("Graphics/hud_curve_mask");
+    images_.accuracy = &resourceManager->sprite("Graphics/accuracy");
 }
 
 void Ship::respawn()
@@ -271,13 +261,9 @@ void Ship::draw()
     bullets.forEach([](Bullet& bullet) { bullet.draw(); });
     exhaust.draw();
     if (alive) {
-        images_.ship.bind();
-        drawSprite();
-        if (sinceThrust < 0.5f) {
-            images_.thrustMask.bind();
-            glColor4f(1.0f, 1.0f, 1.0f, 0.5f - sinceThrust); // the flame fades within half a second
-            drawSprite();
-        }
+        drawSprite(*images_.ship);
+        if (sinceThrust < 0.5f) // the flame fades within half a second
+            drawSprite(*images_.thrustMask, {1.0f, 1.0f, 1.0f, 0.5f - sinceThrust});
         if (sinceHit < 2.5f || invulnerable || protectTime < protectionSeconds)
             drawShield();
     }
@@ -289,26 +275,24 @@ void Ship::draw()
 void Ship::drawShield()
 {
     halfSize = shieldHalfSize;
-    setShieldColour();
-    images_.shield.bind();
-    drawSprite();
+    drawSprite(*images_.shield, shieldColour());
     halfSize = spriteHalfSize;
 }
 
 // Full glow while invulnerable (flashing at the end) and early in the
 // protection time; otherwise the glow shows the shield level and fades after
 // a hit. Holding sinceHit at 0 makes the fade start when the full glow ends.
-void Ship::setShieldColour()
+render::Colour Ship::shieldColour()
 {
     if (invulnerable && invulnerableFlashOn(invulnerableDuration - invulnerableTime)) {
-        shieldGreen(0.7f);
         sinceHit = 0.0f;
-    } else if (protectTime < 1.5f) {
-        shieldGreen(0.7f);
-        sinceHit = 0.0f;
-    } else {
-        shieldGreen(shields * 0.7f * (1.0f - 0.4f * sinceHit));
+        return shieldGreen(0.7f);
     }
+    if (protectTime < 1.5f) {
+        sinceHit = 0.0f;
+        return shieldGreen(0.7f);
+    }
+    return shieldGreen(shields * 0.7f * (1.0f - 0.4f * sinceHit));
 }
 
 // Both gauges fill the lower part of the same curved mask from the bottom edge
@@ -316,24 +300,17 @@ void Ship::setShieldColour()
 // mirror image on the right. Levels are not clamped.
 void Ship::drawGauges()
 {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    const render::Transform screen = render::screenFrame();
     const float s = (1.0f - shields) * 256.0f;
     const float a = (1.0f - ammo) * 256.0f;
 
-    images_.gaugeFill.bind();
-    glColor3f(0.0f, 1.0f, 0.0f);
-    texturedQuad({{0, 1 - shields, -64, 512 + s}, {1, 1 - shields, 192, 512 + s}, {1, 1, 192, 768}, {0, 1, -64, 768}});
-    glColor3f(1.0f, 0.0f, 0.0f);
-    texturedQuad({{1, 1 - ammo, 832, 512 + a}, {0, 1 - ammo, 1088, 512 + a}, {0, 1, 1088, 768}, {1, 1, 832, 768}});
+    render::sprite(*images_.gaugeFill, {-64, 512 + s, 192, 768}, screen, {0, 1, 0, 1}, render::Blend::Over,
+                   {0, 1 - shields, 1, 1});
+    render::sprite(*images_.gaugeFill, {1088, 512 + a, 832, 768}, screen, {1, 0, 0, 1}, render::Blend::Over,
+                   {0, 1 - ammo, 1, 1});
+    render::sprite(*images_.gaugeFrame, {-64, 512, 192, 768}, screen, {0.6f, 1.0f, 0.6f, 1.0f});
+    render::sprite(*images_.gaugeFrame, {1088, 512, 832, 768}, screen);
 
-    images_.gaugeFrame.bind();
-    glColor3f(0.6f, 1.0f, 0.6f);
-    texturedQuad({{0, 0, -64, 512}, {1, 0, 192, 512}, {1, 1, 192, 768}, {0, 1, -64, 768}});
-    glColor3f(1.0f, 1.0f, 1.0f);
-    texturedQuad({{1, 0, 832, 512}, {0, 0, 1088, 512}, {0, 1, 1088, 768}, {1, 1, 832, 768}});
-
-    glColor3f(1.0f, 1.0f, 1.0f);
-    gameFont->printLeft(6, 748, "Shields", 1);
-    gameFont->printRight(1018, 748, "Ammo", 1);
+    render::printLeft(6, 748, "Shields");
+    render::printRight(1018, 748, "Ammo");
 }

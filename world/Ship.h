@@ -6,7 +6,7 @@
 #include "core/TimedKey.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
-#include "platform/Texture.h"
+#include "platform/Sprite.h"
 #include "world/Bullet.h"
 #include "world/FireListener.h"
 #include "world/GameObject.h"
@@ -31,12 +31,12 @@ public:
     // The class-wide images, loaded at the first construction. The HUD and the
     // duel's remote ship draw some of them too.
     struct Images {
-        platform::Texture ship;
-        platform::Texture thrustMask;
-        platform::Texture shield;
-        platform::Texture gaugeFrame;
-        platform::Texture gaugeFill;
-        platform::Texture accuracy;
+        const platform::Sprite* ship = nullptr;
+        const platform::Sprite* thrustMask = nullptr;
+        const platform::Sprite* shield = nullptr;
+        const platform::Sprite* gaugeFrame = nullptr;
+        const platform::Sprite* gaugeFill = nullptr;
+        const platform::Sprite* accuracy = nullptr;
     };
     static const Images& images() { return images_; }
 
@@ -124,7 +124,7 @@ private:
     // A bullet from the nose with the next id and the given trail colour.
     std::unique_ptr<Bullet> makeBullet(float r, float g, float b);
     void drawShield();
-    void setShieldColour();
+    render::Colour shieldColour();
 
     static Images images_;
 };

@@ -1,6 +1,5 @@
 #include "world/UFO.h"
 
-#include <GL/gl.h>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -19,14 +18,14 @@ constexpr float bobHeight = 3.0f; // pixels per update call, not per second
 constexpr float launchFadeRate = 4.0f;
 constexpr int burstSize = 80;
 
-platform::Texture ufoTexture; // shared by every UFO, loaded by the first one
+const platform::Sprite* ufoPicture = nullptr; // shared by every UFO, loaded by the first one
 
 } // namespace
 
 UFO::UFO()
 {
-    if (!ufoTexture.isLoaded())
-        ufoTexture = resourceManager->texture("Graphics/ufo");
+    if (!ufoPicture)
+        ufoPicture = &resourceManager->sprite("Graphics/ufo");
     halfSize = ufoHalfSize;
     angle = flyingAngle;
     collision.init(this, ufoHalfSize);
@@ -148,16 +147,11 @@ void UFO::draw()
         drawRemains();
         return;
     }
-    ufoTexture.bind();
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    drawSprite();
-    bullets.forEach([](Bullet& bullet) {
-        glColor4f(1.0f, 0.0f, 0.0f, 1.0f);
-        bullet.draw();
-    });
+    drawSprite(*ufoPicture, {1.0f, 1.0f, 1.0f, alpha});
+    bullets.forEach([](Bullet& bullet) { bullet.drawTinted({1.0f, 0.0f, 0.0f, 1.0f}); });
 }
 
-// Drawn in whatever colour is current: the red tint is for a flying UFO only.
+// The red tint is for a flying UFO's bullets only.
 void UFO::drawRemains()
 {
     if (!fragments.isFinished())

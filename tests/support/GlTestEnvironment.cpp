@@ -11,6 +11,7 @@
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
 #include "platform/Modules.h"
+#include "render/Canvas.h"
 
 namespace testing_support {
 
@@ -45,7 +46,7 @@ const auto* registered = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
 Pixel readPixel(int x, int y)
 {
     Pixel pixel{};
-    glFinish();
+    render::finish();
     glReadBuffer(GL_BACK);
     glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
     return pixel;
@@ -53,10 +54,7 @@ Pixel readPixel(int x, int y)
 
 void clearScreen()
 {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor3f(1, 1, 1);
+    render::clear();
 }
 
 } // namespace testing_support

@@ -14,7 +14,7 @@ struct Pixel {
 // Reads one pixel of the back buffer in screen coordinates (origin top left).
 Pixel readPixel(int x, int y);
 
-// Clears the screen to black and resets the model-view matrix and colour.
+// Sends what is queued, then clears the screen to black.
 void clearScreen();
 
 } // namespace testing_support

@@ -150,17 +150,19 @@ std::vector<uint8_t> Canvas::toRgba8() const
     return rgba;
 }
 
-bool savePng(const std::vector<uint8_t>& rgba, int n, const std::string& path)
+bool savePng(const std::vector<uint8_t>& rgba, int n, const std::string& path) { return savePng(rgba, n, n, path); }
+
+bool savePng(const std::vector<uint8_t>& rgba, int width, int height, const std::string& path)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        std::fprintf(stderr, "artgen: cannot create a %dx%d surface: %s\n", n, n, SDL_GetError());
+        std::fprintf(stderr, "artgen: cannot create a %dx%d surface: %s\n", width, height, SDL_GetError());
         return false;
     }
     SDL_LockSurface(surface);
-    for (int y = 0; y < n; ++y)
-        SDL_memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, &rgba[size_t(y) * n * 4],
-                   size_t(n) * 4);
+    for (int y = 0; y < height; ++y)
+        SDL_memcpy(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch, &rgba[size_t(y) * width * 4],
+                   size_t(width) * 4);
     SDL_UnlockSurface(surface);
     bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
     if (!ok)

@@ -223,5 +223,6 @@ private:
 // Writes size x size RGBA pixels (as from Canvas::toRgba8) as a PNG file.
 // SDL_image keeps global state, so call this from one thread at a time.
 bool savePng(const std::vector<uint8_t>& rgba, int size, const std::string& path);
+bool savePng(const std::vector<uint8_t>& rgba, int width, int height, const std::string& path);
 
 } // namespace art

@@ -1,6 +1,6 @@
-// korvane_artgen: paints every texture of the game from code and writes them
-// as PNG files into <outdir>/textures, and the desktop icon into
-// <outdir>/icons/korvane.png; run by the build, never by the game.
+// korvane_artgen: paints every texture of the game from code, packs them into
+// atlas sheets with their tables in <outdir>/textures, and writes the desktop
+// icon into <outdir>/icons/korvane.png; run by the build, never by the game.
 
 #include <SDL_image.h>
 
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Atlas.h"
 #include "Sprites.h"
 
 using namespace art;
@@ -58,6 +58,8 @@ const std::vector<Texture>& textures()
         {"fragment_2.png", 64, [](Canvas& c) { paintFragment(c, 2); }},
         {"fragment_3.png", 64, [](Canvas& c) { paintFragment(c, 3); }},
         {"fragment_4.png", 64, [](Canvas& c) { paintFragment(c, 4); }},
+        // The backdrop's stars: the bullet's glow, kept with the backdrop.
+        {"star.png", 64, paintBulletParticle},
         {"nebula_1.png", 256, [](Canvas& c) { paintNebula(c, 1); }},
         {"nebula_2.png", 256, [](Canvas& c) { paintNebula(c, 2); }},
         {"menu_header.png", 512, paintMenuHeader},
@@ -66,13 +68,35 @@ const std::vector<Texture>& textures()
     return list;
 }
 
+// Which sheet each picture goes to: the backdrop and the menu art are all the
+// first menu frame needs, so the game's sprites wait in a sheet of their own.
+// The menu's ring is large and mostly empty, and is drawn at its own size: it
+// is cut into tiles and only those with some ring in them are kept.
+struct AtlasPlan {
+    const char* name;
+    int sheetWidth;
+    std::vector<std::string> files;
+};
+
+const std::vector<AtlasPlan>& atlasPlans()
+{
+    static const std::vector<AtlasPlan> plans = {
+        {"backdrop", 512, {"star.png", "nebula_1.png", "nebula_2.png"}},
+        {"menu", 1024, {"menu_header.png", "menu_curve.png"}},
+    };
+    return plans;
+}
+constexpr const char* spriteAtlas = "sprites"; // every picture not planned above
+constexpr int spriteSheetWidth = 512;
+constexpr int menuCurveTile = 64;
+
 // Installed as the desktop menu entry's icon, at the largest size menus commonly show.
 const Texture icon = {"korvane.png", 256, paintIcon};
 
-// One picture to paint and the file it goes to.
+// One picture to paint and where its pixels go.
 struct Job {
     const Texture* texture;
-    std::string path;
+    Picture* picture;
 };
 
 bool makeDirectory(const std::string& path)
@@ -83,6 +107,28 @@ bool makeDirectory(const std::string& path)
     return mkdir(path.c_str(), 0755) == 0;
 }
 
+bool writeAtlases(std::vector<Picture>& pictures, const std::string& folder)
+{
+    std::set<std::string> planned;
+    for (const AtlasPlan& plan : atlasPlans()) {
+        std::vector<const Picture*> members;
+        for (Picture& picture : pictures)
+            if (std::find(plan.files.begin(), plan.files.end(), picture.file) != plan.files.end()) {
+                if (picture.file == "menu_curve.png")
+                    picture.tileSize = menuCurveTile;
+                members.push_back(&picture);
+                planned.insert(picture.file);
+            }
+        if (!writeAtlas(members, plan.sheetWidth, folder, plan.name))
+            return false;
+    }
+    std::vector<const Picture*> rest;
+    for (const Picture& picture : pictures)
+        if (!planned.count(picture.file))
+            rest.push_back(&picture);
+    return writeAtlas(rest, spriteSheetWidth, folder, spriteAtlas);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,7 +136,8 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <outdir> [file.png ...]\n"
-                     "  writes <outdir>/textures/*.png, <outdir>/icons/korvane.png and\n"
+                     "  writes the atlas sheets and tables <outdir>/textures/*.png and *.atlas,\n"
+                     "  <outdir>/icons/korvane.png and\n"
                      "  <outdir>/textures/artgen.stamp (last);\n"
                      "  file names after <outdir> must be exactly the files it paints\n",
                      argv[0]);
@@ -120,10 +167,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "artgen: cannot create %s\n", dir.c_str());
             return 1;
         }
+    std::vector<Picture> pictures(list.size());
     std::vector<Job> jobs;
-    for (const Texture& t : list)
-        jobs.push_back({&t, textureDir + "/" + t.file});
-    jobs.push_back({&icon, iconDir + "/" + icon.file});
+    for (size_t i = 0; i < list.size(); ++i)
+        jobs.push_back({&list[i], &pictures[i]});
+    Picture iconPicture;
+    jobs.push_back({&icon, &iconPicture});
     auto start = std::chrono::steady_clock::now();
 
     // Load the PNG writer once, up front, rather than racing to do it from the workers.
@@ -132,17 +181,12 @@ int main(int argc, char** argv)
     // Pictures are independent, so workers take them in turn; each result depends
     // only on its own fixed seed, never on which thread painted it or when.
     std::atomic<size_t> nextJob{0};
-    std::atomic<bool> failed{false};
-    std::mutex writing;
     auto worker = [&] {
-        for (size_t i; (i = nextJob++) < jobs.size() && !failed;) {
+        for (size_t i; (i = nextJob++) < jobs.size();) {
             const Texture& texture = *jobs[i].texture;
             Canvas canvas(texture.size);
             texture.paint(canvas);
-            std::vector<uint8_t> pixels = canvas.toRgba8();
-            std::lock_guard<std::mutex> lock(writing);
-            if (!savePng(pixels, texture.size, jobs[i].path))
-                failed = true;
+            *jobs[i].picture = {texture.file, texture.size, canvas.toRgba8()};
         }
     };
     unsigned count = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
@@ -152,8 +196,10 @@ int main(int argc, char** argv)
     worker();
     for (std::thread& t : workers)
         t.join();
+    const bool written = savePng(iconPicture.rgba, icon.size, iconDir + "/" + icon.file) &&
+                         writeAtlases(pictures, textureDir);
     IMG_Quit();
-    if (failed)
+    if (!written)
         return 1;
 
     // The build compares against this file's time to know the art is current.
@@ -167,7 +213,7 @@ int main(int argc, char** argv)
         return 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("artgen: %zu textures in %s and the icon in %s (%.2f s)\n", list.size(), textureDir.c_str(),
+    std::printf("artgen: %zu textures packed in %s and the icon in %s (%.2f s)\n", list.size(), textureDir.c_str(),
                 iconDir.c_str(), seconds);
     return 0;
 }

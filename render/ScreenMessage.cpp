@@ -1,6 +1,6 @@
-#include "core/ScreenMessage.h"
+#include "render/ScreenMessage.h"
 
-#include "core/Globals.h"
+#include "render/Text.h"
 
 void ScreenMessage::setText(const std::string& newText)
 {
@@ -15,5 +15,5 @@ bool ScreenMessage::isExpired() const { return !persistent && timeLeft < 0.0f; }
 void ScreenMessage::draw() const
 {
     if (!isExpired())
-        gameFont->printCenter(x, y, text_, 1);
+        render::printCenter(x, y, text_);
 }

@@ -1,0 +1,147 @@
+// The drawing layer on a real OpenGL context: pictures laid over and pictures
+// added keep their own look while sharing one draw call, a change of texture
+// starts a new one, and parts, mirroring and turns land where they should.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "core/Globals.h"
+#include "render/Canvas.h"
+#include "support/GlTestEnvironment.h"
+
+using testing_support::readPixel;
+
+namespace {
+
+// One picture of a single colour, as the resource manager hands pictures out.
+class Swatch {
+public:
+    Swatch(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int width = 1, int height = 1)
+    {
+        std::vector<uint8_t> texels;
+        for (int i = 0; i < width * height; ++i)
+            texels.insert(texels.end(), {r, g, b, a});
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        id_ = id;
+        sprite = {platform::Texture::adopt(id, width, height), width, height,
+                  {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
+    }
+    ~Swatch() { glDeleteTextures(1, &id_); }
+
+    platform::Sprite sprite;
+
+private:
+    GLuint id_ = 0;
+};
+
+// A 2 x 2 picture: red, green on top; blue, white below.
+platform::Sprite quarters(GLuint& id)
+{
+    const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    return {platform::Texture::adopt(id, 2, 2), 2, 2, {{0, 0, 2, 2, 0, 0, 1, 1}}};
+}
+
+void expectColour(int x, int y, int r, int g, int b)
+{
+    const testing_support::Pixel p = readPixel(x, y);
+    EXPECT_NEAR(p.r, r, 2) << x << "," << y;
+    EXPECT_NEAR(p.g, g, 2) << x << "," << y;
+    EXPECT_NEAR(p.b, b, 2) << x << "," << y;
+}
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing_support::clearScreen(); }
+    void TearDown() override { testing_support::clearScreen(); }
+};
+
+} // namespace
+
+TEST_F(CanvasTest, PicturesLaidOverAndAddedShareOneDrawCallAndBlendAsEachShould)
+{
+    Swatch half(200, 100, 40, 128); // half covered
+    Swatch blue(0, 0, 255, 255);
+    const render::Transform screen = render::screenFrame();
+    render::sprite(blue.sprite, {100, 100, 120, 120}, screen);
+    render::flush();
+    render::resetStats();
+
+    // Laid over blue: half the swatch, half the blue.
+    render::sprite(half.sprite, {100, 100, 120, 120}, screen, {1, 1, 1, 1}, render::Blend::Over);
+    // Added onto black, at half strength: a quarter of the swatch's colour.
+    render::sprite(half.sprite, {200, 100, 220, 120}, screen, {1, 1, 1, 0.5f}, render::Blend::Add);
+    // Added onto blue: the blue stays whole.
+    render::sprite(half.sprite, {300, 100, 320, 120}, screen, {1, 1, 1, 1}, render::Blend::Add);
+    render::sprite(blue.sprite, {300, 100, 320, 120}, screen, {1, 1, 1, 1}, render::Blend::Add);
+    render::flush();
+    EXPECT_EQ(render::stats().drawCalls, 2); // the half swatch's run, then the blue's
+    EXPECT_EQ(render::stats().quads, 4);
+    EXPECT_DOUBLE_EQ(render::stats().coveredPixels, 4 * 400.0);
+
+    expectColour(110, 110, 100, 50, 20 + 127);
+    expectColour(210, 110, 50, 25, 10);
+    expectColour(310, 110, 100, 50, 255);
+}
+
+TEST_F(CanvasTest, TheVertexColourTintsAndItsPartsAreClampedBeforeBlending)
+{
+    Swatch white(255, 255, 255, 255);
+    render::sprite(white.sprite, {0, 0, 10, 10}, render::screenFrame(), {2.0f, 0.5f, -1.0f, 1.0f});
+    render::sprite(white.sprite, {20, 0, 30, 10}, render::screenFrame(), {1.0f, 1.0f, 1.0f, 3.0f},
+                   render::Blend::Add);
+    expectColour(5, 5, 255, 128, 0);
+    expectColour(25, 5, 255, 255, 255);
+}
+
+TEST_F(CanvasTest, PartsMirrorsAndTurnsLandWhereTheyShould)
+{
+    GLuint id = 0;
+    const platform::Sprite picture = quarters(id);
+    const render::Transform screen = render::screenFrame();
+    // The right half only, stretched over 20 x 20: green above, white below.
+    render::sprite(picture, {100, 100, 120, 120}, screen, render::white, render::Blend::Over, {0.5f, 0, 1, 1});
+    expectColour(105, 105, 0, 255, 0);
+    expectColour(115, 115, 255, 255, 255);
+    // Mirrored left to right: green on the left.
+    testing_support::clearScreen();
+    render::sprite(picture, {220, 100, 200, 120}, screen);
+    expectColour(205, 105, 0, 255, 0);
+    expectColour(215, 105, 255, 0, 0);
+    // Turned a quarter clockwise about its centre: red comes to the top right.
+    testing_support::clearScreen();
+    render::centredSprite(picture, 10, render::Transform::at(310, 110).rotated(90.0f));
+    expectColour(315, 105, 255, 0, 0);
+    expectColour(305, 105, 0, 0, 255);
+    // Moved along its turned frame: 20 px right in a frame turned to face down.
+    testing_support::clearScreen();
+    render::centredSprite(picture, 10, render::Transform::at(410, 110).rotated(90.0f).translated(20, 0));
+    expectColour(415, 125, 255, 0, 0);
+    glDeleteTextures(1, &id);
+}
+
+TEST_F(CanvasTest, TextAndLinesAreRunsOfTheirOwnAndEveryRunKeepsTheOrderDrawn)
+{
+    Swatch white(255, 255, 255, 255);
+    render::flush();
+    render::resetStats();
+    render::sprite(white.sprite, {0, 0, 50, 50}, render::screenFrame());
+    render::text(*gameFont, platform::Align::Left, 0, 0, "Ammo");
+    render::lineLoop({{10, 60}, {40, 60}}, render::screenFrame(), {1, 0, 0, 1}, 1.0f);
+    // Black over the white square and the text: drawn last, it must end on top.
+    render::sprite(white.sprite, {0, 0, 50, 50}, render::screenFrame(), {0, 0, 0, 1});
+    render::flush();
+    EXPECT_EQ(render::stats().drawCalls, 4);
+    EXPECT_EQ(render::stats().textureBinds, 4);
+    expectColour(25, 25, 0, 0, 0);
+    expectColour(3, 10, 0, 0, 0);
+    expectColour(25, 60, 255, 0, 0);
+}
