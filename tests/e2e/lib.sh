@@ -9,13 +9,45 @@ XVFB_PID=""
 GAME_PID=""
 export SDL_AUDIODRIVER=dummy
 
+# Every process this script has started and that still runs, children after
+# their parents: games, Xvfb, xdotool and ImageMagick helpers.
+# The subshell that does the listing (SKIP) is left out, with its ps.
+descendants() {
+  local root="$1" skip="${2:-$BASHPID}" child
+  for child in $(ps -o pid= --ppid "$root" 2>/dev/null); do
+    [ "$child" = "$skip" ] && continue
+    echo "$child"
+    descendants "$child" "$skip"
+  done
+}
+
+# A stretch of play of fixed length (not a wait for something). Runs in the
+# background so that a TERM or INT ends the script at once, not after it.
+play_for() {
+  sleep "$1" &
+  wait $!
+}
+
+# Ends everything the script started, politely first, so that a failing, a
+# timed-out or a stopped run leaves no Xvfb or game behind.
 cleanup() {
+  trap - TERM INT
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  local left _
+  left=$(descendants $$ || true)
+  [ -n "$left" ] && kill $left 2>/dev/null || true
+  for _ in $(seq 40); do
+    left=$(descendants $$ || true)
+    [ -z "$left" ] && break
+    sleep 0.05
+  done
+  [ -n "$left" ] && kill -KILL $left 2>/dev/null || true
   wait 2>/dev/null || true
   if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2; exit 1; }
 
