@@ -122,6 +122,8 @@ struct WalkCase {
     int size;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
 class NetSetupMenuWalkTest : public NetSetupMenuTest, public ::testing::WithParamInterface<WalkCase> {};
 
 // What Enter does from each entry that stays off the network, reached going
@@ -135,6 +137,8 @@ struct EnterCase {
     EditField edit;
     bool running;
 };
+
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 
 class NetSetupMenuEnterTest : public NetSetupMenuTest,
                               public ::testing::WithParamInterface<std::tuple<EnterCase, bool>> {};
@@ -227,7 +231,11 @@ TEST_P(NetSetupMenuWalkTest, UpAndDownStopAtBothEnds)
     hold(Key::Down);
     EXPECT_EQ(list.selected, c.size - 1) << "Down on the last entry stays there";
     EXPECT_TRUE(menu.ring.atRest());
-    select(0, true);
+    for (int i = c.size - 2; i >= 0; --i) {
+        hold(Key::Up);
+        EXPECT_EQ(list.selected, i);
+        settle();
+    }
     hold(Key::Up);
     EXPECT_EQ(list.selected, 0) << "Up on the first entry stays there";
     EXPECT_TRUE(menu.ring.atRest());
