@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/Angles.h"
@@ -216,6 +217,79 @@ INSTANTIATE_TEST_SUITE_P(Levels, PieceSpeed,
                                            SpeedCase{Asteroid::big, 15, 0.125f + 9.0f / 6.0f},
                                            SpeedCase{Asteroid::medium, 1, 0.1875f + 1.0f / 6.0f},
                                            SpeedCase{Asteroid::medium, 9, 0.1875f + 7.0f / 6.0f}));
+
+// Sweeps the seeds with a still parent and a still hitter, so each piece
+// keeps its own launch: every texture of its size, every direction and the
+// whole range of launch speeds must come out, scaled by the level's factor.
+struct PieceRangeCase {
+    const char* name;
+    int parentSize;
+    int pieces;
+    float pieceHalfSize;
+    std::set<int> textures;
+    float factor; // at level 6
+};
+
+void PrintTo(const PieceRangeCase& c, std::ostream* os) { *os << c.name; }
+
+class PieceRange : public ::testing::TestWithParam<PieceRangeCase> {};
+
+TEST_P(PieceRange, EveryTextureDirectionAndSpeedIsReached)
+{
+    const PieceRangeCase& c = GetParam();
+    std::set<int> textures;
+    std::set<int> octants; // 45-degree sectors of the pieces' directions
+    std::set<int> launchSpeeds;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Field field(c.parentSize);
+        field.parent.velocity = PolarVector();
+        field.hitter.velocity = PolarVector();
+        srand(seed);
+        std::vector<Asteroid*> pieces;
+        field.collection.split(field.parent, field.hitter, 6, &pieces);
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.pieces);
+        for (Asteroid* piece : pieces) {
+            EXPECT_EQ(piece->sizeClass, c.parentSize + 1);
+            EXPECT_EQ(piece->halfSize, c.pieceHalfSize);
+            EXPECT_EQ(piece->collision.radius, c.pieceHalfSize);
+            textures.insert(piece->textureIndex);
+            const float direction = piece->velocity.direction;
+            EXPECT_NEAR(std::remainder(direction - piece->angle, 360.0f), 0.0f, 1e-2f) << "drifts the way it faces";
+            octants.insert(static_cast<int>(std::floor((direction + 180.0f) / 45.0f)) % 8);
+            const float launch = piece->velocity.magnitude / c.factor;
+            EXPECT_NEAR(launch, std::round(launch), 1e-3f);
+            launchSpeeds.insert(static_cast<int>(std::lround(launch)));
+        }
+    }
+    EXPECT_EQ(textures, c.textures);
+    EXPECT_EQ(octants.size(), 8u) << "pieces fly off in every direction";
+    EXPECT_EQ(launchSpeeds.size(), 50u);
+    EXPECT_EQ(*launchSpeeds.begin(), 25);
+    EXPECT_EQ(*launchSpeeds.rbegin(), 74);
+}
+
+INSTANTIATE_TEST_SUITE_P(SizeClasses, PieceRange,
+                         ::testing::Values(PieceRangeCase{"Big", Asteroid::big, 2, 26.0f, {3, 4, 5}, 1.125f},
+                                           PieceRangeCase{"Medium", Asteroid::medium, 4, 12.0f, {6, 7, 8},
+                                                          1.1875f}),
+                         [](const ::testing::TestParamInfo<PieceRangeCase>& info) { return info.param.name; });
+
+TEST(Asteroid, EveryBigTextureAndSpinIsReached)
+{
+    std::set<int> textures;
+    std::set<int> spinSteps; // hundredths of a degree above the fastest spin
+    for (unsigned seed = 1; seed <= 500; ++seed) {
+        srand(seed);
+        Asteroid asteroid;
+        textures.insert(asteroid.textureIndex);
+        spinSteps.insert(static_cast<int>(std::lround((asteroid.spin + 0.75f) * 100.0f)));
+    }
+    EXPECT_EQ(textures, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(spinSteps.size(), 50u);
+    EXPECT_EQ(*spinSteps.begin(), 0) << "-0.75 degrees per update";
+    EXPECT_EQ(*spinSteps.rbegin(), 49) << "-0.26 degrees per update";
+}
 
 struct AvoidCase {
     const char* name;

@@ -1,9 +1,17 @@
 #include <GL/gl.h>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
+#include "HighScoreTestFolder.h"
 #include "core/Globals.h"
+#include "game/HighScoreScreen.h"
+#include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
+#include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
@@ -37,9 +45,79 @@ void pressFor(MainMenu& menu, Key key)
     Keyboard::setDown(key, false);
 }
 
+// The entry nearest the ring's rightmost point, where the player sees the choice.
+int entryAtTheRightmostPoint(const MainMenu& menu)
+{
+    int nearest = 0;
+    for (int i = 1; i < menu.items.size; ++i)
+        if (menu.items[i]->x > menu.items[nearest]->x)
+            nearest = i;
+    return nearest;
+}
+
 class MainMenuTest : public ::testing::Test {
 protected:
     void TearDown() override { Keyboard::releaseAll(); }
+};
+
+// Up and Down walk the list one entry at a time and stop at both ends; the
+// list does not wrap around.
+struct MenuStep {
+    Key key;
+    int selected; // after the step
+    bool turns;   // whether the ring moves
+};
+
+const char* keyName(Key key) { return key == Key::Up ? "Up" : "Down"; }
+
+void walk(MainMenu& menu, const std::vector<MenuStep>& steps)
+{
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const MenuStep& step = steps[i];
+        SCOPED_TRACE(testing::Message() << "step " << i << ": " << keyName(step.key));
+        pressFor(menu, step.key);
+        EXPECT_EQ(menu.items.selected, step.selected);
+        EXPECT_EQ(!menu.ring.atRest(), step.turns);
+        framesUntilAtRest(menu);
+        if (step.turns) {
+            EXPECT_EQ(entryAtTheRightmostPoint(menu), step.selected) << "the chosen entry comes to the right";
+            EXPECT_NEAR(menu.items[step.selected]->y, 384.0f, 10.0f) << "give or take the stops short";
+        }
+    }
+}
+
+const std::vector<MenuStep> downToTheEndAndUpToTheStart = {
+    {Key::Down, 1, true}, {Key::Down, 2, true}, {Key::Down, 3, true}, {Key::Down, 3, false},
+    {Key::Up, 2, true},   {Key::Up, 1, true},   {Key::Up, 0, true},   {Key::Up, 0, false},
+};
+
+// What Enter does from an entry, reached from the top going Down or from the
+// bottom going Up.
+struct EnterCase {
+    const char* name;
+    int entry;
+    bool goingUp;
+    std::function<bool(Mode*)> opens; // the mode Enter gives, or nullptr
+};
+
+void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
+
+template <class T>
+bool opened(Mode* mode)
+{
+    return dynamic_cast<T*>(mode) != nullptr;
+}
+
+bool nothing(Mode* mode) { return mode == nullptr; }
+
+// Enter builds the chosen mode, and that may read the high-score file.
+class MainMenuEnterTest : public HighScoreFolderTest, public ::testing::WithParamInterface<EnterCase> {
+protected:
+    void TearDown() override
+    {
+        Keyboard::releaseAll();
+        HighScoreFolderTest::TearDown();
+    }
 };
 
 } // namespace
@@ -143,3 +221,53 @@ TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
     EXPECT_GT(redAlong(398) + redAlong(399), width / 2) << "the red underline runs along y 399";
     EXPECT_EQ(redAlong(420), 0);
 }
+
+TEST_F(MainMenuTest, UpAndDownWalkEveryEntryAndStopAtBothEnds)
+{
+    MainMenu menu(Clock::now());
+    framesUntilAtRest(menu);
+    EXPECT_EQ(entryAtTheRightmostPoint(menu), 0);
+    walk(menu, downToTheEndAndUpToTheStart);
+}
+
+TEST_P(MainMenuEnterTest, EnterActsOnTheSelectedEntry)
+{
+    const EnterCase& c = GetParam();
+    MainMenu menu(Clock::now());
+    framesUntilAtRest(menu);
+    const int last = menu.items.size - 1;
+    const int downs = c.goingUp ? last : c.entry;
+    for (int i = 0; i < downs; ++i) {
+        pressFor(menu, Key::Down);
+        framesUntilAtRest(menu);
+    }
+    for (int i = 0; c.goingUp && i < last - c.entry; ++i) {
+        pressFor(menu, Key::Up);
+        framesUntilAtRest(menu);
+    }
+    ASSERT_EQ(menu.items.selected, c.entry);
+
+    Clock::advance(400);
+    Keyboard::setDown(Key::Enter, true);
+    std::unique_ptr<Mode> mode = menu.handleKeys(currentFrame());
+    Keyboard::setDown(Key::Enter, false);
+    EXPECT_TRUE(c.opens(mode.get()));
+    const bool quits = c.entry == MainMenu::QuitEntry;
+    EXPECT_EQ(menu.isRunning(), !quits);
+    if (!quits) {
+        EXPECT_EQ(menu.items.selected, 0) << "comes back on the first entry";
+        EXPECT_FLOAT_EQ(menu.ring.ringAngle, -0.951204419f) << "with the opening swing";
+        EXPECT_FLOAT_EQ(menu.ring.ringSpeed, 0.0285f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEntryBothWays, MainMenuEnterTest,
+    ::testing::Values(EnterCase{"SinglePlayerDown", 0, false, opened<SinglePlayerGame>},
+                      EnterCase{"SinglePlayerUp", 0, true, opened<SinglePlayerGame>},
+                      EnterCase{"HighScoresDown", 1, false, opened<HighScoreScreen>},
+                      EnterCase{"HighScoresUp", 1, true, opened<HighScoreScreen>},
+                      EnterCase{"NetgameDown", 2, false, opened<NetSetupMenu>},
+                      EnterCase{"NetgameUp", 2, true, opened<NetSetupMenu>},
+                      EnterCase{"QuitDown", 3, false, nothing}, EnterCase{"QuitUp", 3, true, nothing}),
+    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });

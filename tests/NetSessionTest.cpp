@@ -266,7 +266,7 @@ TEST_F(NetSessionTest, HoldsPacketsBackWhileConnectingUntilThePoll)
 TEST_F(NetSessionTest, DeliversThroughTheDisplayEventPump)
 {
     guest->connect("127.0.0.1", port).send("Game", {3});
-    auto deadline = SteadyClock::now() + 2s;
+    auto deadline = SteadyClock::now() + 30s; // only a hang reaches it
     while (hostLog.packets.empty() && SteadyClock::now() < deadline)
         platform::Display::keepAlive();
     ASSERT_EQ(hostLog.packets.size(), 1u);
@@ -431,16 +431,21 @@ TEST_F(NetSessionTest, KeepAlivesHoldConnectionsAndSilenceEndsThem)
     EXPECT_TRUE(pollUntil([&] { return quickLog.disconnects.size() == 1 && silent.ended(); }));
 
     // Two sessions that only exchange keep-alives outlive several timeouts.
-    NetSession quickGuest("a", 20ms, 200ms);
-    Recorder quickGuestLog(quickGuest);
-    NetComputer server = quickGuest.connect("127.0.0.1", quick.listeningPort());
-    auto end = SteadyClock::now() + 600ms;
-    pollUntil([&] { return SteadyClock::now() > end; });
+    // Both run in this one process, so a stall of the whole process as long as
+    // the timeout silences both: the timeout here is one that only a hang reaches.
+    NetSession steady("a", 20ms, 1s);
+    Recorder steadyLog(steady);
+    steady.startListening(0);
+    NetSession steadyGuest("a", 20ms, 1s);
+    Recorder steadyGuestLog(steadyGuest);
+    NetComputer server = steadyGuest.connect("127.0.0.1", steady.listeningPort());
+    auto end = SteadyClock::now() + 3s;
+    pollUntil([&] { return SteadyClock::now() > end; }, 4s);
     EXPECT_TRUE(server.isConnected());
-    EXPECT_TRUE(quickGuestLog.disconnects.empty());
-    EXPECT_EQ(quickLog.disconnects.size(), 1u);
-    EXPECT_TRUE(quickLog.packets.empty());
-    EXPECT_TRUE(quickGuestLog.packets.empty());
+    EXPECT_TRUE(steadyGuestLog.disconnects.empty());
+    EXPECT_TRUE(steadyLog.disconnects.empty());
+    EXPECT_TRUE(steadyLog.packets.empty());
+    EXPECT_TRUE(steadyGuestLog.packets.empty());
 }
 
 } // namespace

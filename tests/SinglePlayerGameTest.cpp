@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -297,6 +298,51 @@ TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
         EXPECT_EQ(game->session.message.text(), c.message ? c.message : "Level: 1");
         EXPECT_EQ(game->session.message.timeLeft, c.message ? 1.5f : 3.0f);
     }
+}
+
+// The ship takes the pick-up once for each seed of a sweep; what it gets is
+// told from what a player sees, not from the draw. A kind that no seed ever
+// gives, or a pick-up that does two things at once, is a fault.
+TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEffect)
+{
+    std::map<std::string, int> seen;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        freshGame();
+        playQuietly();
+        Session& session = game->session;
+        session.ship.shields = 0.5f;
+        const int lives = session.ship.lives;
+        session.special.visible = true;
+        session.special.x = session.ship.x + 10.0f;
+        session.special.y = session.ship.y;
+        std::srand(seed);
+        frames(1);
+        ASSERT_FALSE(session.special.visible) << "taken";
+
+        const std::string message = session.message.text();
+        std::vector<std::string> effects;
+        if (session.ship.shields > 0.6f && message == "Shields Boosted")
+            effects.push_back("shields");
+        if (session.ship.cannons && message == "Cannons Added")
+            effects.push_back("cannons");
+        if (session.ship.lives == lives + 1 && message == "Extra Life")
+            effects.push_back("life");
+        if (message == "Empty!")
+            effects.push_back("empty");
+        if (session.ship.velocity.magnitude > 300.0f && !session.special.fragments.isFinished() &&
+            message == "Level: 1")
+            effects.push_back("bomb");
+        if (session.ship.invulnerable && message == "Invulnerability")
+            effects.push_back("invulnerability");
+        if (session.multiplierActive && message == "Point 2x Multiplier")
+            effects.push_back("multiplier");
+        ASSERT_EQ(effects.size(), 1u) << "message \"" << message << "\"";
+        ++seen[effects.front()];
+    }
+    EXPECT_EQ(seen.size(), 7u);
+    for (const auto& [effect, count] : seen)
+        EXPECT_GT(count, 10) << effect << ": about one pick-up in seven";
 }
 
 TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutsideTheIntro)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 #include "support/GlTestEnvironment.h"
 #include "world/Bullet.h"
@@ -287,4 +288,53 @@ TEST(UfoTest, DestroyingItDestroysTheBulletsItHolds)
         EXPECT_EQ(CountedBullet::destroyed, 0);
     }
     EXPECT_EQ(CountedBullet::destroyed, 3);
+}
+
+// Sweeps the seeds and watches what the UFO does, without predicting the draws:
+// a side, speed or aiming error that no seed ever gives is a fault.
+TEST(UfoRandomOutcomes, EverySideSpeedAndAimingErrorIsReachedAndFliesAsItShould)
+{
+    std::set<float> headings;
+    std::set<int> speeds;
+    std::set<float> lifetimes;
+    std::set<int> aimErrors;
+    UFO ufo;
+    ShipStandIn ship(0, 0);
+    ufo.target = &ship.object;
+    for (unsigned seed = 1; seed <= 1000; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        srand(seed);
+        ufo.launch();
+        const float heading = ufo.velocity.direction;
+        headings.insert(heading);
+        ASSERT_TRUE(heading == 0.0f || heading == 180.0f) << heading;
+        EXPECT_EQ(ufo.x, heading == 0.0f ? -488.0f : 488.0f) << "enters at the edge it flies away from";
+        EXPECT_GE(ufo.y, -384.0f);
+        EXPECT_LT(ufo.y, 384.0f);
+        const int speed = static_cast<int>(ufo.velocity.magnitude);
+        speeds.insert(speed);
+        lifetimes.insert(ufo.lifetime);
+        EXPECT_EQ(ufo.lifetime, static_cast<float>(1024 / speed));
+
+        const float startX = ufo.x;
+        ufo.update(0.5f);
+        EXPECT_NEAR(std::abs(ufo.x - startX), speed * 0.5f, 1e-3f);
+        EXPECT_EQ(ufo.x > startX, heading == 0.0f) << "heads into the arena";
+
+        const float aim = std::atan2(ship.object.y - ufo.y, ship.object.x - ufo.x) * radiansToDegrees;
+        ufo.fire();
+        float error = ufo.bullets.begin()->velocity.direction - aim;
+        error = std::remainder(error, 360.0f);
+        aimErrors.insert(static_cast<int>(std::lround(error)));
+        ufo.bullets.clear();
+        ufo.stop();
+    }
+    EXPECT_EQ(headings, (std::set<float>{0.0f, 180.0f})) << "both sides";
+    EXPECT_EQ(speeds.size(), 45u);
+    EXPECT_EQ(*speeds.begin(), 85);
+    EXPECT_EQ(*speeds.rbegin(), 129);
+    EXPECT_EQ(lifetimes, (std::set<float>{7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(aimErrors.size(), 45u);
+    EXPECT_EQ(*aimErrors.begin(), -23);
+    EXPECT_EQ(*aimErrors.rbegin(), 21);
 }

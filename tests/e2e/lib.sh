@@ -9,13 +9,45 @@ XVFB_PID=""
 GAME_PID=""
 export SDL_AUDIODRIVER=dummy
 
+# Every process this script has started and that still runs, children after
+# their parents: games, Xvfb, xdotool and ImageMagick helpers.
+# The subshell that does the listing (SKIP) is left out, with its ps.
+descendants() {
+  local root="$1" skip="${2:-$BASHPID}" child
+  for child in $(ps -o pid= --ppid "$root" 2>/dev/null); do
+    [ "$child" = "$skip" ] && continue
+    echo "$child"
+    descendants "$child" "$skip"
+  done
+}
+
+# A stretch of play of fixed length (not a wait for something). Runs in the
+# background so that a TERM or INT ends the script at once, not after it.
+play_for() {
+  sleep "$1" &
+  wait $!
+}
+
+# Ends everything the script started, politely first, so that a failing, a
+# timed-out or a stopped run leaves no Xvfb or game behind.
 cleanup() {
+  trap - TERM INT
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  local left _
+  left=$(descendants $$ || true)
+  [ -n "$left" ] && kill $left 2>/dev/null || true
+  for _ in $(seq 40); do
+    left=$(descendants $$ || true)
+    [ -z "$left" ] && break
+    sleep 0.05
+  done
+  [ -n "$left" ] && kill -KILL $left 2>/dev/null || true
   wait 2>/dev/null || true
   if [ -n "${KEEP_E2E:-}" ]; then echo "kept $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2; exit 1; }
 
@@ -169,8 +201,7 @@ start_game_in() {
     sleep 0.05
   done
   [ -n "$STARTED_WINDOW" ] || fail "no Korvane window appeared for $name"
-  xdotool windowmove "$STARTED_WINDOW" "$left" 0
-  sleep 0.2
+  timeout 5 xdotool windowmove --sync "$STARTED_WINDOW" "$left" 0 || fail "the window for $name did not move"
 }
 
 # screenshot_of WINDOW NAME: like screenshot, for one of several windows.
@@ -217,11 +248,49 @@ wait_menu_at_rest_in() {
   fail "the menu ring in window $1 never came to rest"
 }
 
-# One turn of the ring in a window (KEY Up or Down), waiting until it rests.
+# The red pixels of a menu's underline (0 while the ring turns), which grow
+# with the width of the selected entry's text.
+underline_length() {
+  convert "$1" -crop 300x5+560+397 +repage -fx '(r>0.47&&g<0.31)?1:0' -format '%[fx:round(mean*1500)]' info:
+}
+
+# wait_menu_moved WINDOW LENGTH: after a key that turns the ring or changes the
+# page, waits (bounded) until the ring rests again on another entry: the turn
+# was seen (no underline) or the underline's length is no longer LENGTH.
+wait_menu_moved() {
+  local window="$1" before="$2" moved="" length shot
+  for _ in $(seq 100); do
+    shot=$(screenshot_of "$window" "moved_$window")
+    length=$(underline_length "$shot")
+    [ "$length" = 0 ] && moved=1
+    [ "$length" != 0 ] && [ -n "$moved" ] && return 0
+    [ "$length" != 0 ] && [ "$length" != "$before" ] && return 0
+    sleep 0.05
+  done
+  fail "the menu in window $window did not move to another entry"
+}
+
+# The underline's length in a window now.
+underline_now() { underline_length "$(screenshot_of "$1" "before_$1")"; }
+
+# One turn of the ring in a window (KEY Up or Down), waiting until it rests
+# on the next entry.
 menu_step_in() {
-  press_in "$1" "$2" 0.2
-  sleep 0.2 # the ring starts turning, so no underline for a while
   wait_menu_at_rest_in "$1"
+  local before
+  before=$(underline_now "$1")
+  press_in "$1" "$2" 0.2
+  wait_menu_moved "$1" "$before"
+}
+
+# Enter on a menu entry that opens another page or menu, waiting until it
+# shows at rest.
+menu_enter_in() {
+  wait_menu_at_rest_in "$1"
+  local before
+  before=$(underline_now "$1")
+  press_in "$1" Return
+  wait_menu_moved "$1" "$before"
 }
 
 # wait_pid_exit PID SECONDS: waits (bounded) for a game started by
@@ -242,6 +311,16 @@ wait_pid_exit() {
 
 # --- Duels set up through the menus, for the tests of broken-off duels ---
 
+# wait_listening PORT: waits (bounded, 10 s) until a program listens on the
+# TCP port of this machine.
+wait_listening() {
+  for _ in $(seq 200); do
+    ss -Htln "sport = :$1" 2>/dev/null | grep -q . && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # open_netgame_in WINDOW: from the main menu, "2 Player Netgame".
 open_netgame_in() {
   wait_menu_at_rest_in "$1"
@@ -252,10 +331,7 @@ open_netgame_in() {
 
 # host_duel_in WINDOW: from the network menu, "Host Game", then "Start Server".
 host_duel_in() {
-  wait_menu_at_rest_in "$1"
-  press_in "$1" Return
-  sleep 0.3
-  wait_menu_at_rest_in "$1"
+  menu_enter_in "$1"
   press_in "$1" Return
 }
 
@@ -263,11 +339,8 @@ host_duel_in() {
 # typed into "Set Server IP Address", then back up to "Connect To Server".
 join_duel_in() {
   local window="$1" address="$2"
-  wait_menu_at_rest_in "$window"
   menu_step_in "$window" Down
-  press_in "$window" Return
-  sleep 0.3
-  wait_menu_at_rest_in "$window"
+  menu_enter_in "$window"
   menu_step_in "$window" Down
   menu_step_in "$window" Down
   press_in "$window" Return

@@ -76,7 +76,7 @@ join_new() {
 }
 
 # Past the countdown and "Go!", so that the match is under way.
-mid_match() { sleep 3.5; }
+mid_match() { play_for 3.5; }
 
 start_wide_xvfb
 start_game_in host 0
@@ -84,7 +84,7 @@ HOST_PID=$STARTED_PID
 HOST=$STARTED_WINDOW
 open_netgame_in "$HOST"
 host_duel_in "$HOST"
-sleep 1
+wait_listening 16777 || failed "the host did not open its port"
 kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
 
 # (a) The joining program dies; the kernel closes its connection at once.

@@ -53,33 +53,12 @@ for window in "$HOST" "$JOIN"; do
   press_in "$window" Return
 done
 
-# Host: "Host Game", then "Start Server".
-wait_menu_at_rest_in "$HOST"
-press_in "$HOST" Return
-sleep 0.3
-wait_menu_at_rest_in "$HOST"
-press_in "$HOST" Return
-sleep 1
+# Host: "Host Game", then "Start Server"; the joining side: "Join Game", the
+# address typed into "Set Server IP Address", and "Connect To Server".
+host_duel_in "$HOST"
+wait_listening 16777 || failed "the host did not open its port"
 kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
-
-# Joining side: "Join Game", then "Set Server IP Address" two steps down,
-# the address typed, and back up to "Connect To Server".
-wait_menu_at_rest_in "$JOIN"
-menu_step_in "$JOIN" Down
-press_in "$JOIN" Return
-sleep 0.3
-wait_menu_at_rest_in "$JOIN"
-menu_step_in "$JOIN" Down
-menu_step_in "$JOIN" Down
-press_in "$JOIN" Return
-sleep 0.4
-xdotool type --window "$JOIN" --delay 120 127.0.0.1
-sleep 0.4
-press_in "$JOIN" Return
-sleep 0.4
-menu_step_in "$JOIN" Up
-menu_step_in "$JOIN" Up
-press_in "$JOIN" Return
+join_duel_in "$JOIN" 127.0.0.1
 
 # Both sides show the scoreboard in the top-right corner and both ships.
 begun=0
@@ -104,7 +83,7 @@ grep -q "Asteroid: 2" "$WORK/join/game.log" || failed "the joining side did not 
 
 # Past "Round Beginning" and "Go!", then the joining player leaves (if the
 # key is seen by the menus too, that program ends, which is as good).
-sleep 5
+play_for 5
 press_in "$JOIN" Escape 0.1
 left=0
 for _ in $(seq 40); do
