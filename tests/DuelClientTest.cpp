@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "render/Text.h"
 #include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/Messages.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
-#include "support/Frames.h"
 #include "render/Canvas.h"
+#include "render/Text.h"
+#include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;

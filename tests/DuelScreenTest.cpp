@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "render/Text.h"
 #include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelGame.h"
@@ -12,8 +11,9 @@
 #include "duel/NetShip.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
-#include "support/Frames.h"
 #include "render/Canvas.h"
+#include "render/Text.h"
+#include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;

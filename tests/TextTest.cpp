@@ -1,15 +1,15 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "render/Text.h"
 #include "core/Globals.h"
-#include "render/ScreenMessage.h"
 #include "core/Text.h"
 #include "core/TimedKey.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
-#include "support/Frames.h"
 #include "render/Canvas.h"
+#include "render/ScreenMessage.h"
+#include "render/Text.h"
+#include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Clock;

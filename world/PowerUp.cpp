@@ -6,8 +6,8 @@
 #include "core/Arena.h"
 #include "core/Frame.h"
 #include "core/Globals.h"
-#include "render/Canvas.h"
 #include "core/SoundEvents.h"
+#include "render/Canvas.h"
 
 namespace {
 
