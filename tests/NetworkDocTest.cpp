@@ -7,12 +7,12 @@
 // makes of its decoded contents.
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -74,25 +74,43 @@ std::vector<std::string> cells(const std::string& line)
 
 bool isTableLine(const std::string& line) { return !line.empty() && line[0] == '|'; }
 
+// "### Code N: `Name`, S bytes" (std::regex trips a GCC 12 warning under the sanitizers).
+bool parseHeading(const std::string& line, int& code, std::string& name, std::size_t& size)
+{
+    char word[64] = {};
+    int end = -1;
+    if (std::sscanf(line.c_str(), "### Code %d: `%63[A-Za-z]`, %zu bytes%n", &code, word, &size, &end) != 3)
+        return false;
+    name = word;
+    return end >= 0 && trim(line.substr(static_cast<std::size_t>(end))).empty();
+}
+
+bool isHexByte(const std::string& word)
+{
+    const std::string digits = "0123456789ABCDEF";
+    return word.size() == 2 && digits.find(word[0]) != std::string::npos &&
+           digits.find(word[1]) != std::string::npos;
+}
+
 const std::vector<std::string> layoutHeader = {"Offset", "Size", "Type", "Field", "Unit and range", "Out of range"};
 
 // A message section: "### Code N: `Name`, S bytes", then prose, then its
 // layout table, before the next heading.
 std::map<int, DocMessage> documentedMessages(const std::vector<std::string>& lines)
 {
-    static const std::regex heading(R"(^### Code (-?[0-9]+): `(\w+)`, ([0-9]+) bytes\s*$)");
     std::map<int, DocMessage> messages;
     DocMessage* current = nullptr;
     bool inTable = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const int lineNumber = static_cast<int>(i + 1);
-        std::smatch match;
-        if (std::regex_match(line, match, heading)) {
-            const int code = std::stoi(match[1]);
+        int code = 0;
+        std::string name;
+        std::size_t size = 0;
+        if (parseHeading(line, code, name, size)) {
             EXPECT_EQ(messages.count(code), 0u) << "line " << lineNumber << ": code " << code << " documented twice";
             current = &messages[code];
-            *current = DocMessage{lineNumber, match[2], std::stoul(match[3]), {}};
+            *current = DocMessage{lineNumber, name, size, {}};
             inTable = false;
             continue;
         }
@@ -400,7 +418,6 @@ struct ExampleStreams {
 // lines start with the chunk's bytes as two-digit hex, then say what they are.
 ExampleStreams workedExample(const std::vector<std::string>& lines)
 {
-    static const std::regex hexByte("^[0-9A-F]{2}$");
     ExampleStreams streams;
     Bytes* into = nullptr;
     bool inBlock = false;
@@ -424,7 +441,7 @@ ExampleStreams workedExample(const std::vector<std::string>& lines)
         if (!into)
             continue;
         std::stringstream words(line);
-        for (std::string word; words >> word && std::regex_match(word, hexByte);)
+        for (std::string word; words >> word && isHexByte(word);)
             into->push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
     }
     return streams;
