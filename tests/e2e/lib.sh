@@ -88,15 +88,15 @@ press() {
   sleep 0.05
 }
 
-# Waits up to N seconds for the game to exit; prints its exit code.
+# Waits up to N seconds for the game to exit; sets EXIT_CODE to its exit code.
+# Call it in this shell, never in $(...) (see wait_pid_exit).
 wait_exit() {
   local seconds="$1"
   for _ in $(seq $((seconds * 20))); do
     if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      local code=0
-      wait "$GAME_PID" || code=$?
+      EXIT_CODE=0
+      wait "$GAME_PID" || EXIT_CODE=$?
       GAME_PID=""
-      echo "$code"
       return 0
     fi
     sleep 0.05
@@ -294,14 +294,15 @@ menu_enter_in() {
 }
 
 # wait_pid_exit PID SECONDS: waits (bounded) for a game started by
-# start_game_in to exit; prints its exit code.
+# start_game_in to exit; sets EXIT_CODE to its exit code. Like wait_exit, call
+# it in this shell, never in $(...): a subshell cannot collect the exit status
+# of a process its parent started, and would report a made-up one.
 wait_pid_exit() {
   local pid="$1" seconds="$2"
   for _ in $(seq $((seconds * 20))); do
     if ! kill -0 "$pid" 2>/dev/null; then
-      local code=0
-      wait "$pid" || code=$?
-      echo "$code"
+      EXIT_CODE=0
+      wait "$pid" || EXIT_CODE=$?
       return 0
     fi
     sleep 0.05

@@ -116,6 +116,7 @@ echo "(c) the joining side showed the server quit after ${took}s"
 press_in "$JOIN" Return
 wait_menu_at_rest_in "$JOIN"
 quit_with_escape_in "$JOIN"
-code=$(wait_pid_exit "$JOIN_PID" 10)
+wait_pid_exit "$JOIN_PID" 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || failed "(c) the joining side's exit code was $code"
 echo "PASS"

@@ -98,13 +98,15 @@ done
 
 # Escape, screen by screen, ends each program normally.
 quit_with_escape_in "$HOST"
-code=$(wait_pid_exit "$HOST_PID" 10)
+wait_pid_exit "$HOST_PID" 10
+code=$EXIT_CODE
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"
 if kill -0 "$JOIN_PID" 2>/dev/null; then
   quit_with_escape_in "$JOIN"
 fi
-code=$(wait_pid_exit "$JOIN_PID" 10)
+wait_pid_exit "$JOIN_PID" 10
+code=$EXIT_CODE
 JOIN_PID=""
 [ "$code" = 0 ] || failed "the joining side's exit code was $code"
 echo "PASS"

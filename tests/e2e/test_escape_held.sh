@@ -24,6 +24,7 @@ kill -0 "$GAME_PID" 2>/dev/null || fail "the Escape that left the game also ende
 menu_at_rest || fail "the menu is gone two seconds after the game was left"
 
 press Escape
-code=$(wait_exit 10)
+wait_exit 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after a fresh Escape in the menu"
 echo "PASS"

@@ -20,14 +20,25 @@ done
 # Everything the build put in its data folder is installed: resource.dat and
 # the subfolders (the folder is also CMake's binary folder for data/, and the
 # icon goes elsewhere). So is every file resource.dat names ("texture Name =
-# path", "font Name = path size=N").
+# path", "font Name = path size=N", "atlas Name = table"), a texture's either
+# as a file of its own or as a picture that an installed atlas table lists.
 data_files=$(cd "$BUILD/data" && find resource.dat $(find . -mindepth 1 -maxdepth 1 -type d ! -name CMakeFiles ! -name icons) \
                -type f ! -name '*.stamp')
 for file in $data_files; do
   [ -f "$PREFIX/share/korvane/$file" ] || fail "data file $file is not installed"
 done
-for file in $(awk '($1 == "texture" || $1 == "font") && $3 == "=" { print $4 }' "$PREFIX/share/korvane/resource.dat"); do
-  [ -f "$PREFIX/share/korvane/$file" ] || fail "resource.dat names $file, which is not installed"
+DATA="$PREFIX/share/korvane"
+in_atlas=""
+for table in $(awk '$1 == "atlas" && $3 == "=" { print $4 }' "$DATA/resource.dat"); do
+  [ -f "$DATA/$table" ] || fail "resource.dat names the atlas table $table, which is not installed"
+  folder=$(dirname "$table")
+  sheet=$(awk '$1 == "sheet" { print $2 }' "$DATA/$table")
+  [ -f "$DATA/$folder/$sheet" ] || fail "the atlas table $table names its sheet $sheet, which is not installed"
+  in_atlas+=$(awk -v folder="$folder" '$1 == "sprite" { print folder "/" $2 }' "$DATA/$table")$'\n'
+done
+for file in $(awk '($1 == "texture" || $1 == "font") && $3 == "=" { print $4 }' "$DATA/resource.dat"); do
+  [ -f "$DATA/$file" ] || grep -qxF "$file" <<<"$in_atlas" \
+    || fail "resource.dat names $file, which is neither installed nor in an installed atlas"
 done
 icon_size=$(identify -format '%wx%h' "$PREFIX/share/icons/hicolor/256x256/apps/korvane.png")
 [ "$icon_size" = 256x256 ] || fail "the icon is $icon_size, expected 256x256"
@@ -42,7 +53,8 @@ wait_menu_at_rest
 lit=$(lit_percent "$(screenshot installed-menu)")
 awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' || fail "menu screenshot is almost blank ($lit% lit)"
 press Escape
-code=$(wait_exit 10)
+wait_exit 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 
 # Runs the desktop entry's command with the given env(1) arguments, from the
@@ -67,7 +79,8 @@ for _ in $(seq 50); do
 done
 awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' || fail "menu screenshot is almost blank ($lit% lit)"
 press Escape
-code=$(wait_exit 10)
+wait_exit 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 
 # XDG_DATA_HOME wins over HOME; a fullscreen.fix kept there asks for a window.
@@ -78,6 +91,7 @@ wait_menu_at_rest
 size=$(identify -format '%wx%h' "$(screenshot user-folder-window)")
 [ "$size" = "1024x768" ] || fail "window is $size: fullscreen.fix in the user folder was not seen"
 press Escape
-code=$(wait_exit 10)
+wait_exit 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 echo "PASS"

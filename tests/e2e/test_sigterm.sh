@@ -6,9 +6,8 @@ source "$(dirname "$0")/lib.sh"
 # term_ends_cleanly WHERE: the running game, sent SIGTERM, exits 0 in time.
 term_ends_cleanly() {
   kill -TERM "$GAME_PID"
-  local code
-  code=$(wait_exit 10)
-  [ "$code" = 0 ] || fail "exit code $code after SIGTERM $1"
+  wait_exit 10
+  [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after SIGTERM $1"
 }
 
 start_xvfb
@@ -44,7 +43,8 @@ done
 play_for 1 # into its run: the game is on its menu or starting a game
 children=$(descendants "$inner" || true)
 kill -TERM "$inner"
-code=$(wait_pid_exit "$inner" 10)
+wait_pid_exit "$inner" 10
+code=$EXIT_CODE
 [ "$code" = 143 ] || fail "the script stopped with SIGTERM exited with $code"
 for pid in $children; do
   if kill -0 "$pid" 2>/dev/null && [ "$(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null)" != Z ]; then

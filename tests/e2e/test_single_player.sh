@@ -65,6 +65,7 @@ done
 [ "$back" = 1 ] || fail "Escape did not bring the menu back"
 
 press Escape
-code=$(wait_exit 10)
+wait_exit 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape in the menu"
 echo "PASS"

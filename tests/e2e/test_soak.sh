@@ -109,11 +109,13 @@ grep -q "Asteroid: 3$" "$WORK/join/game.log" || failed "the joining side receive
 wait_duel_round "$HOST" "$JOIN" || failed "the duel was no longer on at the end"
 
 quit_with_escape_in "$HOST"
-code=$(wait_pid_exit "$HOST_PID" 10)
+wait_pid_exit "$HOST_PID" 10
+code=$EXIT_CODE
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"
 quit_with_escape_in "$JOIN"
-code=$(wait_pid_exit "$JOIN_PID" 10)
+wait_pid_exit "$JOIN_PID" 10
+code=$EXIT_CODE
 JOIN_PID=""
 [ "$code" = 0 ] || failed "the joining side's exit code was $code"
 echo "PASS"

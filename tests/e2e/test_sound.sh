@@ -58,7 +58,8 @@ play_session() {
 
   leave_game "$label"
   local code
-  code=$(wait_exit 10)
+  wait_exit 10
+  code=$EXIT_CODE
   [ "$code" = 0 ] || fail "[$label] exit code $code after Escape in the menu"
   if grep -Eq 'No audio device|Playing without' "$WORK/game.log"; then
     fail "[$label] the game complained about its sound"
