@@ -1,6 +1,7 @@
 // korvane_artgen: paints every texture of the game from code and writes them
-// as PNG files into <outdir>/textures, and the desktop icon into
-// <outdir>/icons/korvane.png; run by the build, never by the game.
+// as PNG files into <outdir>/textures, and the desktop icon at each size the
+// icon theme asks for into <outdir>/icons/korvane_<size>.png; run by the
+// build, never by the game.
 
 #include <SDL_image.h>
 
@@ -24,7 +25,7 @@ using namespace art;
 namespace {
 
 struct Texture {
-    const char* file;
+    std::string file;
     int size;
     std::function<void(Canvas&)> paint;
 };
@@ -66,8 +67,25 @@ const std::vector<Texture>& textures()
     return list;
 }
 
-// Installed as the desktop menu entry's icon, at the largest size menus commonly show.
-const Texture icon = {"korvane.png", 256, paintIcon};
+// The desktop menu entry's icon, at the sizes of the hicolor icon theme
+// (tools/CMakeLists.txt lists the same). It is designed at 256 pixels; smaller
+// ones are painted at up to four times their size and shrunk.
+const std::vector<Texture>& icons()
+{
+    static const std::vector<Texture> list = [] {
+        std::vector<Texture> sizes;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const int factor = std::clamp(256 / size, 1, 4);
+            sizes.push_back({"korvane_" + std::to_string(size) + ".png", size, [factor](Canvas& canvas) {
+                                 Canvas large(canvas.size() * factor);
+                                 paintIcon(large);
+                                 canvas = large.shrunk(factor);
+                             }});
+        }
+        return sizes;
+    }();
+    return list;
+}
 
 // One picture to paint and the file it goes to.
 struct Job {
@@ -90,7 +108,7 @@ int main(int argc, char** argv)
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <outdir> [file.png ...]\n"
-                     "  writes <outdir>/textures/*.png, <outdir>/icons/korvane.png and\n"
+                     "  writes <outdir>/textures/*.png, <outdir>/icons/korvane_<size>.png and\n"
                      "  <outdir>/textures/artgen.stamp (last);\n"
                      "  file names after <outdir> must be exactly the files it paints\n",
                      argv[0]);
@@ -103,6 +121,8 @@ int main(int argc, char** argv)
     if (argc > 2) {
         std::set<std::string> expected(argv + 2, argv + argc), painted;
         for (const Texture& t : list)
+            painted.insert(t.file);
+        for (const Texture& t : icons())
             painted.insert(t.file);
         for (const std::string& name : expected)
             if (!painted.count(name))
@@ -123,7 +143,8 @@ int main(int argc, char** argv)
     std::vector<Job> jobs;
     for (const Texture& t : list)
         jobs.push_back({&t, textureDir + "/" + t.file});
-    jobs.push_back({&icon, iconDir + "/" + icon.file});
+    for (const Texture& t : icons())
+        jobs.push_back({&t, iconDir + "/" + t.file});
     auto start = std::chrono::steady_clock::now();
 
     // Load the PNG writer once, up front, rather than racing to do it from the workers.
@@ -167,7 +188,7 @@ int main(int argc, char** argv)
         return 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("artgen: %zu textures in %s and the icon in %s (%.2f s)\n", list.size(), textureDir.c_str(),
-                iconDir.c_str(), seconds);
+    std::printf("artgen: %zu textures in %s and %zu icons in %s (%.2f s)\n", list.size(), textureDir.c_str(),
+                icons().size(), iconDir.c_str(), seconds);
     return 0;
 }
