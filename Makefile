@@ -28,6 +28,7 @@ test: build
 package: deps
 	CXXFLAGS="$(PACKAGE_CXXFLAGS)" LDFLAGS="$(PACKAGE_LDFLAGS)" cmake -S . -B $(PACKAGE_BUILD) \
 	  -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_PACKAGE=ON -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON
+	rm -f $(PACKAGE_BUILD)/*.deb
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
 
 clean:
