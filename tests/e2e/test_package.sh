@@ -36,6 +36,8 @@ done
 
 desktop-file-validate "$ROOT/usr/share/applications/korvane.desktop" >"$WORK/desktop.log" 2>&1 \
   || { sed 's/^/  desktop-file-validate: /' "$WORK/desktop.log" >&2; fail "the desktop entry is not valid"; }
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$ROOT/usr/share/applications/korvane.desktop")
+[ -x "$ROOT/usr/games/$command" ] || fail "the desktop entry runs '$command', which is not in /usr/games"
 metainfo=$(find "$ROOT/usr/share/metainfo" -name '*.metainfo.xml')
 [ "$(wc -w <<<"$metainfo")" = 1 ] || fail "expected one AppStream file, found: $metainfo"
 appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 \
