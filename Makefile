@@ -1,9 +1,16 @@
-# make run  - install what is missing, build, start the game
-# make test - install what is missing, build with warnings as errors, run every test
+# make run     - install what is missing, build, start the game
+# make test    - install what is missing, build with warnings as errors, run every test
+# make package - install what is missing, build the Debian package in build-package/
 BUILD ?= build
+PACKAGE_BUILD ?= build-package
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps clean
+# The package is built with all of Debian's hardening flags.
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+PACKAGE_CXXFLAGS = $(shell $(BUILDFLAGS) CPPFLAGS) $(shell $(BUILDFLAGS) CXXFLAGS)
+PACKAGE_LDFLAGS = $(shell $(BUILDFLAGS) LDFLAGS)
+
+.PHONY: run test build package deps clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,5 +25,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+package: deps
+	CXXFLAGS="$(PACKAGE_CXXFLAGS)" LDFLAGS="$(PACKAGE_LDFLAGS)" cmake -S . -B $(PACKAGE_BUILD) \
+	  -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_PACKAGE=ON -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON
+	rm -f $(PACKAGE_BUILD)/*.deb
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -43,28 +43,16 @@ void probeFullscreenFix()
     }
 }
 
-// The player's own folder, as the XDG rules place it: $XDG_DATA_HOME/korvane,
-// or ~/.local/share/korvane when that is unset (or, against the rules, relative).
-std::filesystem::path userFolder()
-{
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/')
-        return std::filesystem::path(dataHome) / "korvane";
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] == '\0')
-        throw platform::Error("--user-folder: neither XDG_DATA_HOME nor HOME is set");
-    return std::filesystem::path(home) / ".local" / "share" / "korvane";
-}
-
-// Started from the desktop menu, the game runs in the player's own folder so
-// that its working-directory files (highscores.dat, fullscreen.fix) live there.
+// Started from the desktop menu, or installed, the game runs in the player's
+// own folder so that its working-directory files (highscores.dat,
+// fullscreen.fix) live there and never beside an installed executable.
 // A --data folder given relative to the starting folder keeps pointing there.
 void enterUserFolder(std::string& dataFolder)
 {
     std::error_code error;
     if (!dataFolder.empty())
         dataFolder = std::filesystem::absolute(dataFolder, error).string();
-    const std::filesystem::path folder = userFolder();
+    const std::filesystem::path folder = platform::userDataFolder();
     if (!error)
         std::filesystem::create_directories(folder, error);
     if (!error)
@@ -153,7 +141,7 @@ std::string GameApplication::resourceDescriptionPath(const std::string& dataFold
     if (platform::fileExists(beside))
         return beside;
     // Installed: <prefix>/bin/korvane reads <prefix>/share/korvane.
-    std::string installed = platform::executableFolder() + "../share/korvane/" + name;
+    std::string installed = platform::installedDataFolder() + name;
     if (platform::fileExists(installed))
         return installed;
     return name;
@@ -201,7 +189,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         // Named from the starting folder, like --data.
         const std::string recordFile =
             options.recordFile.empty() ? "" : std::filesystem::absolute(options.recordFile).string();
-        if (options.userFolder)
+        if (options.userFolder || platform::runsInstalled())
             enterUserFolder(dataFolder);
         platform::Modules modules;
         modules.init();

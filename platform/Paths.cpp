@@ -1,8 +1,11 @@
 #include "platform/Paths.h"
 
 #include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Error.h"
 
 namespace platform {
 
@@ -14,6 +17,21 @@ std::string executableFolder()
         return "";
     std::string path(buffer, static_cast<size_t>(length));
     return path.substr(0, path.find_last_of('/') + 1);
+}
+
+std::string installedDataFolder() { return executableFolder() + "../share/korvane/"; }
+
+bool runsInstalled() { return !executableFolder().empty() && fileExists(installedDataFolder() + "resource.dat"); }
+
+std::string userDataFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return std::string(dataHome) + "/korvane";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] == '\0')
+        throw Error("neither XDG_DATA_HOME nor HOME is set, so there is no folder for the player's files");
+    return std::string(home) + "/.local/share/korvane";
 }
 
 bool fileExists(const std::string& path)

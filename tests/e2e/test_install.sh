@@ -45,10 +45,19 @@ icon_size=$(identify -format '%wx%h' "$PREFIX/share/icons/hicolor/256x256/apps/k
 EXEC_LINE=$(sed -n 's/^Exec=//p' "$PREFIX/share/applications/korvane.desktop")
 [ "$EXEC_LINE" = "korvane --user-folder" ] || fail "the desktop entry runs '$EXEC_LINE'"
 
-# The installed game, started from the scratch folder (no data there), as the
-# other tests start the built one.
+# The installed game, started from the scratch folder (no data there) without
+# options, runs in the player's own folder, where its files are kept, never in
+# the folder it was started from nor under the prefix. A fullscreen.fix there
+# asks for a window.
+PLAIN_HOME="$WORK/plain-home"
+mkdir -p "$PLAIN_HOME/.local/share/korvane"
+touch "$PLAIN_HOME/.local/share/korvane/fullscreen.fix" "$WORK/installed.stamp"
 start_xvfb
-GAME="$PREFIX/bin/korvane" start_game
+printf '#!/bin/sh\nexec env -u XDG_DATA_HOME HOME="%s" "%s"\n' "$PLAIN_HOME" "$PREFIX/bin/korvane" >"$WORK/plain.sh"
+chmod +x "$WORK/plain.sh"
+GAME="$WORK/plain.sh" start_game
+[ "$(readlink "/proc/$GAME_PID/cwd")" = "$PLAIN_HOME/.local/share/korvane" ] \
+  || fail "the installed game runs in $(readlink "/proc/$GAME_PID/cwd"), not the player's folder"
 wait_menu_at_rest
 lit=$(lit_percent "$(screenshot installed-menu)")
 awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' || fail "menu screenshot is almost blank ($lit% lit)"
@@ -56,6 +65,8 @@ press Escape
 wait_exit 10
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
+written=$(find "$PREFIX" -newer "$WORK/installed.stamp" | head -n3)
+[ -z "$written" ] || fail "the installed game wrote under its prefix: $written"
 
 # Runs the desktop entry's command with the given env(1) arguments, from the
 # scratch folder, and checks that the game runs in the expected folder.

@@ -91,6 +91,24 @@ uint8_t toByte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
 } // namespace
 
+Canvas Canvas::shrunk(int factor) const
+{
+    Canvas small(size_ / factor);
+    const float samples = float(factor * factor);
+    for (int y = 0; y < small.size(); ++y)
+        for (int x = 0; x < small.size(); ++x) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int j = 0; j < factor; ++j)
+                for (int i = 0; i < factor; ++i) {
+                    const Color& c = at(x * factor + i, y * factor + j);
+                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+                }
+            if (a > 0.0f)
+                small.at(x, y) = Color{r / a, g / a, b / a, a / samples};
+        }
+    return small;
+}
+
 std::vector<uint8_t> Canvas::toRgba8() const
 {
     const int n = size_;

@@ -214,6 +214,9 @@ public:
     // 8-bit RGBA rows, top row first. Fully transparent pixels take the colour
     // of the nearest visible ones so that filtering and mipmaps show no dark fringes.
     std::vector<uint8_t> toRgba8() const;
+    // This canvas shrunk by a whole factor, each pixel the average of a block
+    // weighted by opacity: small pictures keep detail that sampling would alias.
+    Canvas shrunk(int factor) const;
 
 private:
     int size_;

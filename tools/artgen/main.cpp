@@ -1,6 +1,7 @@
 // korvane_artgen: paints every texture of the game from code, packs them into
 // atlas sheets with their tables in <outdir>/textures, and writes the desktop
-// icon into <outdir>/icons/korvane.png; run by the build, never by the game.
+// icon at each size the icon theme asks for into <outdir>/icons/korvane_<size>.png;
+// run by the build, never by the game.
 
 #include <SDL_image.h>
 
@@ -24,7 +25,7 @@ using namespace art;
 namespace {
 
 struct Texture {
-    const char* file;
+    std::string file;
     int size;
     std::function<void(Canvas&)> paint;
 };
@@ -90,8 +91,25 @@ constexpr const char* spriteAtlas = "sprites"; // every picture not planned abov
 constexpr int spriteSheetWidth = 512;
 constexpr int menuCurveTile = 64;
 
-// Installed as the desktop menu entry's icon, at the largest size menus commonly show.
-const Texture icon = {"korvane.png", 256, paintIcon};
+// The desktop menu entry's icon, at the sizes of the hicolor icon theme
+// (tools/CMakeLists.txt lists the same). It is designed at 256 pixels; smaller
+// ones are painted at up to four times their size and shrunk.
+const std::vector<Texture>& icons()
+{
+    static const std::vector<Texture> list = [] {
+        std::vector<Texture> sizes;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const int factor = std::clamp(256 / size, 1, 4);
+            sizes.push_back({"korvane_" + std::to_string(size) + ".png", size, [factor](Canvas& canvas) {
+                                 Canvas large(canvas.size() * factor);
+                                 paintIcon(large);
+                                 canvas = large.shrunk(factor);
+                             }});
+        }
+        return sizes;
+    }();
+    return list;
+}
 
 // One picture to paint and where its pixels go.
 struct Job {
@@ -137,7 +155,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s <outdir> [file.png ...]\n"
                      "  writes the atlas sheets and tables <outdir>/textures/*.png and *.atlas,\n"
-                     "  <outdir>/icons/korvane.png and\n"
+                     "  <outdir>/icons/korvane_<size>.png and\n"
                      "  <outdir>/textures/artgen.stamp (last);\n"
                      "  file names after <outdir> must be exactly the files it paints\n",
                      argv[0]);
@@ -150,6 +168,8 @@ int main(int argc, char** argv)
     if (argc > 2) {
         std::set<std::string> expected(argv + 2, argv + argc), painted;
         for (const Texture& t : list)
+            painted.insert(t.file);
+        for (const Texture& t : icons())
             painted.insert(t.file);
         for (const std::string& name : expected)
             if (!painted.count(name))
@@ -171,8 +191,9 @@ int main(int argc, char** argv)
     std::vector<Job> jobs;
     for (size_t i = 0; i < list.size(); ++i)
         jobs.push_back({&list[i], &pictures[i]});
-    Picture iconPicture;
-    jobs.push_back({&icon, &iconPicture});
+    std::vector<Picture> iconPictures(icons().size());
+    for (size_t i = 0; i < icons().size(); ++i)
+        jobs.push_back({&icons()[i], &iconPictures[i]});
     auto start = std::chrono::steady_clock::now();
 
     // Load the PNG writer once, up front, rather than racing to do it from the workers.
@@ -196,8 +217,9 @@ int main(int argc, char** argv)
     worker();
     for (std::thread& t : workers)
         t.join();
-    const bool written = savePng(iconPicture.rgba, icon.size, iconDir + "/" + icon.file) &&
-                         writeAtlases(pictures, textureDir);
+    bool written = writeAtlases(pictures, textureDir);
+    for (const Picture& picture : iconPictures)
+        written = written && savePng(picture.rgba, picture.size, iconDir + "/" + picture.file);
     IMG_Quit();
     if (!written)
         return 1;
@@ -213,7 +235,7 @@ int main(int argc, char** argv)
         return 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("artgen: %zu textures packed in %s and the icon in %s (%.2f s)\n", list.size(), textureDir.c_str(),
-                iconDir.c_str(), seconds);
+    std::printf("artgen: %zu textures packed in %s and %zu icons in %s (%.2f s)\n", list.size(), textureDir.c_str(),
+                icons().size(), iconDir.c_str(), seconds);
     return 0;
 }
