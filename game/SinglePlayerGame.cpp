@@ -156,7 +156,7 @@ void SinglePlayerGame::finishNameEntry()
     entry.level = session.level;
     entry.setName(name);
     insertHighScore(entry);
-    tableScreen = std::make_unique<HighScoreScreen>(clock);
+    tableScreen = std::make_unique<HighScoreScreen>(clock, &entry);
     running = false;
 }
 

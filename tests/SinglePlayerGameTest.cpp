@@ -16,6 +16,7 @@
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
 #include "core/Globals.h"
+#include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -593,10 +594,13 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
     press(Key::Tab, 9);
     EXPECT_STREQ(game->name, "AB") << "Enter and other control characters add nothing";
 
-    // Escape held as well closes the high-score screen at once.
+    // The table that follows marks the result just entered.
     Keyboard::setDown(Key::Enter, true);
-    Keyboard::setDown(Key::Escape, true);
-    frames(1);
+    Clock::advance(10);
+    const std::unique_ptr<Mode> shown = game->frame(input->read());
+    const auto* table = dynamic_cast<const HighScoreScreen*>(shown.get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->highlightedRow, 0);
     EXPECT_FALSE(game->running);
     EXPECT_STREQ(highScores[0].name, "AB");
     EXPECT_EQ(highScores[0].score, 2500);
