@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Globals.h"
-#include "core/Text.h"
 #include "core/SoundEvents.h"
+#include "core/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
 #include "render/Canvas.h"
