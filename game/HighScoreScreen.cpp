@@ -40,9 +40,30 @@ void drawUnderline(const Heading& heading)
     render::underline(float(heading.x) - width / 2.0f, underlineY, width);
 }
 
+
+// Equal results go below the ones already there, so the new one is the last
+// row that matches it in every field.
+int rowOf(const HighScoreEntry& wanted)
+{
+    int row = -1;
+    for (size_t k = 0; k < highScoreCount; ++k) {
+        const HighScoreEntry& held = highScores[k];
+        if (held.score == wanted.score && held.level == wanted.level &&
+            held.accuracyRounds == wanted.accuracyRounds && held.shownName() == wanted.shownName())
+            row = int(k);
+    }
+    return row;
+}
+
 } // namespace
 
-HighScoreScreen::HighScoreScreen(uint32_t startTime) : enterKey(Key::Enter, 300, startTime) { loadHighScores(); }
+HighScoreScreen::HighScoreScreen(uint32_t startTime, const HighScoreEntry* justEntered)
+    : enterKey(Key::Enter, 300, startTime)
+{
+    loadHighScores();
+    if (justEntered)
+        highlightedRow = rowOf(*justEntered);
+}
 
 std::unique_ptr<Mode> HighScoreScreen::frame(const Frame& frame)
 {
@@ -75,10 +96,12 @@ void HighScoreScreen::drawRows() const
 {
     for (size_t k = 0; k < highScoreCount; ++k) {
         const HighScoreEntry& entry = highScores[k];
-        int y = firstRowY + rowSpacing * int(k);
-        render::printCenter(nameColumn, y, entry.shownName());
-        render::printCenter(scoreColumn, y, formatNumber("", entry.score));
-        render::printCenter(levelColumn, y, formatNumber("", entry.level));
-        render::printCenter(accuracyColumn, y, formatNumber("", entry.accuracyRounds));
+        const int y = firstRowY + rowSpacing * int(k);
+        const render::Colour colour = int(k) == highlightedRow ? highlightColour : render::white;
+        render::printRight(rankRight, y, formatNumber("", int(k) + 1) + ".", 1, colour);
+        render::printCenter(nameColumn, y, entry.shownName(), 1, colour);
+        render::printCenter(scoreColumn, y, formatNumber("", entry.score), 1, colour);
+        render::printCenter(levelColumn, y, formatNumber("", entry.level), 1, colour);
+        render::printCenter(accuracyColumn, y, formatNumber("", entry.accuracyRounds), 1, colour);
     }
 }

@@ -73,6 +73,8 @@ void HighScoreEntry::setName(const std::string& text)
 std::string HighScoreEntry::shownName() const
 {
     std::string shown(name, nameLength(name, maxNameLength));
+    while (!shown.empty() && shown.back() == '\r')
+        shown.pop_back();
     for (char& c : shown) {
         // A foreign file may hold control or non-ASCII bytes the font cannot show.
         unsigned char byte = static_cast<unsigned char>(c);

@@ -19,8 +19,9 @@ struct HighScoreEntry {
     // Stores at most maxNameLength characters, always terminated, rest zeroed.
     void setName(const std::string& text);
     // The name as the table shows it: never more than maxNameLength characters,
-    // even from a foreign file whose field has no terminator, and any byte that
-    // is not printable ASCII shown as '?'.
+    // even from a foreign file whose field has no terminator, without the
+    // carriage return that confirmed it (which earlier versions stored), and
+    // any other byte that is not printable ASCII shown as '?'.
     std::string shownName() const;
 };
 

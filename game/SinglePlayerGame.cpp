@@ -1,9 +1,11 @@
 #include "game/SinglePlayerGame.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
+#include "core/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
 #include "render/Canvas.h"
@@ -47,6 +49,10 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
     session.message.update(dt);
     if (!paused)
         session.update(frame);
+    if (session.state == Session::EnterName) {
+        session.showPersistent(nameEntryText().c_str());
+        nameCursor.advance(dt);
+    }
     // The loops follow the state each frame, so no key or state change can leave one on.
     const Ship& ship = session.ship;
     sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive && !paused);
@@ -58,15 +64,29 @@ void SinglePlayerGame::draw()
     render::clear();
     view.countFrame(clock);
     Session& s = session;
-    render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
     s.asteroids.draw();
     hud::drawAccuracyIcons(s.accuracyRounds);
     hud::drawLifeIcons(s.ship.lives);
     s.special.draw();
     s.ufo.draw();
     s.ship.draw();
+    // The status lines and the message go over everything that flies.
+    render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
     if (!s.message.isExpired())
         s.message.draw();
+    if (s.state == Session::EnterName)
+        drawNameCursor();
+}
+
+// After the last line of the message, which is the name typed so far.
+void SinglePlayerGame::drawNameCursor() const
+{
+    const ScreenMessage& message = session.message;
+    const std::string& text = message.text();
+    const auto lineBreaks = std::count(text.begin(), text.end(), '\n');
+    const int nameTop = message.y + int(lineBreaks) * (gameFont->lineHeight() + 1);
+    const int nameWidth = gameFont->textWidth(name);
+    nameCursor.draw(message.x + nameWidth - nameWidth / 2 + 2, nameTop);
 }
 
 void SinglePlayerGame::handleKeys(const Frame& frame)
@@ -79,22 +99,50 @@ void SinglePlayerGame::handleKeys(const Frame& frame)
     }
     view.handleKeys(frame);
     if (restartKey.fire(frame))
-        session.restart();
+        restart();
     if (pauseKey.fire(frame))
         togglePause();
     if (session.state == Session::GameOver && enterDown)
         running = false;
 }
 
+// A new game behind a pause would stand frozen with nothing to say so once its
+// announcement has gone: R starts it running.
+void SinglePlayerGame::restart()
+{
+    paused = false;
+    messageUnderPause.clear();
+    session.restart();
+}
+
 void SinglePlayerGame::togglePause()
 {
     if (paused) {
-        paused = false;
-        session.message.persistent = false;
-    } else {
-        paused = true;
-        session.showPersistent("Paused");
+        resumeFromPause();
+        return;
     }
+    paused = true;
+    // A message that stays (the game-over instructions) is still wanted while
+    // paused and after; a passing one simply ends.
+    messageUnderPause = session.message.persistent ? session.message.text() : "";
+    session.showPersistent(pauseText(messageUnderPause).c_str());
+}
+
+void SinglePlayerGame::resumeFromPause()
+{
+    paused = false;
+    if (messageUnderPause.empty())
+        session.message.persistent = false;
+    else
+        session.showPersistent(messageUnderPause.c_str());
+    messageUnderPause.clear();
+}
+
+std::string SinglePlayerGame::pauseText(const std::string& coveredMessage)
+{
+    if (coveredMessage.empty())
+        return "Paused";
+    return "Paused\n\n" + coveredMessage;
 }
 
 // Writing the table goes through a temporary file renamed over the old one, so
@@ -108,26 +156,31 @@ void SinglePlayerGame::finishNameEntry()
     entry.level = session.level;
     entry.setName(name);
     insertHighScore(entry);
-    tableScreen = std::make_unique<HighScoreScreen>(clock);
+    tableScreen = std::make_unique<HighScoreScreen>(clock, &entry);
     running = false;
 }
 
 // Only printable characters are stored: the Enter that confirms the name also
-// arrives here (as 13) and must not end up in the table. Once the name is full
-// every key, Backspace included, is ignored.
+// arrives here (as 13) and must not end up in the table. A full name takes no
+// more characters, but Backspace still mends it.
 void SinglePlayerGame::onKeyPress(Key key, int character)
 {
-    if (session.state != Session::EnterName || character == -1 || nameLength >= maxNameLength)
+    if (session.state != Session::EnterName || character == -1)
         return;
     if (key == Key::Backspace || character == 8) {
         if (nameLength > 0)
             --nameLength;
-    } else if (character >= 32 && character <= 126) {
+    } else if (character >= 32 && character <= 126 && nameLength < maxNameLength) {
         name[nameLength++] = static_cast<char>(character);
     } else {
         return;
     }
     name[nameLength] = '\0';
-    session.showPersistent((std::string(Session::namePrompt) + "\n" + name).c_str());
+    nameCursor.show();
+}
+
+std::string SinglePlayerGame::nameEntryText() const
+{
+    return std::string(Session::namePrompt) + "\n" + formatNumber("(up to ", maxNameLength) + " characters)\n" + name;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/Mode.h"
 #include "core/TimedKey.h"
@@ -9,6 +10,7 @@
 #include "game/HighScoreTable.h"
 #include "game/Session.h"
 #include "game/ViewToggles.h"
+#include "render/TextCursor.h"
 
 // One complete single-player game, from the announcement of level 1 to game
 // over: a mode that the main menu starts. Its Session holds the world and
@@ -36,6 +38,11 @@ public:
     void handleKeys(const Frame& frame);
     // Name entry, one key press at a time.
     void onKeyPress(platform::Key key, int character);
+    // What the message shows while a name is typed: the prompt, how long the
+    // name may be, and the name so far.
+    std::string nameEntryText() const;
+    // The pause notice, over the message it covers when that one must stay.
+    static std::string pauseText(const std::string& coveredMessage);
 
     Session session;
     ViewToggles view;
@@ -46,10 +53,16 @@ public:
     uint32_t clock; // of the latest frame
     int32_t nameLength = 0;
     char name[HighScoreEntry::nameFieldSize] = {};
+    TextCursor nameCursor;
 
 private:
     void togglePause();
+    void resumeFromPause();
+    void restart();
     void finishNameEntry();
+    void drawNameCursor() const;
+
+    std::string messageUnderPause; // a message that must come back after the pause
 
     std::unique_ptr<Mode> tableScreen; // to show once the name is entered
 };

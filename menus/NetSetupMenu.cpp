@@ -17,7 +17,12 @@ using platform::Key;
 
 namespace {
 
-constexpr int settingsX = 50;
+constexpr render::Colour hintColour{0.7f, 0.7f, 0.75f, 1.0f};
+constexpr int nameLineY = 350;
+constexpr int secondLineY = 380;
+
+const std::string nameLabel = "Player Name: ";
+const std::string addressLabel = "Server IP: ";
 
 bool isPrintable(int character) { return character >= 32 && character < 127; }
 
@@ -25,10 +30,9 @@ bool isAddressCharacter(int character) { return (character >= '0' && character <
 
 // Applies one key press to a text field being edited. The first accepted key
 // of an edit replaces the old text; Backspace with nothing typed yet clears it.
+// A full field takes no more characters, but Backspace still mends it.
 void editText(std::string& text, int& typed, Key key, int character, bool (*accepts)(int))
 {
-    if (typed >= NetSetupMenu::maxTextLength)
-        return;
     if (key == Key::Backspace) {
         if (typed > 0)
             --typed;
@@ -37,7 +41,7 @@ void editText(std::string& text, int& typed, Key key, int character, bool (*acce
     }
     // Only visible characters go into a field: the Enter that ends the edit
     // arrives here too, and must not leave a carriage return behind.
-    if (!accepts(character))
+    if (!accepts(character) || typed >= NetSetupMenu::maxTextLength)
         return;
     text.resize(static_cast<size_t>(typed));
     text += static_cast<char>(character);
@@ -87,6 +91,7 @@ std::unique_ptr<Mode> NetSetupMenu::frame(const Frame& frame)
     backgroundImagesVisible = false;
     updateBackground(frame.dt);
     message.update(frame.dt);
+    fieldCursor.advance(frame.dt);
     for (int n = ringFrames.advance(frame); n > 0; --n)
         updateRing();
     return handleKeys(frame);
@@ -171,6 +176,7 @@ void NetSetupMenu::endEdit()
 
 void NetSetupMenu::onKeyPress(Key key, int character)
 {
+    fieldCursor.show();
     switch (editField) {
     case EditField::PlayerName:
         editText(playerName, nameLength, key, character, isPrintable);
@@ -224,19 +230,39 @@ void NetSetupMenu::draw()
     if (ring.atRest() || editField != EditField::None)
         drawUnderline();
     currentList().print();
-    drawSettings();
+    drawFields();
+    drawHint();
     message.draw();
+}
+
+void NetSetupMenu::drawHint() const { render::printLeft(hintX, hintY, hintText(), 1, hintColour); }
+
+std::string NetSetupMenu::hintText() const
+{
+    const std::string upTo = formatNumber("up to ", maxTextLength);
+    switch (editField) {
+    case EditField::PlayerName:
+        return "Type a name, " + upTo + "\ncharacters\nBackspace: delete\nEnter: done";
+    case EditField::ServerAddress:
+        return "Type the address, " + upTo + "\ndigits and points\nBackspace: delete\nEnter: done";
+    case EditField::FragLimit:
+        return formatNumber(formatNumber("Up/Down: frag limit, ", minFragLimit) + " to ", maxFragLimit) +
+               "\nEnter: done";
+    case EditField::None:
+        break;
+    }
+    return "Up/Down: choose\nEnter: select or edit\nEscape: back";
 }
 
 void NetSetupMenu::drawUnderline()
 {
     switch (editField) {
     case EditField::PlayerName:
-        render::underline(float(settingsX + gameFont->textWidth("Player Name: ")), 372,
+        render::underline(float(settingsX + gameFont->textWidth(nameLabel)), 372,
                           float(gameFont->textWidth(playerName)));
         break;
     case EditField::ServerAddress:
-        render::underline(float(settingsX + gameFont->textWidth("Server IP: ")), 402,
+        render::underline(float(settingsX + gameFont->textWidth(addressLabel)), 402,
                           float(gameFont->textWidth(serverAddress)));
         break;
     case EditField::FragLimit:
@@ -251,13 +277,17 @@ void NetSetupMenu::drawUnderline()
     }
 }
 
-void NetSetupMenu::drawSettings() const
+void NetSetupMenu::drawFields() const
 {
     if (page == Page::Top)
         return;
-    render::printLeft(settingsX, 350, "Player Name: " + playerName, 1);
-    if (page == Page::Host)
-        render::printLeft(settingsX, 380, "Frag Limit: " + formatNumber("", fragLimit), 1);
-    else
-        render::printLeft(settingsX, 380, "Server IP: " + serverAddress, 1);
+    const std::string nameLine = nameLabel + playerName;
+    render::printLeft(settingsX, nameLineY, nameLine, 1);
+    const std::string secondLine =
+        page == Page::Host ? "Frag Limit: " + formatNumber("", fragLimit) : addressLabel + serverAddress;
+    render::printLeft(settingsX, secondLineY, secondLine, 1);
+    if (editField == EditField::PlayerName)
+        fieldCursor.draw(settingsX + gameFont->textWidth(nameLine) + 2, nameLineY);
+    else if (editField == EditField::ServerAddress)
+        fieldCursor.draw(settingsX + gameFont->textWidth(secondLine) + 2, secondLineY);
 }

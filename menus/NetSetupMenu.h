@@ -6,6 +6,7 @@
 
 #include "core/Screen.h"
 #include "render/ScreenMessage.h"
+#include "render/TextCursor.h"
 #include "core/TimedKey.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
@@ -22,6 +23,11 @@ public:
     static constexpr int maxTextLength = 15;
     static constexpr int minFragLimit = 1;
     static constexpr int maxFragLimit = 30;
+    // The settings lines start here, inside the ring with room to spare.
+    static constexpr int settingsX = 80;
+    // The key hint stands right of the ring's lower half, under the entries.
+    static constexpr int hintX = 620;
+    static constexpr int hintY = 590;
 
     explicit NetSetupMenu(uint32_t startTime);
 
@@ -39,6 +45,12 @@ public:
     void onKeyPress(platform::Key key, int character);
 
     MenuItemList& currentList();
+    // Which keys do what, for the current page and edit.
+    std::string hintText() const;
+    // The player name and the frag limit or server address of the host and
+    // join pages, with the cursor in the field being typed into.
+    void drawFields() const;
+    void drawHint() const;
 
     std::string playerName = "AsteroidsPlayer";
     std::string serverAddress = "192.168.0.1";
@@ -56,6 +68,7 @@ public:
     TimedKey downKey;
     ScreenMessage message;
     NominalFrames ringFrames;
+    TextCursor fieldCursor;
 
 private:
     std::unique_ptr<Mode> choose(uint32_t now);
@@ -66,5 +79,4 @@ private:
     std::unique_ptr<Mode> connectToServer(uint32_t now);
     void showFailure(const std::string& text);
     void drawUnderline();
-    void drawSettings() const;
 };

@@ -43,6 +43,7 @@ constexpr std::array<SoundFile, soundCount> soundFiles = {{
     {"powerup_taken.wav", noChannel},
     {"ufo_hum.wav", 1},
     {"ufo_shot.wav", noChannel},
+    {"ufo_explosion.wav", noChannel},
     {"menu_move.wav", noChannel},
     {"menu_choose.wav", noChannel},
     {"level_complete.wav", noChannel},

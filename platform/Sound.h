@@ -17,6 +17,7 @@ enum class Sound {
     PowerUpTaken,
     UfoHum,
     UfoShot,
+    UfoExplosion,
     MenuMove,
     MenuChoose,
     LevelComplete,

@@ -106,7 +106,7 @@ TEST_F(AudioTest, ABrokenOrMissingFileSilencesOnlyThatSound)
 
     const std::string printed = openCapturingConsole(folder.string(), true);
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
-    EXPECT_NE(printed.find("2 of 15"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("2 of " + std::to_string(int(Sound::COUNT))), std::string::npos) << printed;
     EXPECT_EQ(Audio::loadedCount(), static_cast<int>(Sound::COUNT) - 2);
     EXPECT_FALSE(Audio::play(Sound::Shot));
     EXPECT_TRUE(Audio::play(Sound::CannonVolley));

@@ -1,9 +1,11 @@
 #include <GL/gl.h>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
 #include "core/Globals.h"
+#include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/HighScoreTable.h"
 #include "platform/Clock.h"
@@ -102,4 +104,115 @@ TEST_F(HighScoreScreenTest, AnInsertedEntryShowsInTheFirstRowOfTheNextScreen)
     HighScoreScreen after(Clock::now());
     after.draw();
     EXPECT_GT(countPixels(firstName, isWhite), litBefore + 50);
+}
+
+namespace {
+
+bool isHighlight(uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 150 && g < 230 && b < 120; }
+
+Rect rowRect(int k, int left, int right) { return {left, 150 + 40 * k, right, 150 + 40 * k + 25}; }
+
+// The whole back buffer, RGBA, bottom row first.
+std::vector<uint8_t> readScreen()
+{
+    std::vector<uint8_t> pixels(size_t(1024 * 768) * 4);
+    render::finish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// A drawn table with the star field behind it taken away: counts the pixels
+// in rect that pass the test where the bare sky does not.
+class DrawnTable {
+public:
+    explicit DrawnTable(HighScoreScreen& screen)
+    {
+        render::clear();
+        drawBackground();
+        sky_ = readScreen();
+        screen.draw();
+        shown_ = readScreen();
+    }
+
+    template <typename Test>
+    int count(Rect rect, Test test) const
+    {
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x) {
+                const size_t i = (size_t(767 - y) * 1024 + size_t(x)) * 4;
+                n += test(shown_[i], shown_[i + 1], shown_[i + 2]) && !test(sky_[i], sky_[i + 1], sky_[i + 2]);
+            }
+        return n;
+    }
+
+private:
+    std::vector<uint8_t> sky_, shown_;
+};
+
+} // namespace
+
+// Every row starts with its place, "1." to "10.", right-aligned before the names.
+TEST_F(HighScoreScreenTest, RowsAreNumberedOneToTen)
+{
+    HighScoreScreen screen(Clock::now());
+    const DrawnTable table(screen);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(table.count(rowRect(k, 60, HighScoreScreen::rankRight + 2), isWhite), 15);
+        EXPECT_EQ(table.count(rowRect(k, HighScoreScreen::rankRight + 2, 140), isWhite), 0) << "right-aligned";
+    }
+    const Rect firstColumns{60, 150, 90, 175}, tenthColumns{60, 510, 90, 535};
+    EXPECT_GT(table.count(tenthColumns, isWhite), table.count(firstColumns, isWhite) + 10) << "10. is wider than 1.";
+}
+
+// After a game the new result's row, and only it, is drawn in the highlight
+// colour; of two identical results the new one is the lower.
+TEST_F(HighScoreScreenTest, TheResultJustEnteredIsHighlighted)
+{
+    insertHighScore(entry(5000, "Ann", 4, 1));
+    insertHighScore(entry(3000, "Bo", 2, 0));
+    const HighScoreEntry justMade = entry(3000, "Bo", 2, 0);
+    insertHighScore(justMade);
+    HighScoreScreen screen(Clock::now(), &justMade);
+    const DrawnTable table(screen);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const Rect row = rowRect(k, 0, 1024);
+        if (k == 2) {
+            EXPECT_GT(table.count(row, isHighlight), 60);
+            EXPECT_EQ(table.count(row, isWhite), 0);
+        } else {
+            EXPECT_EQ(table.count(row, isHighlight), 0);
+            EXPECT_GT(table.count(row, isWhite), 30);
+        }
+    }
+    HighScoreScreen fromMenu(Clock::now());
+    EXPECT_EQ(DrawnTable(fromMenu).count({0, 150, 1024, 550}, isHighlight), 0)
+        << "no highlight when opened from the menu";
+}
+
+// A name that ends with the carriage return that confirmed it shows exactly
+// as the name without it.
+TEST_F(HighScoreScreenTest, ANameEndingInACarriageReturnShowsWithoutIt)
+{
+    HighScoreEntry withReturn = entry(100, "", 1, 0);
+    std::memcpy(withReturn.name, "Bob\r", 5);
+    HighScoreTable table{};
+    table[0] = withReturn;
+    const HighScoreBytes bytes = encodeHighScores(table);
+    writeFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    HighScoreScreen shown(Clock::now());
+    const DrawnTable returnDrawn(shown);
+
+    insertHighScore(entry(100, "Bob", 1, 0)); // goes below it, into row 1
+    HighScoreScreen plain(Clock::now());
+    const DrawnTable plainDrawn(plain);
+    std::vector<int> withReturnColumns, plainColumns;
+    for (int x = 212 - 80; x < 212 + 80; ++x) {
+        withReturnColumns.push_back(returnDrawn.count({x, 150, x + 1, 175}, isWhite));
+        plainColumns.push_back(plainDrawn.count({x, 190, x + 1, 215}, isWhite));
+    }
+    EXPECT_EQ(withReturnColumns, plainColumns);
 }

@@ -180,6 +180,9 @@ TEST_F(HighScoreTableTest, NamesFromAForeignFileShowAtMostEightPrintableCharacte
         {"ZZZZZZZZZZZZ", "ZZZZZZZZ"}, // no terminator in the field
         {"A\aB\tC", "A?B?C"},
         {"\xE9t\xE9", "?t?"},
+        {"Bob\r", "Bob"}, // confirmed with Enter, as earlier versions stored it
+        {"Tamsin\r", "Tamsin"},
+        {"A\rB", "A?B"},
     };
     HighScoreTable foreign{};
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -188,6 +191,28 @@ TEST_F(HighScoreTableTest, NamesFromAForeignFileShowAtMostEightPrintableCharacte
     loadHighScores();
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(highScores[i].shownName(), cases[i].shown) << "row " << i;
+}
+
+// Only the shown name loses its carriage return: the file keeps the bytes it
+// had, also after a new result has been inserted and the table written again.
+TEST_F(HighScoreTableTest, ANameEndingInACarriageReturnKeepsItsBytesInTheFile)
+{
+    HighScoreTable old{};
+    old[0].score = 9000;
+    const char confirmed[HighScoreEntry::nameFieldSize + 1] = "Bob\r";
+    setRawName(old[0], confirmed);
+    writeFile(bytesOf(old));
+    loadHighScores();
+    ASSERT_EQ(highScores[0].shownName(), "Bob");
+    HighScoreEntry later;
+    later.score = 100;
+    later.setName("Cy");
+    insertHighScore(later);
+    const std::vector<uint8_t> file = readFile();
+    ASSERT_EQ(file.size(), highScoreFileSize);
+    const std::vector<uint8_t> oldBytes = bytesOf(old);
+    EXPECT_TRUE(std::equal(oldBytes.begin(), oldBytes.begin() + highScoreRecordSize, file.begin()))
+        << "the first record, its name's carriage return included";
 }
 
 TEST(HighScoreEncoding, DecodingThenEncodingKeepsEveryByte)

@@ -122,6 +122,42 @@ TEST_F(HudTest, FiveIconsCloseUpToFiftyPixelsAndAccuracyRoundsFillTheRowBelow)
     EXPECT_EQ(iconPixels({974, lifeTop, 1024, lifeBottom}, 0, 1), 0) << "accuracy icons stay in their row";
 }
 
+// An asteroid drifting under the status lines or the centred message leaves
+// every pixel of their letters white: the text is drawn over it.
+TEST_F(HudTest, TheStatusLinesAndTheMessageStayOverAnAsteroidThatPassesUnderThem)
+{
+    struct Case {
+        const char* what;
+        Rect text;
+        float asteroidX, asteroidY; // arena coordinates of an asteroid over the text
+    } cases[] = {
+        {"status lines", {6, 6, 130, 80}, -452.0f, -344.0f},
+        {"message", {440, 384, 584, 410}, 0.0f, 13.0f},
+    };
+    const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->session.asteroids.clear();
+        game->session.showPersistent("Level: 1");
+        game->draw();
+        const std::vector<uint8_t> alone = readRect(c.text);
+        Asteroid& asteroid = game->session.asteroids.add(std::make_unique<Asteroid>());
+        asteroid.x = c.asteroidX;
+        asteroid.y = c.asteroidY;
+        game->draw();
+        const std::vector<uint8_t> covered = readRect(c.text);
+        int letterPixels = 0, keptWhite = 0;
+        for (size_t i = 0; i < alone.size(); i += 3)
+            if (white(&alone[i])) {
+                ++letterPixels;
+                keptWhite += white(&covered[i]);
+            }
+        ASSERT_GT(letterPixels, 100);
+        EXPECT_GT(countDifferences(alone, covered), 500) << "the asteroid lies under the text";
+        EXPECT_EQ(keptWhite, letterPixels);
+    }
+}
+
 TEST_F(HudTest, TheFrameRateCountsEveryFrameInWindowsOfOverASecond)
 {
     for (int i = 0; i < 25; ++i) {

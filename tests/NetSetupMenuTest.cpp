@@ -1,3 +1,5 @@
+#include <GL/gl.h>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -9,9 +11,11 @@
 
 #include "core/Globals.h"
 #include "duel/DuelGame.h"
+#include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
+#include "render/Canvas.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 
@@ -176,11 +180,13 @@ TEST_F(NetSetupMenuTest, NameEditReplacesTheOldTextStopsAt15AndIgnoresEnter)
     type("ABCDEFGHIJKLMNOPQR");
     EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNO");
     press(Key::Backspace, 8);
-    EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNO") << "a full field ignores Backspace too";
+    EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMN") << "Backspace still works on a full field";
+    type("PQ");
+    EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNP");
 
     hold(Key::Enter);
     EXPECT_EQ(menu.editField, EditField::None);
-    EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNO") << "the Enter that ends the edit adds nothing";
+    EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNP") << "the Enter that ends the edit adds nothing";
 }
 
 TEST_F(NetSetupMenuTest, AddressEditAcceptsOnlyDigitsAndPoints)
@@ -192,6 +198,11 @@ TEST_F(NetSetupMenuTest, AddressEditAcceptsOnlyDigitsAndPoints)
     EXPECT_EQ(menu.serverAddress, "1") << "the first digit replaces the default address";
     type("27.x0.a0 .1");
     EXPECT_EQ(menu.serverAddress, "127.0.0.1");
+    type("0000000");
+    EXPECT_EQ(menu.serverAddress, "127.0.0.1000000") << "15 characters at most";
+    press(Key::Backspace, 8);
+    type("9");
+    EXPECT_EQ(menu.serverAddress, "127.0.0.1000009") << "Backspace still works on a full field";
 }
 
 TEST_F(NetSetupMenuTest, FragLimitStaysBetween1And30)
@@ -325,4 +336,173 @@ TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelOrReportTheFailure)
     Keyboard::setDown(Key::Enter, false);
     EXPECT_NE(joined, nullptr) << "joining the host opens the duel";
     EXPECT_EQ(menu.page, Page::Top);
+}
+
+namespace {
+
+// The screen as the menu's pieces draw it, one pixel at a time from a single read.
+class ScreenImage {
+public:
+    ScreenImage() : rgba_(1024 * 768 * 4)
+    {
+        render::finish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
+    }
+
+    bool lit(int x, int y, int threshold) const
+    {
+        if (x < 0 || x >= 1024 || y < 0 || y >= 768)
+            return false;
+        const uint8_t* p = &rgba_[(size_t(767 - y) * 1024 + size_t(x)) * 4];
+        return p[0] > threshold || p[1] > threshold || p[2] > threshold;
+    }
+
+private:
+    std::vector<uint8_t> rgba_;
+};
+
+// The menu in each state that shows settings, with the longest text each
+// field can hold in the font's widest character.
+struct FieldCase {
+    const char* name;
+    Page page;
+    EditField edit;
+};
+
+constexpr FieldCase fieldCases[] = {
+    {"host page", Page::Host, EditField::None},
+    {"editing the frag limit", Page::Host, EditField::FragLimit},
+    {"editing the name", Page::Join, EditField::PlayerName},
+    {"editing the address", Page::Join, EditField::ServerAddress},
+};
+
+void setUp(NetSetupMenu& menu, const FieldCase& c)
+{
+    menu.page = c.page;
+    menu.resetRing();
+    menu.editField = c.edit;
+    menu.playerName = std::string(NetSetupMenu::maxTextLength, '@');
+    menu.serverAddress = std::string(NetSetupMenu::maxTextLength, '0');
+    menu.fieldCursor.show();
+}
+
+} // namespace
+
+// The settings lines and the key hint keep at least a few pixels of black
+// between every pixel of their letters (and the cursor) and the ring's.
+TEST_F(NetSetupMenuTest, TheSettingsAndTheHintStayClearOfTheRing)
+{
+    constexpr int clearance = 4;
+    testing_support::clearScreen();
+    drawMenuCurve();
+    const ScreenImage ring;
+    for (const FieldCase& c : fieldCases) {
+        SCOPED_TRACE(c.name);
+        setUp(menu, c);
+        testing_support::clearScreen();
+        menu.drawFields();
+        menu.drawHint();
+        const ScreenImage text;
+        int letterPixels = 0, touching = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                if (!text.lit(x, y, 60))
+                    continue;
+                ++letterPixels;
+                bool near = false;
+                for (int dy = -clearance; dy <= clearance && !near; ++dy)
+                    for (int dx = -clearance; dx <= clearance && !near; ++dx)
+                        near = ring.lit(x + dx, y + dy, 60);
+                touching += near;
+            }
+        EXPECT_GT(letterPixels, 1000);
+        EXPECT_EQ(touching, 0) << "letter pixels within " << clearance << " px of the ring";
+    }
+}
+
+// The hint names the keys that act now, and the real limits of the field.
+TEST_F(NetSetupMenuTest, TheHintSaysWhichKeysDoWhatAndHowLongAFieldMayBe)
+{
+    const struct {
+        FieldCase state;
+        std::vector<std::string> says;
+    } cases[] = {
+        {{"choosing", Page::Top, EditField::None}, {"Up/Down: choose", "Enter: select or edit", "Escape: back"}},
+        {fieldCases[1], {"Up/Down: frag limit, 1 to 30", "Enter: done"}},
+        {fieldCases[2], {"up to 15", "characters", "Backspace: delete", "Enter: done"}},
+        {fieldCases[3], {"up to 15", "digits and points", "Backspace: delete", "Enter: done"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.name);
+        setUp(menu, c.state);
+        for (const std::string& words : c.says)
+            EXPECT_NE(menu.hintText().find(words), std::string::npos) << words << " in " << menu.hintText();
+        testing_support::clearScreen();
+        menu.drawHint();
+        const ScreenImage screen;
+        int lit = 0;
+        for (int y = NetSetupMenu::hintY; y < NetSetupMenu::hintY + 100; ++y)
+            for (int x = NetSetupMenu::hintX; x < 1024; ++x)
+                lit += screen.lit(x, y, 60);
+        EXPECT_GT(lit, 300) << "the hint is on screen";
+    }
+}
+
+// While a name or an address is typed a bar stands right after its text, on
+// its line, blinking with the menu's frames; it shows nowhere else.
+TEST_F(NetSetupMenuTest, ATextFieldBeingEditedShowsABlinkingCursorAfterItsText)
+{
+    const struct {
+        FieldCase state;
+        std::string line;
+        int top;
+    } cases[] = {
+        {fieldCases[2], "Player Name: " + std::string(NetSetupMenu::maxTextLength, '@'), 350},
+        {fieldCases[3], "Server IP: " + std::string(NetSetupMenu::maxTextLength, '0'), 380},
+        {fieldCases[1], "", 0},
+        {fieldCases[0], "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.name);
+        setUp(menu, c.state);
+        testing_support::clearScreen();
+        menu.drawFields();
+        const ScreenImage on;
+        menu.fieldCursor.advance(TextCursor::blinkSeconds);
+        testing_support::clearScreen();
+        menu.drawFields();
+        const ScreenImage off;
+        int bar = 0, left = 1024, right = -1, top = 768, bottom = -1;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (on.lit(x, y, 60) != off.lit(x, y, 60)) {
+                    ++bar;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        if (c.line.empty()) {
+            EXPECT_EQ(bar, 0) << "no cursor without a text edit";
+            continue;
+        }
+        const int lineEnd = NetSetupMenu::settingsX + gameFont->textWidth(c.line);
+        EXPECT_GE(bar, 2 * (gameFont->lineHeight() - 8));
+        EXPECT_GE(left, lineEnd) << "after the text";
+        EXPECT_LE(right, lineEnd + 6) << "close to it";
+        EXPECT_GE(top, c.top);
+        EXPECT_LT(bottom, c.top + gameFont->lineHeight()) << "on the field's line";
+    }
+
+    setUp(menu, fieldCases[2]);
+    for (int frame = 0; frame < 49; ++frame) {
+        Clock::advance(10);
+        menu.frame(frames.read());
+    }
+    EXPECT_TRUE(menu.fieldCursor.isOn());
+    Clock::advance(20);
+    menu.frame(frames.read());
+    EXPECT_FALSE(menu.fieldCursor.isOn()) << "off after half a second of frames";
+    press(Key::Backspace, 8);
+    EXPECT_TRUE(menu.fieldCursor.isOn()) << "a key shows it at once";
 }

@@ -432,7 +432,8 @@ TEST_F(ReferenceImageTest, HudGaugesAndIcons)
 }
 
 // A full table: names of every length, one with a byte the table shows as '?',
-// scores from seven digits down to one, two equal scores.
+// scores from seven digits down to one, two equal scores, and the fifth row
+// marked as the result just entered.
 TEST_F(ReferenceImageTest, HighScoreTable)
 {
     HighScoreTable table = {
@@ -442,7 +443,7 @@ TEST_F(ReferenceImageTest, HighScoreTable)
     };
     const HighScoreBytes bytes = encodeHighScores(table);
     writeFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    HighScoreScreen screen(clock.now());
+    HighScoreScreen screen(clock.now(), &table[4]);
     for (int frame = 0; frame < 30; ++frame)
         screen.frame(clock.next());
     screen.draw();

@@ -8,6 +8,7 @@
 #include "core/Angles.h"
 #include "platform/Clock.h"
 #include "render/Canvas.h"
+#include "render/Text.h"
 #include "support/GlTestEnvironment.h"
 #include "world/Ship.h"
 
@@ -147,7 +148,7 @@ TEST_F(ShipRenderTest, EmptyGaugesShowNoFillButKeepFramesAndLabels)
 
     // "Shields" starts at x 6 and "Ammo" ends at x 1018, both on the bottom line.
     int leftmost = 1024, rightmost = -1;
-    for (int y = 748; y < 768; ++y)
+    for (int y = 730; y < 768; ++y)
         for (int x = 0; x < 1024; ++x)
             if (x < 100 || x > 924) {
                 const Pixel& p = screen.at(x, y);
@@ -158,6 +159,45 @@ TEST_F(ShipRenderTest, EmptyGaugesShowNoFillButKeepFramesAndLabels)
             }
     EXPECT_NEAR(leftmost, 7, 2);
     EXPECT_NEAR(rightmost, 1017, 2);
+}
+
+// Each label shows as many white pixels in its corner as the same word printed
+// in the open, and its lowest row of ink stays above the screen's last rows.
+TEST_F(ShipRenderTest, TheGaugeLabelsAreDrawnWholeAboveTheBottomEdge)
+{
+    const auto white = [](const Pixel& p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+    struct Label {
+        const char* text;
+        int left, right; // the columns of its corner, clear of the gauge frames
+        bool alignLeft;
+    } labels[] = {{"Shields", 0, 85, true}, {"Ammo", 940, 1023, false}};
+    ship.shields = 0.0f;
+    ship.ammo = 0.0f;
+    ship.draw();
+    const ScreenRows corners(600);
+    for (const Label& label : labels) {
+        SCOPED_TRACE(label.text);
+        int inCorner = 0, lowest = -1;
+        for (int y = 600; y < 768; ++y)
+            for (int x = label.left; x <= label.right; ++x)
+                if (white(corners.at(x, y))) {
+                    ++inCorner;
+                    lowest = y;
+                }
+        clearScreen();
+        if (label.alignLeft)
+            render::printLeft(6, 300, label.text);
+        else
+            render::printRight(1018, 300, label.text);
+        const ScreenRows open(250);
+        int inOpen = 0;
+        for (int y = 250; y < 400; ++y)
+            for (int x = label.left; x <= label.right; ++x)
+                inOpen += white(open.at(x, y));
+        ASSERT_GT(inOpen, 50);
+        EXPECT_NEAR(inCorner, inOpen, inOpen / 50) << "pixels of the label lost at the bottom edge";
+        EXPECT_LT(lowest, 766);
+    }
 }
 
 TEST_F(ShipRenderTest, ShieldShowsWhileProtectedAndFlashesAtTheEndOfInvulnerability)

@@ -1,3 +1,5 @@
+#include <GL/gl.h>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -14,10 +16,12 @@
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
 #include "core/Globals.h"
+#include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
+#include "render/Canvas.h"
 
 using platform::Clock;
 using platform::Key;
@@ -491,9 +495,44 @@ TEST_F(SinglePlayerGameTest, PauseFreezesTheWorldWhileTheMessageAndTheKeysRun)
     frames(40);
     game->session.score = 700;
     tap(Key::R);
-    EXPECT_TRUE(game->paused) << "a restart keeps the pause";
+    EXPECT_FALSE(game->paused) << "the new game is not left frozen behind the pause";
     EXPECT_EQ(game->session.score, 0);
     EXPECT_EQ(game->session.message.text(), "Level: 1");
+    EXPECT_EQ(secondsIn(SinglePlayerGame::LevelIntro), 3.0f) << "its announcement counts down and play begins";
+    EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
+}
+
+// The notice goes above the instructions, which are there while paused and
+// after, and Enter still leaves.
+TEST_F(SinglePlayerGameTest, PausingAtGameOverKeepsItsInstructionsOnScreen)
+{
+    const std::string gameOver = "Game Over\n\nPress R to restart\nPress Enter to return to menu";
+    HighScoreTable full{};
+    for (HighScoreEntry& entry : full)
+        entry.score = 1000;
+    const HighScoreBytes bytes = encodeHighScores(full);
+    writeFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    playQuietly();
+    game->session.ship.lives = 0;
+    destroyShip();
+    ASSERT_EQ(game->session.state, SinglePlayerGame::GameOver);
+    frames(40);
+    tap(Key::P);
+    ASSERT_TRUE(game->paused);
+    EXPECT_EQ(game->session.message.text(), "Paused\n\n" + gameOver);
+    frames(200);
+    EXPECT_FALSE(game->session.message.isExpired());
+    tap(Key::P);
+    EXPECT_FALSE(game->paused);
+    EXPECT_EQ(game->session.message.text(), gameOver);
+    frames(200);
+    EXPECT_FALSE(game->session.message.isExpired()) << "the instructions stay after the pause";
+
+    frames(40);
+    tap(Key::P);
+    Keyboard::setDown(Key::Enter, true);
+    frames(1);
+    EXPECT_FALSE(game->running) << "Enter leaves while paused";
 }
 
 TEST_F(SinglePlayerGameTest, AGameOverWithoutAQualifyingScoreWaitsForEnter)
@@ -533,16 +572,20 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
     game->session.ship.lives = 0;
     destroyShip();
     ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
-    EXPECT_EQ(game->session.message.text(), namePrompt);
+    const std::string prompt = std::string(namePrompt) + "\n(up to 8 characters)\n";
+    EXPECT_EQ(game->session.message.text(), prompt) << "the prompt says how long the name may be";
     EXPECT_TRUE(game->session.message.persistent);
 
     press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "") << "Backspace on an empty name";
     type("ABCDEFGHIJ");
     EXPECT_STREQ(game->name, "ABCDEFGH");
+    EXPECT_EQ(game->session.message.text(), prompt + "ABCDEFGH");
     press(Key::Backspace, 8);
-    EXPECT_STREQ(game->name, "ABCDEFGH") << "Backspace is ignored once the name is full";
-    EXPECT_EQ(game->session.message.text(), std::string(namePrompt) + "\nABCDEFGH");
+    EXPECT_STREQ(game->name, "ABCDEFG") << "Backspace still works once the name is full";
+    type("XY");
+    EXPECT_STREQ(game->name, "ABCDEFGX");
+    EXPECT_EQ(game->session.message.text(), prompt + "ABCDEFGX");
 
     game->nameLength = 3;
     game->name[3] = '\0';
@@ -551,16 +594,89 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
     press(Key::Tab, 9);
     EXPECT_STREQ(game->name, "AB") << "Enter and other control characters add nothing";
 
-    // Escape held as well closes the high-score screen at once.
+    // The table that follows marks the result just entered.
     Keyboard::setDown(Key::Enter, true);
-    Keyboard::setDown(Key::Escape, true);
-    frames(1);
+    Clock::advance(10);
+    const std::unique_ptr<Mode> shown = game->frame(input->read());
+    const auto* table = dynamic_cast<const HighScoreScreen*>(shown.get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->highlightedRow, 0);
     EXPECT_FALSE(game->running);
     EXPECT_STREQ(highScores[0].name, "AB");
     EXPECT_EQ(highScores[0].score, 2500);
     EXPECT_EQ(highScores[0].level, 3);
     EXPECT_EQ(highScores[0].accuracyRounds, 1);
     EXPECT_EQ(readFile().size(), highScoreFileSize);
+}
+
+namespace {
+
+struct ScreenBand {
+    int top, height;
+    std::vector<uint8_t> rgb;
+
+    // Every row from top to top + height, all 1024 columns.
+    ScreenBand(int top_, int height_) : top(top_), height(height_), rgb(size_t(1024 * height_) * 3)
+    {
+        render::finish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 768 - top - height, 1024, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    }
+
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(top + height - 1 - y) * 1024 + size_t(x)) * 3]; }
+};
+
+} // namespace
+
+// The cursor stands just after the name on the name's line, whatever its
+// length, blinks every half second of frame time and shows again at each key.
+TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
+{
+    playQuietly();
+    game->session.score = 900;
+    game->session.ship.lives = 0;
+    destroyShip();
+    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+    const int lineHeight = gameFont->lineHeight();
+    const int nameTop = 384 + 3 * (lineHeight + 1); // under the prompt's three lines
+    for (const std::string typed : {"", "AB", "WWWWWWWW"}) {
+        SCOPED_TRACE(typed);
+        game->nameLength = 0;
+        game->name[0] = '\0';
+        for (char c : typed)
+            press(Key::W, c);
+        const int nameWidth = gameFont->textWidth(typed);
+        const int nameRight = 512 + nameWidth - nameWidth / 2;
+
+        game->nameCursor.show();
+        game->draw();
+        const ScreenBand on(nameTop - lineHeight, 3 * lineHeight);
+        game->nameCursor.advance(TextCursor::blinkSeconds);
+        game->draw();
+        const ScreenBand off(nameTop - lineHeight, 3 * lineHeight);
+        int barPixels = 0, left = 1024, right = -1, top = 768, bottom = -1;
+        for (int y = on.top; y < on.top + on.height; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (!std::equal(on.at(x, y), on.at(x, y) + 3, off.at(x, y))) {
+                    ++barPixels;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        EXPECT_GE(barPixels, 2 * (lineHeight - 8));
+        EXPECT_GE(left, nameRight) << "after the name";
+        EXPECT_LE(right, nameRight + 6) << "close to it";
+        EXPECT_GE(top, nameTop);
+        EXPECT_LT(bottom, nameTop + lineHeight) << "on the name's line";
+    }
+
+    press(Key::Backspace, 8); // the name was full
+    frames(49);
+    EXPECT_TRUE(game->nameCursor.isOn());
+    frames(2);
+    EXPECT_FALSE(game->nameCursor.isOn()) << "off after half a second";
+    press(Key::B, 'b');
+    EXPECT_TRUE(game->nameCursor.isOn()) << "a key shows it at once";
 }
 
 TEST_F(SinglePlayerGameTest, EscapeDuringNameEntryLeavesWithoutStoringTheScore)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "core/SoundEvents.h"
 #include "support/GlTestEnvironment.h"
 #include "world/Bullet.h"
 #include "world/UFO.h"
@@ -274,6 +275,26 @@ TEST(UfoTest, HitLeavesAWreckAndStopLeavesNothing)
     EXPECT_FALSE(hitUfo.fragments.isFinished());
     EXPECT_TRUE(stoppedUfo.fragments.isFinished());
     EXPECT_EQ(stoppedUfo.lifetime, 0.0f);
+}
+
+// Shot down, the saucer is heard with a burst of its own, never the ship's;
+// stopped, or gone at the end of its crossing, it makes no sound.
+TEST(UfoTest, ShotDownItSoundsItsOwnExplosionAndOnlyThen)
+{
+    using platform::Sound;
+    UFO ufo;
+    launchWith(ufo, true, 100);
+    sounds::takeShots();
+    ufo.hit();
+    EXPECT_EQ(sounds::takeShots(), std::vector<Sound>{Sound::UfoExplosion});
+
+    launchWith(ufo, true, 100);
+    ufo.stop();
+    launchWith(ufo, true, 129);
+    runFrames(ufo, 800, 0.02f);
+    ASSERT_TRUE(ufo.isDead());
+    for (Sound sound : sounds::takeShots())
+        EXPECT_NE(sound, Sound::UfoExplosion);
 }
 
 TEST(UfoTest, DestroyingItDestroysTheBulletsItHolds)

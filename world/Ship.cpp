@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Angles.h"
+#include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "render/Canvas.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr float maxRotationSpeed = 360.0f;
+constexpr int gaugeLabelMargin = 3; // pixels between the gauge labels' line and the bottom edge
 constexpr float turnRate = 900.0f;   // degrees per second, per second
 constexpr float thrustRate = 200.0f; // pixels per second, per second
 constexpr float sidePush = 85.0f;    // sideways speed of the outer cannon shots
@@ -311,6 +313,8 @@ void Ship::drawGauges()
     render::sprite(*images_.gaugeFrame, {-64, 512, 192, 768}, screen, {0.6f, 1.0f, 0.6f, 1.0f});
     render::sprite(*images_.gaugeFrame, {1088, 512, 832, 768}, screen);
 
-    render::printLeft(6, 748, "Shields");
-    render::printRight(1018, 748, "Ammo");
+    // A whole line of the font above the bottom edge, so no glyph is cut off.
+    const int labelTop = screenHeight - gameFont->lineHeight() - gaugeLabelMargin;
+    render::printLeft(6, labelTop, "Shields");
+    render::printRight(1018, labelTop, "Ammo");
 }

@@ -71,6 +71,7 @@ void UFO::hit()
 {
     alive = false;
     fragments.emit(burstSize);
+    sounds::play(platform::Sound::UfoExplosion);
 }
 
 void UFO::fire()

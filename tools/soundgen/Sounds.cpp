@@ -251,6 +251,28 @@ Samples ufoShot()
     return out;
 }
 
+// The saucer's hum torn apart: its drone and whine dive and warble faster as
+// they fall, under an electric crackle and a lighter blast than the ship's.
+Samples ufoExplosion()
+{
+    Samples out(sampleCount(0.9f));
+    Oscillator drone;
+    Oscillator whine;
+    Filter soften(2600.0f, 0.8f);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float t = timeOf(i);
+        const float warble = 1.0f + 0.15f * std::sin(twoPi * glide(9.0f, 30.0f, t, 0.7f) * t);
+        const float body = softSquare(drone.next(glide(220.0f, 40.0f, t, 0.7f) * warble), 3.0f);
+        const float high = std::sin(whine.next(glide(1320.0f, 160.0f, t, 0.5f) * warble));
+        out[i] = soften.process(0.7f * body + 0.35f * high).low * strike(t, 0.003f, 0.22f);
+    }
+    fadeEdges(out, 0.0f, partFadeSeconds);
+    mixInto(out, blast({0.8f, 5200.0f, 300.0f, 0.14f, 4200.0f, 0.02f, 401}), 0.9f);
+    mixInto(out, click(0.05f, 5000.0f, 402), 0.8f);
+    mixInto(out, thump(140.0f, 45.0f, 0.35f, 0.08f), 0.6f);
+    return out;
+}
+
 // A soft, short blip.
 Samples menuMove()
 {

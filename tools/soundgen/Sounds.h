@@ -21,6 +21,7 @@ Samples powerUpAppear();
 Samples powerUpTaken();
 Samples ufoHumLoop();
 Samples ufoShot();
+Samples ufoExplosion();
 Samples menuMove();
 Samples menuChoose();
 Samples levelComplete();

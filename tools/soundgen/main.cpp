@@ -42,6 +42,7 @@ const std::vector<Effect>& effects()
         {"powerup_taken.wav", powerUpTaken, false, 0.38f},
         {"ufo_hum.wav", ufoHumLoop, true, 0.12f},
         {"ufo_shot.wav", ufoShot, false, 0.26f},
+        {"ufo_explosion.wav", ufoExplosion, false, 0.55f},
         {"menu_move.wav", menuMove, false, 0.25f},
         {"menu_choose.wav", menuChoose, false, 0.32f},
         {"level_complete.wav", levelComplete, false, 0.42f},
