@@ -22,6 +22,7 @@ SinglePlayerGame::SinglePlayerGame(uint32_t startTime)
       view(startTime),
       restartKey(Key::R, keyIntervalMs, startTime),
       pauseKey(Key::P, keyIntervalMs, startTime),
+      optionsKey(Key::O, keyIntervalMs, startTime),
       clock(startTime)
 {
 }
@@ -33,6 +34,8 @@ std::unique_ptr<Mode> SinglePlayerGame::frame(const Frame& frame)
 {
     backgroundImagesVisible = true;
     advanceFrame(frame);
+    if (optionsScreen)
+        return std::move(optionsScreen);
     return std::move(tableScreen);
 }
 
@@ -66,6 +69,8 @@ void SinglePlayerGame::draw()
     s.ship.draw();
     if (!s.message.isExpired())
         s.message.draw();
+    if (paused && openOptions)
+        gameFont->printCenter(512, 430, "O options", 1);
 }
 
 void SinglePlayerGame::handleKeys(const Frame& frame)
@@ -81,6 +86,8 @@ void SinglePlayerGame::handleKeys(const Frame& frame)
         session.restart();
     if (pauseKey.fire(frame))
         togglePause();
+    if (optionsKey.fire(frame) && paused && openOptions)
+        optionsScreen = openOptions(frame.now);
     if (session.state == Session::GameOver && enterDown)
         running = false;
 }
