@@ -57,13 +57,29 @@ std::string joinLines(const std::vector<std::string>& lines)
     return text;
 }
 
+bool isPlainAscii(const std::string& line)
+{
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The file as TOML, with every line that keeps it from being TOML left out
 // (and complained about), one at a time, as the parser finds them. Empty
-// when even that does not help.
+// when even that does not help. Every setting is plain ASCII, and a line that
+// is not never reaches the parser: toml++ 3.3 runs into undefined behaviour
+// on some non-ASCII characters (U+00C6 where it looks for white space).
 std::optional<toml::table> parseForgiving(const std::string& text, const std::string& name, Complaints& complaints)
 {
     std::vector<std::string> lines = splitLines(text);
     std::vector<bool> dropped(lines.size(), false);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (isPlainAscii(lines[i]))
+            continue;
+        if (complaints.count() >= SettingsFile::maxProblems)
+            break;
+        complaints.about(static_cast<uint32_t>(i + 1), "not plain ASCII text; that line is left out");
+        lines[i].clear();
+        dropped[i] = true;
+    }
     while (complaints.count() < SettingsFile::maxProblems) {
         try {
             return toml::parse(joinLines(lines), name);

@@ -8,6 +8,8 @@ WORK="$(mktemp -d /tmp/korvane-e2e.XXXXXX)"
 XVFB_PID=""
 GAME_PID=""
 export SDL_AUDIODRIVER=dummy
+# The game keeps its settings here, never in the real home.
+export XDG_CONFIG_HOME="$WORK/config"
 
 cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
