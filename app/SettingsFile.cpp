@@ -23,21 +23,27 @@ const char* const displayFullscreen = "fullscreen";
 const char* const keysTable = "keys";
 const char* const padTable = "pad";
 
-// Collects the complaints about one file, each naming the file and the line.
+// Collects the complaints about one file, each naming the file and the
+// line; past maxProblems lines they are only counted, so that a file of
+// nonsense cannot fill the console.
 class Complaints {
 public:
     Complaints(const std::string& name, std::vector<std::string>& lines) : name_(name), lines_(lines) {}
 
     void about(uint32_t line, const std::string& what)
     {
-        lines_.push_back(name_ + " line " + std::to_string(line) + ": " + what);
+        if (++count_ <= SettingsFile::maxProblems)
+            lines_.push_back(name_ + " line " + std::to_string(line) + ": " + what);
+        else if (count_ == SettingsFile::maxProblems + 1)
+            aboutFile("more wrong lines than these; they fall back to the defaults too");
     }
     void aboutFile(const std::string& what) { lines_.push_back(name_ + ": " + what); }
-    size_t count() const { return lines_.size(); }
+    size_t count() const { return count_; }
 
 private:
     const std::string& name_;
     std::vector<std::string>& lines_;
+    size_t count_ = 0;
 };
 
 std::vector<std::string> splitLines(const std::string& text)

@@ -15,7 +15,9 @@ class SettingsFile {
 public:
     // A longer file is no settings file; it is not read at all.
     static constexpr size_t maxBytes = 64 * 1024;
-    // Past this many wrong lines the file is given up on as a whole.
+    // Past this many lines that are not TOML the file is given up on as a
+    // whole; past this many wrong lines of any kind the rest go unnamed, so
+    // there are never more than two more complaints than this.
     static constexpr size_t maxProblems = 20;
 
     struct Contents {

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     const SettingsFile::Contents read = SettingsFile::parse(text, "settings.toml");
     checkUsable(read.values);
-    FUZZ_CHECK(read.problems.size() <= SettingsFile::maxProblems + 1);
+    FUZZ_CHECK(read.problems.size() <= SettingsFile::maxProblems + 2);
     for (const std::string& problem : read.problems)
         FUZZ_CHECK(problem.rfind("settings.toml", 0) == 0);
 

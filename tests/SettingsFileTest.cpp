@@ -139,7 +139,7 @@ TEST(SettingsFile, AFileThatIsNoSettingsAtAllGivesTheDefaults)
     for (const std::string& text : cases) {
         const SettingsFile::Contents read = SettingsFile::parse(text, "s");
         EXPECT_FALSE(read.problems.empty());
-        EXPECT_LE(read.problems.size(), SettingsFile::maxProblems + 1);
+        EXPECT_LE(read.problems.size(), SettingsFile::maxProblems + 2);
         EXPECT_TRUE(read.values.bindings == Bindings{});
         EXPECT_EQ(read.values.volume, Settings::maxVolume);
     }
