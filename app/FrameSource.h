@@ -12,4 +12,8 @@ public:
     virtual bool next(Frame& frame) = 0;
     // How long this frame should last on screen, at the least.
     virtual uint32_t frameMs(const Frame& frame) const = 0;
+    // Whether the next frames go to a game (see Mode::readsGameActions), so
+    // that the player's bound keys are handed on as the game keys. A
+    // recording holds the game keys already and ignores it.
+    virtual void readGameActions(bool) {}
 };

@@ -13,9 +13,12 @@
 #include "app/ReplayInput.h"
 #include "app/ReplayRecorder.h"
 #include "app/Runner.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsKeeper.h"
 #include "app/StandaloneGame.h"
 #include "core/Arena.h"
 #include "core/Globals.h"
+#include "core/PlayerSettings.h"
 #include "effects/Background.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
@@ -194,11 +197,12 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         platform::Modules modules;
         modules.init();
         probeFullscreenFix();
-        if (options.fullscreen)
-            fullscreenFlag = *options.fullscreen;
+        SettingsKeeper settings(SettingsFile::defaultPath(), options, !fullscreenFlag);
+        const Settings& chosen = playerSettings::current();
+        fullscreenFlag = chosen.fullscreen;
         platform::Display::setVideoMode(platform::Display::logicalWidth, platform::Display::logicalHeight,
                                         fullscreenFlag, title());
-        platform::Display::setVsync(options.vsync);
+        platform::Display::setVsync(chosen.vsync);
         std::srand(platform::Clock::randomSeed());
         resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
         gameFont = resourceManager->font("Fonts/font");
@@ -206,8 +210,11 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         // and loading them is slow (and slower still without a device), so
         // it waits until the first frame is on screen.
         const std::filesystem::path dataPath = std::filesystem::path(resourceManager->descriptionPath()).parent_path();
-        const std::function<void()> openAudio = [soundFolder = (dataPath / "sounds").string(), &options] {
-            platform::Audio::open(soundFolder, options.sound);
+        const std::string soundFolder = (dataPath / "sounds").string();
+        settings.setSoundFolder(soundFolder);
+        const std::function<void()> openAudio = [soundFolder] {
+            platform::Audio::setVolume(playerSettings::current().volume);
+            platform::Audio::open(soundFolder, playerSettings::current().sound);
         };
         setFixedGlState();
         loadBackgroundTextures();
@@ -220,7 +227,8 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             showReplay(*replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input, openAudio).run(std::make_unique<MainMenu>(platform::Clock::now()));
+            Runner(input, openAudio, [&settings] { settings.carryOut(); })
+                .run(std::make_unique<MainMenu>(platform::Clock::now()));
         }
         modules.deinit();
     } catch (const platform::Error& error) {

@@ -18,6 +18,8 @@ public:
 
     bool next(Frame& frame) override;
     uint32_t frameMs(const Frame& frame) const override { return input_.frameMs(frame); }
+    // Recorded as the game saw them: the bound keys already the game keys.
+    void readGameActions(bool on) override { input_.readGameActions(on); }
 
 private:
     LiveInput input_;

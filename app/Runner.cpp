@@ -20,11 +20,14 @@ void Runner::run(std::unique_ptr<Mode> first)
     while (!modes.empty()) {
         const uint32_t frameStart = Clock::now();
         Display::keepAlive();
+        source_.readGameActions(modes.top()->readsGameActions());
         Frame frame;
         if (Display::closeRequested() || !source_.next(frame))
             break;
         Mode* shown = modes.step(frame);
         deliverSounds();
+        if (afterEachFrame_)
+            afterEachFrame_();
         if (!shown)
             continue;
         if (shown->wantsText() != typing) {

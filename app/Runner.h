@@ -15,8 +15,11 @@ class Runner {
 public:
     // afterFirstFrame runs once, as soon as the first picture is on screen:
     // for the slow parts of start-up that the first frame need not wait for.
-    explicit Runner(FrameSource& source, std::function<void()> afterFirstFrame = {})
-        : source_(source), afterFirstFrame_(std::move(afterFirstFrame))
+    // afterEachFrame runs after every frame's work, with its sounds: for
+    // carrying out what the player chose on the options screen.
+    explicit Runner(FrameSource& source, std::function<void()> afterFirstFrame = {},
+                    std::function<void()> afterEachFrame = {})
+        : source_(source), afterFirstFrame_(std::move(afterFirstFrame)), afterEachFrame_(std::move(afterEachFrame))
     {
     }
 
@@ -28,6 +31,7 @@ private:
 
     FrameSource& source_;
     std::function<void()> afterFirstFrame_;
+    std::function<void()> afterEachFrame_;
 };
 
 // Passes the sounds the game asked for in this frame on to the audio device.

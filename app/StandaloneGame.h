@@ -19,6 +19,7 @@ public:
     void draw() override;
     bool isRunning() const override;
     bool wantsText() const override;
+    bool readsGameActions() const override { return true; }
 
 private:
     SinglePlayerGame& game_;

@@ -6,6 +6,7 @@ Controls Controls::without(const KeySet& ignored) const
 {
     Controls kept;
     kept.held_ = held_ & ~ignored;
+    kept.padHeld_ = padHeld_;
     for (const KeyPress& press : presses_)
         if (!ignored[index(press.key)])
             kept.presses_.push_back(press);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 
 // One key press as the event pump saw it: the key and the character it typed
@@ -16,25 +17,33 @@ struct KeyPress {
 
 // The controls of one frame: the keys held (pad buttons arrive as the keys
 // they stand for), and every press that arrived since the previous frame, in
-// order, with the characters typed.
+// order, with the characters typed. The pad buttons themselves are there too
+// for a screen that binds them; a game reads only keys, and replays keep
+// only those.
 class Controls {
 public:
     using KeySet = std::bitset<static_cast<size_t>(platform::Key::COUNT)>;
+    using PadSet = std::bitset<static_cast<size_t>(platform::PadButton::COUNT)>;
 
     bool isDown(platform::Key key) const { return held_[index(key)]; }
     const std::vector<KeyPress>& presses() const { return presses_; }
     const KeySet& held() const { return held_; }
 
     void setDown(platform::Key key, bool down) { held_[index(key)] = down; }
+    bool padDown(platform::PadButton button) const { return padHeld_[static_cast<size_t>(button)]; }
+    const PadSet& padHeld() const { return padHeld_; }
+    void setPadDown(platform::PadButton button, bool down) { padHeld_[static_cast<size_t>(button)] = down; }
     void addPress(platform::Key key, int character) { presses_.push_back({key, character}); }
 
-    // The same controls with the given keys neither held nor pressed.
+    // The same controls with the given keys neither held nor pressed (the
+    // pad buttons as they were).
     Controls without(const KeySet& ignored) const;
 
 private:
     static size_t index(platform::Key key) { return static_cast<size_t>(key); }
 
     KeySet held_;
+    PadSet padHeld_;
     std::vector<KeyPress> presses_;
 };
 

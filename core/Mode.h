@@ -20,4 +20,7 @@ public:
     virtual bool isRunning() const = 0;
     // True while a name or an address is typed, so that characters arrive.
     virtual bool wantsText() const { return false; }
+    // True while the game's actions steer this mode: its frames then hold the
+    // game keys (Bindings::gameKey) for whatever the player bound to them.
+    virtual bool readsGameActions() const { return false; }
 };

@@ -44,6 +44,8 @@ public:
     // allows it.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
     bool isRunning() const override { return running; }
+    // The local ship steers with the player's bound keys, as in a game alone.
+    bool readsGameActions() const override { return true; }
     void draw() override;
     void bulletFired(Bullet& bullet) override;
     void handleKeys(const Frame& frame);

@@ -25,6 +25,7 @@ SinglePlayerGame::SinglePlayerGame(uint32_t startTime)
       view(startTime),
       restartKey(Key::R, keyIntervalMs, startTime),
       pauseKey(Key::P, keyIntervalMs, startTime),
+      optionsKey(Key::O, keyIntervalMs, startTime),
       clock(startTime)
 {
 }
@@ -36,6 +37,8 @@ std::unique_ptr<Mode> SinglePlayerGame::frame(const Frame& frame)
 {
     backgroundImagesVisible = true;
     advanceFrame(frame);
+    if (optionsScreen)
+        return std::move(optionsScreen);
     return std::move(tableScreen);
 }
 
@@ -76,6 +79,8 @@ void SinglePlayerGame::draw()
         s.message.draw();
     if (s.state == Session::EnterName)
         drawNameCursor();
+    if (paused && openOptions)
+        render::printCenter(512, 430, "O options");
 }
 
 // After the last line of the message, which is the name typed so far.
@@ -102,6 +107,8 @@ void SinglePlayerGame::handleKeys(const Frame& frame)
         restart();
     if (pauseKey.fire(frame))
         togglePause();
+    if (optionsKey.fire(frame) && paused && openOptions)
+        optionsScreen = openOptions(frame.now);
     if (session.state == Session::GameOver && enterDown)
         running = false;
 }

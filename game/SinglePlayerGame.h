@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,7 @@ public:
     std::unique_ptr<Mode> frame(const Frame& frame) override;
     bool isRunning() const override { return running; }
     bool wantsText() const override { return session.state == EnterName; }
+    bool readsGameActions() const override { return true; }
     // The game screen: playfield, HUD and the centred message.
     void draw() override;
 
@@ -48,6 +50,10 @@ public:
     ViewToggles view;
     TimedKey restartKey;
     TimedKey pauseKey;
+    // O while paused opens what this gives (the options screen, which lies
+    // in a layer above the game); a game without it has no options.
+    TimedKey optionsKey;
+    std::function<std::unique_ptr<Mode>(uint32_t now)> openOptions;
     bool running = true;
     bool paused = false;
     uint32_t clock; // of the latest frame
@@ -65,4 +71,5 @@ private:
     std::string messageUnderPause; // a message that must come back after the pause
 
     std::unique_ptr<Mode> tableScreen; // to show once the name is entered
+    std::unique_ptr<Mode> optionsScreen; // to show over the paused game
 };

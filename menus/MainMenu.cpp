@@ -7,6 +7,7 @@
 #include "game/SinglePlayerGame.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
+#include "menus/OptionsMenu.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
 
@@ -17,12 +18,13 @@ const platform::Sprite* MainMenu::headerPicture = nullptr;
 namespace {
 
 constexpr float underlineY = 399.0f;
+const char* const optionsHint = "O options";
 
 } // namespace
 
 MainMenu::MainMenu(uint32_t startTime)
     : items(4), enterKey(Key::Enter, 300, startTime), upKey(Key::Up, 300, startTime),
-      downKey(Key::Down, 300, startTime)
+      downKey(Key::Down, 300, startTime), optionsKey(Key::O, 300, startTime)
 {
     items.add("Single Player Game", 0.0f);
     items.add("High Scores", 8.0f);
@@ -57,6 +59,8 @@ std::unique_ptr<Mode> MainMenu::handleKeys(const Frame& frame)
         ring.stepUp(items);
     if (downKey.fire(frame))
         ring.stepDown(items);
+    if (optionsKey.fire(frame) && !opened)
+        opened = openOptions(frame.now);
     return opened;
 }
 
@@ -68,9 +72,15 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
     case HighScoresEntry:
         resetRing();
         return std::make_unique<HighScoreScreen>(now);
-    case SinglePlayerEntry:
+    case SinglePlayerEntry: {
         resetRing();
-        return std::make_unique<SinglePlayerGame>(now);
+        auto game = std::make_unique<SinglePlayerGame>(now);
+        SinglePlayerGame* paused = game.get();
+        game->openOptions = [paused](uint32_t at) {
+            return std::make_unique<OptionsMenu>(at, [paused] { paused->draw(); });
+        };
+        return game;
+    }
     case NetGameEntry:
         resetRing();
         return std::make_unique<NetSetupMenu>(now);
@@ -80,6 +90,13 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
     default:
         return nullptr;
     }
+}
+
+// Shown over the menu as it stands; the ring picks up where it was.
+std::unique_ptr<Mode> MainMenu::openOptions(uint32_t now)
+{
+    sounds::play(platform::Sound::MenuChoose);
+    return std::make_unique<OptionsMenu>(now, [this] { draw(); });
 }
 
 void MainMenu::draw()
@@ -92,6 +109,7 @@ void MainMenu::draw()
     if (ring.atRest())
         drawUnderline();
     items.print();
+    render::printRight(1018, 740, optionsHint, 1);
 }
 
 void MainMenu::drawUnderline() const

@@ -12,7 +12,7 @@
 // The screen after start-up and after every game: four entries on the right
 // arc of a large ring that Up and Down turn, so the chosen entry comes to the
 // ring's rightmost point and is underlined. The ring swings in afresh whenever
-// the menu is shown again.
+// the menu is shown again. O, as the corner says, opens the options.
 class MainMenu : public Screen {
 public:
     enum Entry { SinglePlayerEntry, HighScoresEntry, NetGameEntry, QuitEntry };
@@ -35,10 +35,12 @@ public:
     TimedKey enterKey;
     TimedKey upKey;
     TimedKey downKey;
+    TimedKey optionsKey;
     NominalFrames ringFrames;
 
 private:
     std::unique_ptr<Mode> choose(int entry, uint32_t now);
+    std::unique_ptr<Mode> openOptions(uint32_t now);
     void drawUnderline() const;
 
     static const platform::Sprite* headerPicture;

@@ -51,6 +51,7 @@ constexpr std::array<SoundFile, soundCount> soundFiles = {{
 
 bool deviceOpen = false;
 bool muted = false;
+int volumePercent = Audio::maxVolume; // kept while the device is closed, applied when it opens
 std::array<Mix_Chunk*, soundCount> chunks{};
 std::array<bool, soundCount> loopWanted{}; // what the game asked for, kept while muted
 std::array<std::optional<uint32_t>, soundCount> lastStarted;
@@ -119,6 +120,7 @@ bool openDevice()
         return false;
     }
     Mix_AllocateChannels(Audio::channelCount);
+    Mix_Volume(-1, volumePercent * MIX_MAX_VOLUME / Audio::maxVolume);
     // The loops' channels are never handed out to one-shots.
     Mix_ReserveChannels(loopChannelCount);
     Mix_GroupChannels(loopChannelCount, Audio::channelCount - 1, oneShotGroup);
@@ -246,6 +248,17 @@ void Audio::toggleMute()
         if (loopWanted[i])
             applyLoop(static_cast<Sound>(i));
 }
+
+void Audio::setVolume(int percent)
+{
+    volumePercent = percent < 0 ? 0 : percent > maxVolume ? maxVolume : percent;
+    if (deviceOpen)
+        Mix_Volume(-1, volumePercent * MIX_MAX_VOLUME / maxVolume);
+}
+
+int Audio::volume() { return volumePercent; }
+
+int Audio::channelVolume(int channel) { return deviceOpen ? Mix_Volume(channel, -1) : 0; }
 
 bool Audio::isOpen() { return deviceOpen; }
 

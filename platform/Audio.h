@@ -15,6 +15,7 @@ namespace platform {
 class Audio {
 public:
     static constexpr int channelCount = 8;
+    static constexpr int maxVolume = 100;
 
     // Opens the audio device and loads every sound from soundFolder. With
     // enabled false (--no-sound) it opens nothing and prints nothing.
@@ -28,6 +29,12 @@ public:
     static void loop(Sound sound, bool on);
     static void stopLoops();
     static void toggleMute();
+    // Every effect's loudness, 0 (silent) to maxVolume (as recorded); kept
+    // across close and open. Values outside are held to that range.
+    static void setVolume(int percent);
+    static int volume();
+    // What the mixer plays one channel at, 0 to 128; 0 while closed.
+    static int channelVolume(int channel);
 
     static bool isOpen();
     static bool isMuted();

@@ -32,13 +32,14 @@ std::array<bool, keyCount> releaseNextPump{};
 std::map<SDL_JoystickID, Gamepad> pads;
 bool windowClosed = false;
 
-// Tells the game whether any source holds the key now.
+// Tells the game whether the keyboard and whether any pad holds the key now.
 void publish(Key key)
 {
-    bool held = keyboardHeld[static_cast<size_t>(key)] || (key == Key::Escape && windowClosed);
+    Keyboard::setDown(key, keyboardHeld[static_cast<size_t>(key)] || (key == Key::Escape && windowClosed));
+    bool padHeld = false;
     for (const auto& [id, pad] : pads)
-        held = held || pad.holds(key);
-    Keyboard::setDown(key, held);
+        padHeld = padHeld || pad.holds(key);
+    Keyboard::setPadDown(key, padHeld);
 }
 
 void releaseTappedKeys()
@@ -112,16 +113,7 @@ int characterOfKeyDown(Key key)
     }
 }
 
-void toggleFullscreen()
-{
-    if (!window)
-        return;
-    bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        return;
-    Display::applyViewport();
-    glClear(GL_COLOR_BUFFER_BIT);
-}
+void toggleFullscreen() { Display::setFullscreen(!Display::isFullscreen()); }
 
 void handleKeyEvent(const SDL_KeyboardEvent& event)
 {
@@ -172,6 +164,9 @@ PadButton padButtonFromSdl(Uint8 button)
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
     default: return PadButton::COUNT;
     }
 }
@@ -329,6 +324,26 @@ void Display::close()
 }
 
 bool Display::isOpen() { return window != nullptr; }
+
+void Display::setFullscreen(bool on)
+{
+    if (!window || isFullscreen() == on)
+        return;
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return;
+    applyViewport();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool Display::isFullscreen() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+bool Display::padHolds(PadButton button)
+{
+    for (const auto& [id, pad] : pads)
+        if (pad.holdsButton(button))
+            return true;
+    return false;
+}
 
 void Display::applyViewport()
 {

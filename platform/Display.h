@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Gamepad.h"
+
 namespace platform {
 
 // A rectangle of the drawable, in pixels.
@@ -31,6 +33,10 @@ public:
     // Waits for the display's refresh on every flip (the default) or not.
     static void setVsync(bool on);
     static bool isOpen();
+    // Between desktop full screen and the 1024x768 window, as Alt+Enter does;
+    // nothing happens when the window is already so or the switch fails.
+    static void setFullscreen(bool on);
+    static bool isFullscreen();
 
     // Points the GL viewport at the letterboxed 1024x768 picture.
     static void applyViewport();
@@ -41,6 +47,9 @@ public:
     // The single place where window, keyboard, game controller and network
     // events are handled. A key is held while the keyboard or any pad holds it.
     static void keepAlive();
+    // Whether any connected pad holds the button (the left stick counting as
+    // the d-pad): what a pad button bound to a game action answers to.
+    static bool padHolds(PadButton button);
     // The player has closed the window: every mode ends and the program exits.
     static bool closeRequested();
 };

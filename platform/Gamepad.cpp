@@ -14,6 +14,9 @@ Key Gamepad::keyFor(PadButton button)
     case PadButton::DPadDown: return Key::Down;
     case PadButton::DPadLeft: return Key::Left;
     case PadButton::DPadRight: return Key::Right;
+    case PadButton::Y:
+    case PadButton::LeftShoulder:
+    case PadButton::RightShoulder:
     case PadButton::COUNT: break;
     }
     return Key::Unknown;
@@ -45,6 +48,21 @@ bool Gamepad::holds(Key key) const
         if (buttons_[i] && keyFor(static_cast<PadButton>(i)) == key)
             return true;
     return stickHolds(key);
+}
+
+bool Gamepad::holdsButton(PadButton button) const
+{
+    if (button == PadButton::COUNT)
+        return false;
+    if (buttons_[static_cast<size_t>(button)])
+        return true;
+    switch (button) {
+    case PadButton::DPadUp:
+    case PadButton::DPadDown:
+    case PadButton::DPadLeft:
+    case PadButton::DPadRight: return stickHolds(keyFor(button));
+    default: return false;
+    }
 }
 
 // Each axis has its own dead zone, so a diagonal push turns and thrusts at once.

@@ -9,7 +9,8 @@ namespace platform {
 
 // The pad controls that mean something to the game, named after the usual
 // layout (A at the bottom of the face buttons).
-enum class PadButton { A, B, X, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight, COUNT };
+// Y and the shoulders stand for no key; they are there to be bound to a game action.
+enum class PadButton { A, B, X, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight, Y, LeftShoulder, RightShoulder, COUNT };
 enum class PadAxis { LeftX, LeftY, COUNT };
 
 // One game controller, seen as the keys the game already reads: it remembers
@@ -34,6 +35,9 @@ public:
     void releaseAll();
 
     bool holds(Key key) const;
+    // The button is held; the left stick pushed a way counts as that d-pad
+    // button, so a game action bound to the d-pad follows the stick too.
+    bool holdsButton(PadButton button) const;
 
 private:
     bool stickHolds(Key key) const;

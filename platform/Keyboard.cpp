@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::array<bool, static_cast<size_t>(Key::COUNT)> keyState{};
+std::array<bool, static_cast<size_t>(Key::COUNT)> padKeyState{};
 std::map<int, Keyboard::PressHandler> pressHandlers;
 int nextHandlerId = 0;
 
@@ -40,7 +41,9 @@ void Connection::disconnect()
     }
 }
 
-bool Keyboard::isDown(Key key) { return keyState[static_cast<size_t>(key)]; }
+bool Keyboard::isDown(Key key) { return keyState[static_cast<size_t>(key)] || padKeyState[static_cast<size_t>(key)]; }
+
+bool Keyboard::isDownOnKeyboard(Key key) { return keyState[static_cast<size_t>(key)]; }
 
 Connection Keyboard::onKeyPress(PressHandler handler)
 {
@@ -63,6 +66,8 @@ void Keyboard::stopTextInput()
 
 void Keyboard::setDown(Key key, bool down) { keyState[static_cast<size_t>(key)] = down; }
 
+void Keyboard::setPadDown(Key key, bool down) { padKeyState[static_cast<size_t>(key)] = down; }
+
 void Keyboard::press(Key key, int character)
 {
     // A handler may connect or disconnect handlers while it runs; work on a copy.
@@ -72,6 +77,10 @@ void Keyboard::press(Key key, int character)
             handler(key, character);
 }
 
-void Keyboard::releaseAll() { keyState.fill(false); }
+void Keyboard::releaseAll()
+{
+    keyState.fill(false);
+    padKeyState.fill(false);
+}
 
 } // namespace platform

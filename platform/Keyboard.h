@@ -42,7 +42,10 @@ public:
     // Enter gives 13 and Backspace 8; printable characters come from text input.
     using PressHandler = std::function<void(Key key, int character)>;
 
+    // Held on the keyboard or on any pad (through the pad's fixed keys).
     static bool isDown(Key key);
+    // Held on the keyboard itself: what a key bound to a game action answers to.
+    static bool isDownOnKeyboard(Key key);
     static Connection onKeyPress(PressHandler handler);
 
     // Text input delivers typed characters; it is on only while a name or an
@@ -50,8 +53,10 @@ public:
     static void startTextInput();
     static void stopTextInput();
 
-    // Used by the event pump and by tests.
+    // Used by the event pump and by tests: the keyboard's own state, and
+    // what the pads hold of the key through their fixed mapping.
     static void setDown(Key key, bool down);
+    static void setPadDown(Key key, bool down);
     static void press(Key key, int character);
     static void releaseAll();
 };

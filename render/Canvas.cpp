@@ -203,6 +203,14 @@ void centredSprite(const platform::Sprite& picture, float halfSize, const Transf
     sprite(picture, {-halfSize, -halfSize, halfSize, halfSize}, frame, colour, blend);
 }
 
+void fill(const Rect& place, const Transform& frame, Colour colour)
+{
+    queue.use(queue.white(), GL_QUADS, 0.0f);
+    quad({frame.apply(place.left, place.top), frame.apply(place.right, place.top),
+          frame.apply(place.right, place.bottom), frame.apply(place.left, place.bottom)},
+         {0, 0, 1, 1}, premultiplied(colour, Blend::Over));
+}
+
 void lineLoop(const std::vector<Point>& points, const Transform& frame, Colour colour, float width)
 {
     queue.use(queue.white(), GL_LINES, width);

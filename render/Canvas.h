@@ -33,6 +33,9 @@ void sprite(const platform::Sprite& sprite, const Rect& place, const Transform& 
 void centredSprite(const platform::Sprite& picture, float halfSize, const Transform& frame, Colour colour = white,
                    Blend blend = Blend::Over);
 
+// A rectangle of plain colour, laid over what is there by the colour's alpha.
+void fill(const Rect& place, const Transform& frame, Colour colour);
+
 // A closed outline through the points, lines `width` pixels wide.
 void lineLoop(const std::vector<Point>& points, const Transform& frame, Colour colour, float width);
 

@@ -9,7 +9,7 @@ set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
-targets=(fuzz_messages fuzz_frames fuzz_resources fuzz_highscores fuzz_replay)
+targets=(fuzz_messages fuzz_frames fuzz_resources fuzz_highscores fuzz_replay fuzz_settings)
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)"

@@ -8,6 +8,8 @@ WORK="$(mktemp -d /tmp/korvane-e2e.XXXXXX)"
 XVFB_PID=""
 GAME_PID=""
 export SDL_AUDIODRIVER=dummy
+# The game keeps its settings here, never in the real home.
+export XDG_CONFIG_HOME="$WORK/config"
 
 # Every process this script has started and that still runs, children after
 # their parents: games, Xvfb, xdotool and ImageMagick helpers.

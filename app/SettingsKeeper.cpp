@@ -1,0 +1,89 @@
+#include "app/SettingsKeeper.h"
+
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/SettingsFile.h"
+#include "core/PlayerSettings.h"
+#include "platform/Audio.h"
+#include "platform/Display.h"
+#include "platform/Error.h"
+
+SettingsKeeper::SettingsKeeper(const std::string& path, const CommandLine& options, bool windowMarker) : path_(path)
+{
+    if (!path_.empty()) {
+        const SettingsFile::Contents contents = SettingsFile::load(path_);
+        for (const std::string& problem : contents.problems)
+            std::cout << problem << std::endl;
+        stored_ = contents.values;
+        displayChosen_ = contents.displayChosen;
+    }
+    Settings inForce = stored_;
+    if (!displayChosen_)
+        inForce.fullscreen = !windowMarker;
+    if (options.fullscreen)
+        inForce.fullscreen = *options.fullscreen;
+    inForce.sound = inForce.sound && options.sound;
+    inForce.vsync = inForce.vsync && options.vsync;
+    applied_ = inForce;
+    playerSettings::choose(inForce);
+}
+
+void SettingsKeeper::carryOut()
+{
+    followWindowSwitch();
+    const Settings wanted = playerSettings::current();
+    if (wanted == applied_)
+        return;
+    apply(wanted);
+    save();
+}
+
+// Alt+Enter switches the window without the options screen; what it shows
+// follows, but that is no choice to keep.
+void SettingsKeeper::followWindowSwitch()
+{
+    if (!platform::Display::isOpen() || platform::Display::isFullscreen() == applied_.fullscreen)
+        return;
+    applied_.fullscreen = platform::Display::isFullscreen();
+    Settings shown = playerSettings::current();
+    shown.fullscreen = applied_.fullscreen;
+    playerSettings::choose(shown);
+}
+
+// Only what changed is done, and only that goes into what the file keeps.
+void SettingsKeeper::apply(const Settings& wanted)
+{
+    if (wanted.fullscreen != applied_.fullscreen) {
+        platform::Display::setFullscreen(wanted.fullscreen);
+        stored_.fullscreen = wanted.fullscreen;
+        displayChosen_ = true;
+    }
+    if (wanted.vsync != applied_.vsync) {
+        platform::Display::setVsync(wanted.vsync);
+        stored_.vsync = wanted.vsync;
+    }
+    if (wanted.volume != applied_.volume) {
+        platform::Audio::setVolume(wanted.volume);
+        stored_.volume = wanted.volume;
+    }
+    if (wanted.sound != applied_.sound) {
+        wanted.sound ? platform::Audio::open(soundFolder_, true) : platform::Audio::close();
+        stored_.sound = wanted.sound;
+    }
+    stored_.bindings = wanted.bindings;
+    applied_ = wanted;
+}
+
+void SettingsKeeper::save()
+{
+    if (path_.empty()) {
+        std::cout << "The settings hold for this run only: neither XDG_CONFIG_HOME nor HOME is set" << std::endl;
+        return;
+    }
+    try {
+        SettingsFile::save(path_, stored_, displayChosen_);
+    } catch (const platform::Error& error) {
+        std::cout << "Could not save the settings: " << error.what() << std::endl;
+    }
+}

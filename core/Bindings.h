@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/Gamepad.h"
+#include "platform/Keyboard.h"
+
+// What the player does to the ship and the game, apart from the keys that
+// keep a meaning of their own (Escape, Enter, R, F, D, M, O...).
+enum class GameAction { TurnLeft, TurnRight, Thrust, Fire, Pause, COUNT };
+
+// The binding table: which keyboard key and which pad button stand for each
+// game action. The game itself always reads the keys it was made for (its
+// game keys: Left, Right, Up, Space, P); the frame loop maps the bound keys
+// onto those before a frame is recorded, so a replay needs no table. Every
+// action has exactly one key and one button, and no two actions share one:
+// binding a key that another action has gives that action the old key.
+class Bindings {
+public:
+    static constexpr size_t actionCount = static_cast<size_t>(GameAction::COUNT);
+
+    // The key the game reads for the action, and the defaults.
+    static platform::Key gameKey(GameAction action);
+    static platform::PadButton defaultPadButton(GameAction action);
+    // "Turn left", as the options screen shows it.
+    static const char* label(GameAction action);
+    // "turn_left", as the settings file names it.
+    static const char* settingName(GameAction action);
+
+    // False for the keys and buttons that keep their own meaning (leaving,
+    // choosing, restarting, the view and sound keys, the options key).
+    static bool canBind(platform::Key key);
+    static bool canBind(platform::PadButton button);
+
+    Bindings(); // the defaults: the game keys and the pad's usual layout
+
+    platform::Key key(GameAction action) const { return keys_[index(action)]; }
+    platform::PadButton padButton(GameAction action) const { return buttons_[index(action)]; }
+
+    // Binds, swapping with the action that had the key or button; false, and
+    // nothing changes, for one that cannot be bound.
+    bool bind(GameAction action, platform::Key key);
+    bool bind(GameAction action, platform::PadButton button);
+
+    // The action the key or button is bound to; COUNT for none.
+    GameAction actionOf(platform::Key key) const;
+    GameAction actionOf(platform::PadButton button) const;
+
+    bool operator==(const Bindings& other) const { return keys_ == other.keys_ && buttons_ == other.buttons_; }
+    bool operator!=(const Bindings& other) const { return !(*this == other); }
+
+private:
+    static size_t index(GameAction action) { return static_cast<size_t>(action); }
+
+    std::array<platform::Key, actionCount> keys_;
+    std::array<platform::PadButton, actionCount> buttons_;
+};

@@ -1,0 +1,148 @@
+#include "menus/OptionsMenu.h"
+
+#include <algorithm>
+
+#include "core/Arena.h"
+#include "core/Globals.h"
+#include "core/InputNames.h"
+#include "core/PlayerSettings.h"
+#include "core/SoundEvents.h"
+#include "core/Text.h"
+#include "menus/BindingCapture.h"
+#include "render/Canvas.h"
+#include "render/Text.h"
+
+using platform::Key;
+
+namespace {
+
+// Left of the main menu's entries, which stay in view behind the options.
+constexpr int titleY = 100;
+constexpr int firstRowY = 150;
+constexpr int rowSpacing = 34;
+constexpr int labelX = 110;
+constexpr int keyX = 330;
+constexpr int padX = 450;
+constexpr int markerX = 88;
+constexpr int helpY = 680;
+
+const char* const rowLabels[OptionsMenu::RowCount] = {
+    "Display", "Vsync", "Sound", "Effects volume", "", "", "", "", "", "Defaults", "Back",
+};
+
+const char* onOff(bool on) { return on ? "On" : "Off"; }
+
+// The actions sit one row lower, under their column headings.
+int rowY(int row) { return firstRowY + (row + (row >= OptionsMenu::TurnLeftRow ? 1 : 0)) * rowSpacing; }
+
+} // namespace
+
+OptionsMenu::OptionsMenu(uint32_t, std::function<void()> backdrop) : backdrop_(std::move(backdrop)) {}
+
+GameAction OptionsMenu::actionOf(int row)
+{
+    return row >= TurnLeftRow && row <= PauseRow ? static_cast<GameAction>(row - TurnLeftRow) : GameAction::COUNT;
+}
+
+std::string OptionsMenu::valueText(int row)
+{
+    const Settings& settings = playerSettings::current();
+    switch (row) {
+    case DisplayRow: return settings.fullscreen ? "Full screen" : "Window";
+    case VsyncRow: return onOff(settings.vsync);
+    case SoundRow: return onOff(settings.sound);
+    case VolumeRow: return formatNumber("", settings.volume) + " %";
+    default: break;
+    }
+    const GameAction action = actionOf(row);
+    if (action == GameAction::COUNT)
+        return "";
+    return inputNames::of(settings.bindings.key(action));
+}
+
+std::unique_ptr<Mode> OptionsMenu::frame(const Frame& frame)
+{
+    for (const KeyPress& press : frame.controls.presses())
+        if (std::unique_ptr<Mode> opened = onPress(press, frame))
+            return opened;
+    return nullptr;
+}
+
+std::unique_ptr<Mode> OptionsMenu::onPress(const KeyPress& press, const Frame& frame)
+{
+    switch (press.key) {
+    case Key::Up: move(-1); break;
+    case Key::Down: move(1); break;
+    case Key::Left: change(selected, -1); break;
+    case Key::Right: change(selected, 1); break;
+    case Key::Enter: return choose(frame);
+    default: break;
+    }
+    return nullptr;
+}
+
+void OptionsMenu::move(int step)
+{
+    const int next = std::clamp(selected + step, 0, RowCount - 1);
+    if (next != selected)
+        sounds::play(platform::Sound::MenuMove);
+    selected = next;
+}
+
+// Left and Right step the volume and flip the switches; nothing else.
+void OptionsMenu::change(int row, int step)
+{
+    Settings settings = playerSettings::current();
+    switch (row) {
+    case DisplayRow: settings.fullscreen = !settings.fullscreen; break;
+    case VsyncRow: settings.vsync = !settings.vsync; break;
+    case SoundRow: settings.sound = !settings.sound; break;
+    case VolumeRow:
+        settings.volume = std::clamp(settings.volume + step * Settings::volumeStep, 0, Settings::maxVolume);
+        break;
+    default: return;
+    }
+    playerSettings::choose(settings);
+    sounds::play(platform::Sound::MenuMove);
+}
+
+std::unique_ptr<Mode> OptionsMenu::choose(const Frame& frame)
+{
+    sounds::play(platform::Sound::MenuChoose);
+    const GameAction action = actionOf(selected);
+    if (action != GameAction::COUNT)
+        return std::make_unique<BindingCapture>(*this, action, frame.controls.padHeld());
+    switch (selected) {
+    case VolumeRow: change(selected, 1); break;
+    case DefaultsRow: {
+        Settings settings = playerSettings::current();
+        settings.bindings = Bindings{};
+        playerSettings::choose(settings);
+        break;
+    }
+    case BackRow: running = false; break;
+    default: change(selected, 0); break;
+    }
+    return nullptr;
+}
+
+void OptionsMenu::draw()
+{
+    if (backdrop_)
+        backdrop_();
+    // The screen that opened the options shows through, dimmed, so the rows read clearly.
+    render::fill({0, 0, float(screenWidth), float(screenHeight)}, render::screenFrame(), {0, 0, 0, 0.8f});
+    const Settings& settings = playerSettings::current();
+    render::printLeft(labelX, titleY, "Options", 1);
+    render::printLeft(keyX, rowY(TurnLeftRow) - rowSpacing, "Key", 1);
+    render::printLeft(padX, rowY(TurnLeftRow) - rowSpacing, "Pad", 1);
+    for (int row = 0; row < RowCount; ++row) {
+        const GameAction action = actionOf(row);
+        render::printLeft(labelX, rowY(row), action == GameAction::COUNT ? rowLabels[row] : Bindings::label(action), 1);
+        render::printLeft(keyX, rowY(row), valueText(row), 1);
+        if (action != GameAction::COUNT)
+            render::printLeft(padX, rowY(row), inputNames::of(settings.bindings.padButton(action)), 1);
+    }
+    render::printLeft(markerX, rowY(selected), ">", 1);
+    render::printLeft(labelX, helpY, "Up/Down choose, Enter or Left/Right change, Escape leaves", 1);
+}

@@ -1,0 +1,106 @@
+# The options screen binds fire to K: in the game K fires and Space does
+# not (the ammunition gauge shows it), and after a restart the binding is
+# still there, read back from the settings file. A settings file with one
+# wrong line: the rest is used, the console names the line, the file stays.
+source "$(dirname "$0")/lib.sh"
+
+SETTINGS="$XDG_CONFIG_HOME/korvane/settings.toml"
+
+# True when the options' first row ("Display" and its value) is printed:
+# hundreds of white text pixels where the menu has only a few stars.
+options_shown() {
+  local white
+  white=$(convert "$(screenshot options)" -crop 500x30+105+145 +repage \
+    -fx '(r>0.85&&g>0.85&&b>0.85)?1:0' -format '%[fx:int(mean*15000)]' info:)
+  [ "$white" -gt 150 ]
+}
+
+wait_options_shown() {
+  for _ in $(seq 40); do
+    options_shown && return 0
+    sleep 0.1
+  done
+  fail "the options screen did not show"
+}
+
+# True when the ammunition gauge is nearly full: its red fill reaches the
+# row at y 560 only above about 80 %.
+ammo_full() {
+  local red
+  red=$(convert "$(screenshot ammo)" -crop 200x1+824+560 +repage -fx '(r>0.6&&g<0.3)?1:0' \
+    -format '%[fx:int(mean*200)]' info:)
+  [ "$red" -gt 10 ]
+}
+
+# wait_ammo full|drained SECONDS
+wait_ammo() {
+  local want="$1" seconds="$2"
+  for _ in $(seq $((seconds * 5))); do
+    if ammo_full; then [ "$want" = full ] && return 0; else [ "$want" = drained ] && return 0; fi
+    sleep 0.2
+  done
+  return 1
+}
+
+wait_file_has() {
+  for _ in $(seq 50); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "$1 never held $2"
+}
+
+start_xvfb
+start_game
+wait_menu_at_rest
+press o
+wait_options_shown
+[ ! -e "$SETTINGS" ] || fail "the settings file was written before anything was changed"
+for _ in 1 2 3 4 5 6 7; do press Down; done # to "Fire"
+press Return
+press k
+wait_file_has "$SETTINGS" "fire = 'K'"
+press Escape
+wait_menu_at_rest
+
+start_single_player
+# The level is announced first; the ship fires only after that.
+xdotool keydown k
+wait_ammo drained 8 || { xdotool keyup k; fail "holding K (fire, as bound) did not use up ammunition"; }
+xdotool keyup k
+wait_ammo full 10 || fail "the ammunition did not fill up again"
+xdotool keydown space
+sleep 1.5
+ammo_full || { xdotool keyup space; fail "Space still fires after fire was bound to K"; }
+xdotool keyup space
+
+quit_with_escape_in "$WINDOW"
+code=$(wait_exit 10)
+[ "$code" = 0 ] || fail "exit code $code after leaving"
+
+# Started again: the binding is read back from the file.
+start_game
+wait_menu_at_rest
+start_single_player
+xdotool keydown k
+wait_ammo drained 8 || { xdotool keyup k; fail "after a restart K no longer fires"; }
+xdotool keyup k
+quit_with_escape_in "$WINDOW"
+wait_exit 10 >/dev/null
+
+# One wrong line: the console names it, the good values are used, and the
+# file is not rewritten.
+printf 'volume = 40\nvsync = maybe\n[keys]\nfire = "K"\n' >"$SETTINGS"
+before=$(sha256sum "$SETTINGS")
+start_game
+wait_menu_at_rest
+grep -q "settings.toml line 2:" "$WORK/game.log" || fail "the console does not name the wrong line 2"
+[ "$(grep -c 'settings.toml line' "$WORK/game.log")" = 1 ] || fail "the wrong line was not reported exactly once"
+start_single_player
+xdotool keydown k
+wait_ammo drained 8 || { xdotool keyup k; fail "the good lines of a file with a wrong line were not used"; }
+xdotool keyup k
+quit_with_escape_in "$WINDOW"
+wait_exit 10 >/dev/null
+[ "$(sha256sum "$SETTINGS")" = "$before" ] || fail "the settings file was rewritten though nothing was changed"
+echo "PASS"
