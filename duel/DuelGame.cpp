@@ -112,13 +112,15 @@ void DuelGame::draw()
     view.countFrame(clock);
     if (view.showFps)
         text = formatNumber(text, view.fps);
-    render::printLeft(6, 6, text, 1);
     asteroids.draw();
     if (connected) {
         ship.draw();
         opponent.draw();
-        drawScoreboard();
     }
+    // The status lines, the scores and the message go over everything that flies.
+    render::printLeft(6, 6, text, 1);
+    if (connected)
+        drawScoreboard();
     if (!message.isExpired())
         message.draw();
 }

@@ -375,3 +375,32 @@ TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButN
     ship.draw();
     EXPECT_EQ(brightness(sumBlock(462, 334, 100, 100)), 0) << "no hull once exploded";
 }
+
+// An asteroid drifting under the status lines leaves every pixel of their
+// letters white: the text is drawn over what flies.
+TEST_F(DuelScreenTest, TheStatusLinesStayOverAnAsteroidThatPassesUnderThem)
+{
+    DuelGame game(Clock::now());
+    hideMessage(game);
+    const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    clearScreen();
+    game.draw();
+    const std::vector<uint8_t> alone = readBlock(6, 6, 130, 50);
+    Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
+    asteroid.x = -452.0f;
+    asteroid.y = -350.0f;
+    clearScreen();
+    game.draw();
+    const std::vector<uint8_t> covered = readBlock(6, 6, 130, 50);
+    int letterPixels = 0, keptWhite = 0, changed = 0;
+    for (size_t i = 0; i < alone.size(); i += 4) {
+        changed += alone[i] != covered[i] || alone[i + 1] != covered[i + 1];
+        if (white(&alone[i])) {
+            ++letterPixels;
+            keptWhite += white(&covered[i]);
+        }
+    }
+    ASSERT_GT(letterPixels, 100);
+    EXPECT_GT(changed, 500) << "the asteroid lies under the text";
+    EXPECT_EQ(keptWhite, letterPixels);
+}
