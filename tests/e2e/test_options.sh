@@ -75,7 +75,8 @@ ammo_full || { xdotool keyup space; fail "Space still fires after fire was bound
 xdotool keyup space
 
 quit_with_escape_in "$WINDOW"
-code=$(wait_exit 10)
+wait_exit 10
+code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after leaving"
 
 # Started again: the binding is read back from the file.
@@ -86,7 +87,7 @@ xdotool keydown k
 wait_ammo drained 8 || { xdotool keyup k; fail "after a restart K no longer fires"; }
 xdotool keyup k
 quit_with_escape_in "$WINDOW"
-wait_exit 10 >/dev/null
+wait_exit 10
 
 # One wrong line: the console names it, the good values are used, and the
 # file is not rewritten.
@@ -101,6 +102,6 @@ xdotool keydown k
 wait_ammo drained 8 || { xdotool keyup k; fail "the good lines of a file with a wrong line were not used"; }
 xdotool keyup k
 quit_with_escape_in "$WINDOW"
-wait_exit 10 >/dev/null
+wait_exit 10
 [ "$(sha256sum "$SETTINGS")" = "$before" ] || fail "the settings file was rewritten though nothing was changed"
 echo "PASS"
