@@ -56,6 +56,8 @@ public:
     TimedKey downKey;
     ScreenMessage message;
     NominalFrames ringFrames;
+    // Why a joined duel ended on its own; shown in message when the menu is back.
+    std::shared_ptr<std::string> duelFarewell = std::make_shared<std::string>();
 
 private:
     std::unique_ptr<Mode> choose(uint32_t now);
