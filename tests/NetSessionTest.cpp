@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -253,6 +254,7 @@ public:
     ~RawServer()
     {
         ::shutdown(fd_, SHUT_RDWR);
+        ::shutdown(caller_.load(), SHUT_RDWR);
         if (thread_.joinable())
             thread_.join();
         ::close(fd_);
@@ -268,6 +270,7 @@ private:
         int caller = ::accept(fd_, nullptr, nullptr);
         if (caller < 0)
             return;
+        caller_ = caller;
         if (answer_ == Answer::Bytes)
             ::send(caller, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
         // Keeps the connection open until the caller has given up on it.
@@ -280,6 +283,7 @@ private:
     Answer answer_;
     Bytes bytes_;
     int fd_ = -1;
+    std::atomic<int> caller_{-1};
     std::thread thread_;
 };
 
