@@ -9,9 +9,12 @@ source "$(dirname "$0")/lib.sh"
 
 PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
 MATCH_SECONDS=120
-# Lines of the scoreboard (printed right-aligned at (1018, 6)), in screen rows.
-BOARD_LINE_1=200x24+818+6
-BOARD_LINE_2=200x24+818+30
+# Lines of the scoreboard (printed right-aligned at (1018, 6)), 26 rows apart.
+BOARD_LINE_1=200x26+818+4
+BOARD_LINE_2=200x26+818+30
+# Pixels in which two pictures of one line may differ: a bright star behind
+# the text passes the threshold too. Lines with another digit differ by ~100.
+SAME_LINE_PIXELS=30
 
 HOST_PID=""
 JOIN_PID=""
@@ -52,8 +55,8 @@ pilot() {
 }
 
 # Only the white text of a scoreboard line, as a picture to compare.
-board_line() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% "$3"; }
-same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+board_line() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 80% "$3"; }
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" -le "$SAME_LINE_PIXELS" ]; }
 
 python3 "$PROXY" --to 16777 --delay 100 --jitter 30 --piece 4 \
   --port-file "$WORK/proxy.port" --stats-file "$WORK/proxy.stats" >"$WORK/proxy.log" 2>&1 &
