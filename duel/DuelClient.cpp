@@ -38,7 +38,8 @@ bool DuelClient::join(const std::string& address, const std::string& name, uint1
 {
     try {
         game.peer = session.connect(address, port, joinDeadline);
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& error) {
+        DuelGame::log(std::string(error.what()) + "\n");
         return false;
     }
     DuelGame::copyName(game.ownName, name);
@@ -110,6 +111,9 @@ void DuelClient::dispatch(MessageType type, const uint8_t* bytes, size_t size)
         if (auto over = duel::decodeMatchOver(bytes, size))
             matchOver(*over);
         break;
+    case MessageType::Replaced:
+        replaced();
+        break;
     default:
         break;
     }
@@ -176,6 +180,16 @@ void DuelClient::asteroidHit(const duel::AsteroidHit& hit)
 }
 
 void DuelClient::hostQuit() { game.showPeerGone("Server Quit\nPress Enter to quit"); }
+
+// The host plays on with someone else and will not hear from this side
+// again, so the screen closes and the setup menu says why.
+void DuelClient::replaced()
+{
+    game.showPeerGone(replacedText);
+    game.running = false;
+    if (farewell)
+        *farewell = replacedText;
+}
 
 void DuelClient::shipHit(const duel::ShipHit& hit)
 {

@@ -29,10 +29,36 @@ std::unique_ptr<Mode> hostDuel(const std::string& playerName, int fragLimit, uin
     return std::make_unique<DuelMode>(std::move(server));
 }
 
-std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now)
+std::optional<JoinAddress> parseJoinAddress(const std::string& text)
 {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
+        if (text.empty())
+            return std::nullopt;
+        return JoinAddress{text, DuelGame::defaultPort};
+    }
+    const std::string host = text.substr(0, colon);
+    const std::string digits = text.substr(colon + 1);
+    if (host.empty() || digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int port = std::stoi(digits);
+    if (port < 1 || port > 65535)
+        return std::nullopt;
+    return JoinAddress{host, static_cast<uint16_t>(port)};
+}
+
+std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now,
+                               std::shared_ptr<std::string> farewell)
+{
+    const auto where = parseJoinAddress(address);
+    if (!where) {
+        DuelGame::log("Could not connect to \"" + address + "\": not an address, or a port outside 1-65535\n");
+        return nullptr;
+    }
     auto client = std::make_unique<DuelClient>(now);
-    if (!client->join(address, playerName))
+    client->farewell = std::move(farewell);
+    if (!client->join(where->host, playerName, where->port))
         return nullptr;
     return std::make_unique<DuelMode>(std::move(client));
 }

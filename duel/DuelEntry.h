@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Mode.h"
@@ -14,5 +15,18 @@
 // cannot be opened.
 std::unique_ptr<Mode> hostDuel(const std::string& playerName, int fragLimit, uint32_t now);
 
-// Connects to the host at address; nothing when no connection could be made.
-std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now);
+// Where to join: the address as typed, "host" or "host:port". Without a port
+// the game's own is used; a text with more than one colon is an IPv6 address
+// without a port.
+struct JoinAddress {
+    std::string host;
+    uint16_t port;
+};
+// Nothing when the host is empty or the port is not a number from 1 to 65535.
+std::optional<JoinAddress> parseJoinAddress(const std::string& text);
+
+// Connects to the host at address (see parseJoinAddress) and waits for its
+// greeting; nothing when no host of this game answered. Should another player
+// later take this one's place, the reason is written into farewell.
+std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now,
+                               std::shared_ptr<std::string> farewell = nullptr);

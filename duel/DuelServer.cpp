@@ -67,9 +67,12 @@ void DuelServer::onDisconnect(const NetComputer& computer)
 }
 
 // Every request is accepted, also during a match: the newest sender becomes
-// the opponent and a fresh match starts.
+// the opponent and a fresh match starts. The player it replaces is told, so
+// that it does not fly on alone in a match nobody referees any more.
 void DuelServer::acceptJoin(const duel::JoinRequest& request, const NetComputer& computer)
 {
+    if (game.connected && computer != game.peer)
+        game.sendToPeer(duel::encode(duel::Replaced{}));
     DuelGame::copyName(game.opponentName, request.name);
     computer.send(DuelGame::channel, duel::encode(duel::JoinAccept{game.ownName}));
     game.peer = computer;
@@ -85,6 +88,9 @@ void DuelServer::peerQuit() { game.showPeerGone("Client Quit - Waiting For Playe
 
 void DuelServer::tick(float dt)
 {
+    // Callers that never greet are let go on the frame's clock, so they cost
+    // a socket for a few seconds at most and never hold up the match.
+    session.dropUngreeted(game.clock);
     DuelPeer::tick(dt);
     const bool playing = game.state == DuelGame::Playing;
     if (game.hostRespawnTime > 0.0f && playing) {
@@ -114,8 +120,8 @@ void DuelServer::tick(float dt)
         checkDeaths();
 }
 
-// A dead host ship still counts as rammed when it lies under the asteroid:
-// the second test deliberately ignores whether it is alive.
+// Only a live ship rams: a wreck of the host's ship lying under an asteroid
+// must not take the blow that belongs to the joining ship beside it.
 void DuelServer::ramAsteroids()
 {
     Ship& ship = game.ship;
@@ -123,12 +129,12 @@ void DuelServer::ramAsteroids()
     for (Asteroid& asteroid : game.asteroids.asteroids) {
         if (asteroid.isDead())
             continue;
-        const bool rammed = (asteroid.collidesWith(ship.collision) && ship.alive) ||
-                            (asteroid.collidesWith(opponent.collision) && opponent.alive);
-        if (!rammed)
+        const bool hostRams = ship.alive && asteroid.collidesWith(ship.collision);
+        const bool joinerRams = opponent.alive && asteroid.collidesWith(opponent.collision);
+        if (!hostRams && !joinerRams)
             continue;
         const int force = DuelGame::asteroidPush(asteroid.sizeClass);
-        if (asteroid.collidesWith(ship.collision)) {
+        if (hostRams) {
             asteroid.hit();
             ship.hit();
             ship.knockBack(asteroid, force);

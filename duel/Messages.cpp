@@ -100,7 +100,7 @@ constexpr std::array<std::size_t, kindCount> sizeTable()
 
 constexpr std::array<std::size_t, kindCount> sizes =
     sizeTable<ShipState, JoinRequest, JoinAccept, RoundGo, AsteroidSpawn, AsteroidHit, Quit, BulletFired, Unfire,
-              ShipHit, Restart, ShipDied, ShipRespawn, Scores, MatchOver>();
+              ShipHit, Restart, ShipDied, ShipRespawn, Scores, MatchOver, Replaced>();
 
 constexpr bool everyCodeHasALayout()
 {
@@ -302,6 +302,7 @@ std::vector<uint8_t> encode(const ShipDied& message) { return encodeImage(messag
 std::vector<uint8_t> encode(const ShipRespawn& message) { return encodeImage(message); }
 std::vector<uint8_t> encode(const Scores& message) { return encodeImage(message); }
 std::vector<uint8_t> encode(const MatchOver& message) { return encodeImage(message); }
+std::vector<uint8_t> encode(const Replaced& message) { return encodeImage(message); }
 
 std::optional<ShipState> decodeShipState(const uint8_t* bytes, std::size_t size)
 {
@@ -376,6 +377,11 @@ std::optional<Scores> decodeScores(const uint8_t* bytes, std::size_t size)
 std::optional<MatchOver> decodeMatchOver(const uint8_t* bytes, std::size_t size)
 {
     return decodeImage<MatchOver>(bytes, size);
+}
+
+std::optional<Replaced> decodeReplaced(const uint8_t* bytes, std::size_t size)
+{
+    return decodeImage<Replaced>(bytes, size);
 }
 
 } // namespace duel

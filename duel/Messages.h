@@ -39,6 +39,7 @@ enum class MessageType : int32_t {
     ShipRespawn,
     Scores,
     MatchOver,
+    Replaced,
     COUNT
 };
 
@@ -149,6 +150,10 @@ struct MatchOver {
     bool receiver = false;
 };
 
+// The host gave the receiver's place in the match to another player who
+// joined (header only); sent once, and then nothing more.
+struct Replaced {};
+
 // Each returns the complete image of exactly messageSize bytes, ready to send.
 std::vector<uint8_t> encode(const ShipState& message);
 std::vector<uint8_t> encode(const JoinRequest& message);
@@ -165,6 +170,7 @@ std::vector<uint8_t> encode(const ShipDied& message);
 std::vector<uint8_t> encode(const ShipRespawn& message);
 std::vector<uint8_t> encode(const Scores& message);
 std::vector<uint8_t> encode(const MatchOver& message);
+std::vector<uint8_t> encode(const Replaced& message);
 
 // The kind of a received packet: nothing when the code is unknown (negative
 // or beyond the last kind) or the packet is too short for its kind.
@@ -186,6 +192,7 @@ std::optional<ShipDied> decodeShipDied(const uint8_t* bytes, std::size_t size);
 std::optional<ShipRespawn> decodeShipRespawn(const uint8_t* bytes, std::size_t size);
 std::optional<Scores> decodeScores(const uint8_t* bytes, std::size_t size);
 std::optional<MatchOver> decodeMatchOver(const uint8_t* bytes, std::size_t size);
+std::optional<Replaced> decodeReplaced(const uint8_t* bytes, std::size_t size);
 
 // The body of each kind, field by field in wire order. The encoder and the
 // decoder both follow these layouts, and the image size counted from each is
@@ -362,6 +369,13 @@ struct Layout<MatchOver> {
     static constexpr MessageType type = MessageType::MatchOver;
     static constexpr std::size_t size = 12;
     static constexpr auto body = std::make_tuple(Flag{&MatchOver::receiver}, Pad{});
+};
+
+template <>
+struct Layout<Replaced> {
+    static constexpr MessageType type = MessageType::Replaced;
+    static constexpr std::size_t size = 8;
+    static constexpr auto body = std::make_tuple();
 };
 
 } // namespace wire

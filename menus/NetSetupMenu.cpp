@@ -26,7 +26,12 @@ const std::string addressLabel = "Server IP: ";
 
 bool isPrintable(int character) { return character >= 32 && character < 127; }
 
-bool isAddressCharacter(int character) { return (character >= '0' && character <= '9') || character == '.'; }
+// A colon gives a port after the address ("127.0.0.1:4000"), for a host
+// reached through a forwarded port or a relay.
+bool isAddressCharacter(int character)
+{
+    return (character >= '0' && character <= '9') || character == '.' || character == ':';
+}
 
 // Applies one key press to a text field being edited. The first accepted key
 // of an edit replaces the old text; Backspace with nothing typed yet clears it.
@@ -88,6 +93,10 @@ std::unique_ptr<Mode> NetSetupMenu::frame(const Frame& frame)
 {
     for (const KeyPress& press : frame.controls.presses())
         onKeyPress(press.key, press.character);
+    if (!duelFarewell->empty()) {
+        showFailure(*duelFarewell);
+        duelFarewell->clear();
+    }
     backgroundImagesVisible = false;
     updateBackground(frame.dt);
     message.update(frame.dt);
@@ -209,7 +218,7 @@ std::unique_ptr<Mode> NetSetupMenu::startServer(uint32_t now)
 
 std::unique_ptr<Mode> NetSetupMenu::connectToServer(uint32_t now)
 {
-    std::unique_ptr<Mode> duel = joinDuel(serverAddress, playerName, now);
+    std::unique_ptr<Mode> duel = joinDuel(serverAddress, playerName, now, duelFarewell);
     if (!duel)
         showFailure("Could Not Connect To Server");
     return duel;

@@ -69,6 +69,8 @@ public:
     ScreenMessage message;
     NominalFrames ringFrames;
     TextCursor fieldCursor;
+    // Why a joined duel ended on its own; shown in message when the menu is back.
+    std::shared_ptr<std::string> duelFarewell = std::make_shared<std::string>();
 
 private:
     std::unique_ptr<Mode> choose(uint32_t now);

@@ -59,6 +59,15 @@ bool NetLink::isSilent(std::chrono::steady_clock::duration timeout)
     return socket_.available(error) == 0;
 }
 
+uint32_t NetLink::awaitingHelloSince(uint32_t now)
+{
+    if (!helloTimed_) {
+        helloTimed_ = true;
+        awaitingHelloSince_ = now;
+    }
+    return awaitingHelloSince_;
+}
+
 bool NetLink::hasQueuedOutput() const { return open_ && !(writing_.empty() && queued_.empty()); }
 
 void NetLink::close()
@@ -103,10 +112,12 @@ void NetLink::onRead(const asio::error_code& error, size_t bytes)
     processInput();
 }
 
+// The hello is checked whether or not frames may be delivered, so that
+// connecting can wait for it without handing any packet to the game.
 void NetLink::processInput()
 {
     size_t offset = 0;
-    while (open_ && mayDeliver()) {
+    while (open_ && (!helloReceived_ || mayDeliver())) {
         const uint8_t* data = input_.data() + offset;
         size_t size = inputSize_ - offset;
         size_t used = helloReceived_ ? consumeFrame(data, size) : consumeHello(data, size);
@@ -119,7 +130,7 @@ void NetLink::processInput()
     std::memmove(input_.data(), input_.data() + offset, inputSize_ - offset);
     inputSize_ -= offset;
     // Held-back frames wait in the buffer; reading on could not hold more anyway.
-    if (mayDeliver())
+    if (!helloReceived_ || mayDeliver())
         readMore();
 }
 

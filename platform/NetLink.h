@@ -56,6 +56,11 @@ public:
     // Nothing arrived for the timeout and nothing is waiting to be read.
     bool isSilent(std::chrono::steady_clock::duration timeout);
     bool hasQueuedOutput() const;
+    // The peer's hello has arrived and matched ours.
+    bool helloReceived() const { return helloReceived_; }
+    // When the session first saw this link still without a hello, on the
+    // caller's millisecond clock; the first call sets it to now.
+    uint32_t awaitingHelloSince(uint32_t now);
 
     // Ends the connection; the session reports it at its next poll.
     void close();
@@ -83,6 +88,8 @@ private:
     uint64_t id_;
     bool open_ = true;
     bool helloReceived_ = false;
+    bool helloTimed_ = false;
+    uint32_t awaitingHelloSince_ = 0;
     bool reading_ = false;
     size_t deliveredThisPoll_ = 0;
     std::chrono::steady_clock::time_point lastHeard_;

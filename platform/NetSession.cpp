@@ -128,10 +128,15 @@ struct NetSession::Impl final : NetLink::Owner {
     void armKeepAlive();
     void keepAliveTick();
     NetComputer adopt(tcp::socket socket);
+    void limitAwaitingHello();
+    // Closes a link that was never handed out, without reporting it.
+    void forget(const std::shared_ptr<NetLink>& link);
     void reportClosedLinks();
     // Runs the sockets without delivering anything, until done() or the deadline.
     template <typename Done>
     void runUntil(Done done, SteadyClock::time_point deadline);
+    // What is ready on this session's sockets, delivering nothing.
+    void runReadySockets();
     void flush();
 
     // Declared first so that it is destroyed last, after everything using it.
@@ -199,6 +204,7 @@ void NetSession::Impl::armAccept()
         if (error)
             return;
         adopt(std::move(socket));
+        limitAwaitingHello();
         armAccept();
     });
 }
@@ -232,6 +238,29 @@ NetComputer NetSession::Impl::adopt(tcp::socket socket)
     return NetComputer(link);
 }
 
+// The links are in the order they came, so the first mute one is the oldest.
+void NetSession::Impl::limitAwaitingHello()
+{
+    size_t awaiting = 0;
+    for (auto& link : links)
+        if (link->isOpen() && !link->helloReceived())
+            ++awaiting;
+    for (auto& link : links) {
+        if (awaiting <= maxAwaitingHello)
+            return;
+        if (link->isOpen() && !link->helloReceived()) {
+            link->close();
+            --awaiting;
+        }
+    }
+}
+
+void NetSession::Impl::forget(const std::shared_ptr<NetLink>& link)
+{
+    link->close();
+    links.erase(std::find(links.begin(), links.end(), link));
+}
+
 void NetSession::Impl::reportClosedLinks()
 {
     for (size_t i = 0; i < links.size();) {
@@ -246,16 +275,36 @@ void NetSession::Impl::reportClosedLinks()
     }
 }
 
+// The other sessions of the program (a host and a guest in one process) run
+// their sockets too, in short turns, so that a wait here, such as for a hello
+// that one of them is to send, cannot starve them.
 template <typename Done>
 void NetSession::Impl::runUntil(Done done, SteadyClock::time_point deadline)
 {
+    constexpr auto turn = std::chrono::milliseconds(1);
     bool wasDispatching = dispatching;
     dispatching = false;
     while (!done() && SteadyClock::now() < deadline) {
         if (io.stopped())
             io.restart();
-        io.run_one_until(deadline);
+        const bool alone = liveSessions().size() <= 1;
+        io.run_one_until(alone ? deadline : std::min(deadline, SteadyClock::now() + turn));
+        for (NetSession* other : liveSessions())
+            if (other->impl_.get() != this)
+                other->impl_->runReadySockets();
     }
+    dispatching = wasDispatching;
+}
+
+void NetSession::Impl::runReadySockets()
+{
+    bool wasDispatching = dispatching;
+    dispatching = false;
+    if (io.stopped())
+        io.restart();
+    if (acceptor.is_open() && !acceptArmed)
+        armAccept();
+    io.poll();
     dispatching = wasDispatching;
 }
 
@@ -330,16 +379,34 @@ NetComputer NetSession::connect(const std::string& host, uint16_t port, std::chr
                                     attempt->finish(error);
                                 });
         });
-    impl_->runUntil([&] { return attempt->finished; }, SteadyClock::now() + timeout);
+    const auto deadline = SteadyClock::now() + timeout;
+    impl_->runUntil([&] { return attempt->finished; }, deadline);
     std::string address = describeAddress(host, port);
+    const std::string within = " within " + std::to_string(timeout.count()) + " ms";
     if (!attempt->finished) {
         attempt->abandon();
-        throw Error("Could not connect to " + address + ": no answer within " +
-                    std::to_string(timeout.count()) + " ms");
+        throw Error("Could not connect to " + address + ": no answer" + within);
     }
     if (attempt->error)
         throw Error("Could not connect to " + address + ": " + attempt->error.message());
-    return impl_->adopt(std::move(attempt->socket));
+    // A bare TCP accept proves nothing: only a peer that greets as this game counts.
+    NetComputer computer = impl_->adopt(std::move(attempt->socket));
+    const std::shared_ptr<NetLink> link = impl_->links.back();
+    impl_->runUntil([&] { return link->helloReceived() || !link->isOpen(); }, deadline);
+    if (link->helloReceived())
+        return computer;
+    const bool hungUpOrStranger = !link->isOpen();
+    impl_->forget(link);
+    throw Error("Could not connect to " + address + ": " +
+                (hungUpOrStranger ? "the other side is not this game, or hung up before greeting"
+                                  : "no greeting from the other side" + within));
+}
+
+void NetSession::dropUngreeted(uint32_t now)
+{
+    for (auto& link : impl_->links)
+        if (link->isOpen() && !link->helloReceived() && now - link->awaitingHelloSince(now) >= helloDeadlineMs)
+            link->close();
 }
 
 Connection NetSession::onPacket(const std::string& channel, PacketHandler handler)

@@ -22,10 +22,17 @@ namespace platform {
 // silenceTimeout; every connection that ends, for whatever reason, is reported
 // once to the disconnect handlers. Handlers must not destroy their session or
 // call its connect(), which both run the sockets themselves.
+//
+// Connections that have not said a hello yet cost the host a socket each and
+// give nothing back, so at most maxAwaitingHello of them are kept (a newer one
+// pushes the oldest out) and dropUngreeted() ends those that stay mute.
 class NetSession {
 public:
     using PacketHandler = std::function<void(const std::vector<uint8_t>& payload, NetComputer& from)>;
     using DisconnectHandler = std::function<void(NetComputer& computer)>;
+
+    static constexpr size_t maxAwaitingHello = 16;
+    static constexpr uint32_t helloDeadlineMs = 5000;
 
     explicit NetSession(const std::string& applicationId,
                         std::chrono::milliseconds keepAliveInterval = std::chrono::seconds(1),
@@ -44,12 +51,18 @@ public:
     // The port being listened on, or 0 when not listening.
     uint16_t listeningPort() const;
 
-    // Resolves the host name and connects, blocking at most for the timeout.
-    // Throws Error naming the address and port when there is no such host, the
-    // connection is refused or there is no answer in time. A peer with another
-    // application identifier is noticed later and reported as a disconnect.
+    // Resolves the host name, connects and waits for the peer's hello, blocking
+    // at most for the timeout in all. Throws Error naming the address and port
+    // when there is no such host, the connection is refused, the peer is not
+    // this game (another hello, other bytes, or it hung up first) or its hello
+    // did not come in time. Only a peer that greeted is returned.
     NetComputer connect(const std::string& host, uint16_t port,
                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+    // Ends every connection that has waited helloDeadlineMs without a hello.
+    // `now` is the caller's millisecond clock (the frame's); a connection is
+    // timed from the first call that sees it, so a test can step time by hand.
+    void dropUngreeted(uint32_t now);
 
     // Handlers stay attached for as long as the returned Connection lives.
     Connection onPacket(const std::string& channel, PacketHandler handler);

@@ -141,7 +141,7 @@ TEST_F(DuelClientTest, JoinRequestsUnknownCodesAndShortPacketsChangeNothing)
     const Packet ignored[] = {
         duel::encode(duel::JoinRequest{"Intruder"}),
         withInt(duel::encode(duel::Scores{4, 4}), 4, -1),
-        withInt(duel::encode(duel::Scores{4, 4}), 4, 15),
+        withInt(duel::encode(duel::Scores{4, 4}), 4, 16),
         shortScores,
         Packet{1, 2, 3},
     };

@@ -294,6 +294,34 @@ TEST_F(DuelHostTest, AShipRammingAnAsteroidIsHitAndPushedAndTheJoiningSideIsTold
     }
 }
 
+// The wreck of the host's ship and the live joining ship under one asteroid:
+// the blow is the joining ship's, and the joining side is told it rammed.
+TEST_F(DuelHostTest, AWreckUnderAnAsteroidLeavesTheRamToTheLiveShipBesideIt)
+{
+    RecordingPeer peer(port());
+    join(peer);
+    game().state = DuelGame::Playing;
+    readyShips();
+    game().ship.x = 0.0f;
+    game().opponent.x = 80.0f;
+    game().ship.explode();
+    ASSERT_FALSE(game().ship.alive);
+    std::vector<Asteroid*> rock = setField({{40.0f, 0.0f}});
+    ASSERT_TRUE(rock[0]->collidesWith(game().ship.collision));
+    ASSERT_TRUE(rock[0]->collidesWith(game().opponent.collision));
+
+    server->tick(0.02f);
+    syncToPeer(peer);
+
+    EXPECT_TRUE(rock[0]->isDead());
+    EXPECT_FLOAT_EQ(game().opponent.shields, 0.8f);
+    EXPECT_FLOAT_EQ(game().opponent.velocity.magnitude, 300.0f);
+    EXPECT_NEAR(game().opponent.velocity.direction, 0.0f, 1e-3f) << "away from the asteroid";
+    EXPECT_FLOAT_EQ(game().ship.shields, 1.0f) << "the wreck takes nothing";
+    const std::vector<std::string> expected = {"AsteroidHit 0 byReceiver 1", "AsteroidSpawn 2", "AsteroidSpawn 1"};
+    EXPECT_EQ(peer.messages(false), expected);
+}
+
 TEST_F(DuelHostTest, WithFragLimitOneTheFirstDeathEndsTheMatchRightAfterShipDiedAndScores)
 {
     struct Case {

@@ -193,14 +193,19 @@ TEST_F(DuelMatchTest, APeerThatClosesItsConnectionWithoutQuitIsTreatedAsHavingQu
     }
 }
 
-TEST_F(DuelMatchTest, ASecondJoinRequestTakesOverAndTheFirstPlayerHearsNothingMore)
+// The first player is told once that its place went to someone else, leaves
+// its duel screen and says why; after that it hears nothing more.
+TEST_F(DuelMatchTest, ASecondJoinRequestTakesOverAndTheFirstPlayerIsToldAndHearsNothingMore)
 {
     Pair pair;
+    pair.client->farewell = std::make_shared<std::string>();
     pair.join();
     pair.host().ownFrags = 4;
-    int heardByFirst = 0;
-    auto counter = pair.client->session.onPacket(DuelGame::channel,
-                                                 [&](const Packet&, NetComputer&) { ++heardByFirst; });
+    std::vector<std::string> heardByFirst;
+    auto counter = pair.client->session.onPacket(DuelGame::channel, [&](const Packet& packet, NetComputer&) {
+        const auto type = duel::peekType(packet.data(), packet.size());
+        heardByFirst.push_back(type == duel::MessageType::Replaced ? "Replaced" : "other");
+    });
     const NetComputer firstPeer = pair.host().peer;
 
     DuelClient second;
@@ -217,13 +222,32 @@ TEST_F(DuelMatchTest, ASecondJoinRequestTakesOverAndTheFirstPlayerHearsNothingMo
     EXPECT_TRUE(second.game.connected);
     EXPECT_EQ(second.game.asteroids.asteroids.count(), 3);
     pair.atJoiner.await(firstPeer);
-    EXPECT_EQ(heardByFirst, 0);
+    EXPECT_EQ(heardByFirst, std::vector<std::string>{"Replaced"});
 
-    // Its Quit and then its disconnect come from a computer that is no longer the peer.
+    DuelGame& first = pair.joiner();
+    EXPECT_FALSE(first.connected);
+    EXPECT_FALSE(first.running) << "the first player's duel screen closes";
+    EXPECT_EQ(first.message.text(), DuelClient::replacedText);
+    EXPECT_EQ(*pair.client->farewell, DuelClient::replacedText);
+
+    // Leaving now sends no Quit; its disconnect comes from a computer that is no longer the peer.
     pair.client.reset();
     ASSERT_TRUE(pollUntil([&] { return !firstPeer.isConnected(); }));
     EXPECT_TRUE(pair.host().connected);
     EXPECT_STREQ(pair.host().opponentName, "Second");
+}
+
+// The same player asking again (a repeated request) is not told it was replaced.
+TEST_F(DuelMatchTest, ARepeatedJoinRequestFromThePeerItselfStartsAgainWithoutAReplacedNotice)
+{
+    Pair pair;
+    pair.join();
+    pair.joiner().sendToPeer(duel::encode(duel::JoinRequest{"Joiner"}));
+    pair.atHost.await(pair.joiner().peer);
+    pair.atJoiner.await(pair.host().peer);
+    EXPECT_TRUE(pair.joiner().connected);
+    EXPECT_TRUE(pair.joiner().running);
+    EXPECT_EQ(pair.joiner().message.text(), "Round Beginning");
 }
 
 namespace {

@@ -118,6 +118,8 @@ const std::vector<KindCase>& kindCases()
          image(13, {0x07, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}), {}, reencode<Scores, decodeScores>},
         {"MatchOver", MessageType::MatchOver, encode(MatchOver{false}), image(14, {0x00, 0x00, 0x00, 0x00}),
          {9, 10, 11}, reencode<MatchOver, decodeMatchOver>},
+        {"Replaced", MessageType::Replaced, encode(Replaced{}), image(15, {}), {},
+         reencode<Replaced, decodeReplaced>},
     };
     return cases;
 }
@@ -182,11 +184,11 @@ TEST_P(DuelMessageKind, IsNotTakenForAnyOtherKind)
 INSTANTIATE_TEST_SUITE_P(DuelMessage, DuelMessageKind, ::testing::ValuesIn(kindCases()),
                          [](const ::testing::TestParamInfo<KindCase>& info) { return info.param.name; });
 
-// Codes outside 0..14, including ones whose low byte alone would name a kind.
+// Codes outside 0..15, including ones whose low byte alone would name a kind.
 TEST(DuelMessageCodes, UnknownAndNegativeCodesAreIgnored)
 {
     const std::vector<Bytes> codes = {
-        {0x0F, 0x00, 0x00, 0x00}, // 15
+        {0x10, 0x00, 0x00, 0x00}, // 16
         {0xFF, 0x00, 0x00, 0x00}, // 255
         {0x00, 0x01, 0x00, 0x00}, // 256
         {0x0E, 0x00, 0x00, 0x01}, // 0x0100000E

@@ -122,6 +122,7 @@ std::vector<Bytes> oneImageOfEachKind()
         duel::encode(duel::ShipRespawn{false, 5.0f, 5.0f}),
         duel::encode(duel::Scores{9, 9}),
         duel::encode(duel::MatchOver{true}),
+        duel::encode(duel::Replaced{}),
     };
 }
 
@@ -398,6 +399,40 @@ TEST_F(HostilePeerTest, AWrongHelloEndsTheConnectionAtOnceAndJoinsNobody)
     expectARealPlayerCanStillJoin();
 }
 
+// Fifty callers that never say a word while a match is on: at most sixteen
+// are kept waiting at a time, the rest go at once, and five seconds of the
+// game's clock later the last of them are gone too. The match never stops.
+TEST_F(HostilePeerTest, MuteCallersAreCappedAndDroppedAfterFiveSecondsWhileTheMatchPlaysOn)
+{
+    auto player = joinedRawPeer();
+    ASSERT_TRUE(runUntil([&] { return host().state == DuelGame::Playing; }));
+    std::vector<std::unique_ptr<RawPeer>> mute;
+    for (int i = 0; i < 50; ++i)
+        mute.push_back(std::make_unique<RawPeer>(port()));
+    const auto stillOpen = [&] {
+        return std::count_if(mute.begin(), mute.end(), [](auto& raw) { return !raw->ended(); });
+    };
+    ASSERT_TRUE(runUntil([&] { return stillOpen() <= long(NetSession::maxAwaitingHello); }));
+    const uint32_t capped = Clock::now();
+    EXPECT_EQ(stillOpen(), long(NetSession::maxAwaitingHello));
+
+    const uint32_t deadline = capped + NetSession::helloDeadlineMs;
+    while (Clock::now() + frameMilliseconds < deadline - 100) {
+        runFrame();
+        if (Clock::now() % 1000 < frameMilliseconds)
+            send(*player, keepAliveFrame);
+    }
+    EXPECT_EQ(stillOpen(), long(NetSession::maxAwaitingHello)) << "dropped before five seconds";
+    EXPECT_TRUE(runUntil([&] { return stillOpen() == 0; }));
+    EXPECT_LE(Clock::now(), deadline + 200) << "kept past five seconds of the game's clock";
+
+    EXPECT_FALSE(player->ended());
+    EXPECT_TRUE(host().connected);
+    EXPECT_EQ(host().state, DuelGame::Playing);
+    player.reset();
+    expectARealPlayerCanStillJoin();
+}
+
 // Lengths over the limit and channel names longer than their frame end the
 // connection, and with it the match, as soon as the bad field has arrived;
 // so does a frame cut short by the end of the stream.
@@ -484,7 +519,7 @@ TEST_F(HostilePeerTest, MalformedAndMisplacedMessagesChangeNothingAndTheConnecti
     for (const Bytes& image : images)
         for (size_t length = 0; length < image.size(); ++length)
             add(gameFrame(prefix(image, length)));
-    const int32_t unknownCodes[] = {-1, -2, -15, std::numeric_limits<int32_t>::min(), 15, 16, 255, 65536,
+    const int32_t unknownCodes[] = {-1, -2, -15, std::numeric_limits<int32_t>::min(), 16, 17, 255, 65536,
                                     std::numeric_limits<int32_t>::max()};
     for (int32_t code : unknownCodes)
         for (const Bytes& image : images)

@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -216,12 +217,158 @@ TEST_F(NetSessionTest, GreetsWithItsHelloAndTurnsAwayStrangers)
     }
     EXPECT_TRUE(hostLog.packets.empty());
 
+    // A session of another game fails to connect, and each side drops the other.
     NetSession other("b");
     Recorder otherLog(other);
-    other.connect("127.0.0.1", port).send("Game", {1});
     size_t reported = hostLog.disconnects.size();
-    EXPECT_TRUE(pollUntil([&] { return otherLog.disconnects.size() == 1 && hostLog.disconnects.size() == reported + 1; }));
+    EXPECT_THROW(other.connect("127.0.0.1", port), platform::Error);
+    EXPECT_TRUE(pollUntil([&] { return hostLog.disconnects.size() == reported + 1; }));
+    other.poll();
+    EXPECT_TRUE(otherLog.disconnects.empty()) << "a connection never handed out is not reported";
     EXPECT_TRUE(hostLog.packets.empty());
+}
+
+namespace {
+
+// A plain listener on a free loopback port that answers each caller the same
+// way: with nothing, with these bytes, or by hanging up at once.
+class RawServer {
+public:
+    enum class Answer { Silence, Bytes, HangUp };
+
+    RawServer(Answer answer, Bytes bytes = {}) : answer_(answer), bytes_(std::move(bytes))
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(fd_, 4), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        // The caller's connect() blocks, so the answer comes from a thread.
+        if (answer_ != Answer::Silence)
+            thread_ = std::thread([this] { answerOne(); });
+    }
+    ~RawServer()
+    {
+        ::shutdown(fd_, SHUT_RDWR);
+        ::shutdown(caller_.load(), SHUT_RDWR);
+        if (thread_.joinable())
+            thread_.join();
+        ::close(fd_);
+    }
+    RawServer(const RawServer&) = delete;
+    RawServer& operator=(const RawServer&) = delete;
+
+    uint16_t port = 0;
+
+private:
+    void answerOne()
+    {
+        int caller = ::accept(fd_, nullptr, nullptr);
+        if (caller < 0)
+            return;
+        caller_ = caller;
+        if (answer_ == Answer::Bytes)
+            ::send(caller, bytes_.data(), bytes_.size(), MSG_NOSIGNAL);
+        // Keeps the connection open until the caller has given up on it.
+        uint8_t sink[256];
+        while (answer_ == Answer::Bytes && ::recv(caller, sink, sizeof sink, 0) > 0) {
+        }
+        ::close(caller);
+    }
+
+    Answer answer_;
+    Bytes bytes_;
+    int fd_ = -1;
+    std::atomic<int> caller_{-1};
+    std::thread thread_;
+};
+
+} // namespace
+
+// A bare TCP accept is no host: connecting succeeds only once the other side
+// has greeted as this game, and fails with a reason, within the timeout, when
+// it stays silent, talks another protocol or another game, or hangs up.
+TEST(NetSessionConnect, SucceedsOnlyAfterTheHostsHelloAndSaysWhyNot)
+{
+    using Answer = RawServer::Answer;
+    const struct {
+        const char* name;
+        Answer answer;
+        Bytes bytes;
+        const char* reason;
+    } servers[] = {
+        {"silent", Answer::Silence, {}, "no greeting"},
+        {"garbage", Answer::Bytes, {'H', 'T', 'T', 'P', '/', '1', '.', '1', ' ', '2', '0', '0'}, "not this game"},
+        {"another game", Answer::Bytes, hello("b"), "not this game"},
+        {"half a hello", Answer::Bytes, Bytes{'K', 'V', 'N'}, "no greeting"},
+        {"hangs up", Answer::HangUp, {}, "not this game"},
+    };
+    NetSession guest("a");
+    Recorder guestLog(guest);
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.name);
+        RawServer raw(server.answer, server.bytes);
+        try {
+            guest.connect("127.0.0.1", raw.port, 300ms);
+            ADD_FAILURE() << "connected";
+        } catch (const platform::Error& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("127.0.0.1:" + std::to_string(raw.port)), std::string::npos) << message;
+            EXPECT_NE(message.find(server.reason), std::string::npos) << message;
+        }
+    }
+    guest.poll();
+    EXPECT_TRUE(guestLog.disconnects.empty());
+
+    RawServer greeter(Answer::Bytes, hello("a"));
+    NetComputer host = guest.connect("127.0.0.1", greeter.port, 2s);
+    EXPECT_TRUE(host.isConnected());
+}
+
+// Callers that never greet are timed on the clock the caller passes in and
+// dropped after five seconds; those that greeted stay however long they wait.
+TEST_F(NetSessionTest, DropsCallersThatDoNotGreetWithinFiveSeconds)
+{
+    RawPeer mute(port);
+    RawPeer greeted(port);
+    introduce(greeted);
+    const uint32_t start = 123456;
+    ASSERT_TRUE(pollUntil([&] {
+        host.dropUngreeted(start);
+        return hostLog.disconnects.empty() && !mute.received().empty();
+    }));
+    host.dropUngreeted(start + NetSession::helloDeadlineMs - 1);
+    host.poll();
+    EXPECT_FALSE(mute.ended()) << "dropped before its time";
+    host.dropUngreeted(start + NetSession::helloDeadlineMs);
+    EXPECT_TRUE(pollUntil([&] { return mute.ended() && hostLog.disconnects.size() == 1; }));
+    host.dropUngreeted(start + 100 * NetSession::helloDeadlineMs);
+    host.poll();
+    EXPECT_FALSE(greeted.ended());
+    EXPECT_EQ(hostLog.disconnects.size(), 1u);
+}
+
+// At most sixteen callers wait for their hello at once; each one more pushes
+// the oldest waiting one out, so a real player who greets at once gets in.
+TEST_F(NetSessionTest, KeepsAtMostSixteenCallersWaitingForTheirHello)
+{
+    const size_t extra = 5;
+    std::vector<std::unique_ptr<RawPeer>> mute;
+    for (size_t i = 0; i < NetSession::maxAwaitingHello + extra; ++i)
+        mute.push_back(std::make_unique<RawPeer>(port));
+    ASSERT_TRUE(pollUntil([&] { return hostLog.disconnects.size() == extra; }));
+    host.poll();
+    for (size_t i = 0; i < mute.size(); ++i)
+        EXPECT_EQ(mute[i]->ended(), i < extra) << "caller " << i;
+
+    RawPeer player(port);
+    introduce(player);
+    EXPECT_FALSE(player.ended());
+    EXPECT_TRUE(mute[extra]->ended()) << "the oldest waiting caller made room";
 }
 
 TEST_F(NetSessionTest, PacketsTravelBothWaysOnTheirOwnChannel)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
@@ -189,7 +190,7 @@ TEST_F(NetSetupMenuTest, NameEditReplacesTheOldTextStopsAt15AndIgnoresEnter)
     EXPECT_EQ(menu.playerName, "ABCDEFGHIJKLMNP") << "the Enter that ends the edit adds nothing";
 }
 
-TEST_F(NetSetupMenuTest, AddressEditAcceptsOnlyDigitsAndPoints)
+TEST_F(NetSetupMenuTest, AddressEditAcceptsOnlyDigitsPointsAndAColon)
 {
     selectAndChoose(1);
     selectAndChoose(2);
@@ -203,6 +204,52 @@ TEST_F(NetSetupMenuTest, AddressEditAcceptsOnlyDigitsAndPoints)
     press(Key::Backspace, 8);
     type("9");
     EXPECT_EQ(menu.serverAddress, "127.0.0.1000009") << "Backspace still works on a full field";
+    for (int i = 0; i < 6; ++i)
+        press(Key::Backspace, 8);
+    EXPECT_EQ(menu.serverAddress, "127.0.0.1");
+    type(":4;0000");
+    EXPECT_EQ(menu.serverAddress, "127.0.0.1:40000") << "a port after a colon, 15 characters in all";
+}
+
+TEST(JoinAddress, APortAfterOneColonOtherwiseTheGamesOwn)
+{
+    const struct {
+        const char* text;
+        std::optional<std::pair<std::string, uint16_t>> expected;
+    } cases[] = {
+        {"127.0.0.1", std::pair<std::string, uint16_t>{"127.0.0.1", 16777}},
+        {"127.0.0.1:40000", std::pair<std::string, uint16_t>{"127.0.0.1", 40000}},
+        {"10.0.0.1:1", std::pair<std::string, uint16_t>{"10.0.0.1", 1}},
+        {"::1", std::pair<std::string, uint16_t>{"::1", 16777}},
+        {"127.0.0.1:65535", std::pair<std::string, uint16_t>{"127.0.0.1", 65535}},
+        {"127.0.0.1:65536", std::nullopt},
+        {"127.0.0.1:0", std::nullopt},
+        {"127.0.0.1:", std::nullopt},
+        {":40000", std::nullopt},
+        {"127.0.0.1:4a", std::nullopt},
+        {"127.0.0.1:0000040000", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = parseJoinAddress(c.text);
+        ASSERT_EQ(parsed.has_value(), c.expected.has_value());
+        if (parsed) {
+            EXPECT_EQ(parsed->host, c.expected->first);
+            EXPECT_EQ(parsed->port, c.expected->second);
+        }
+    }
+}
+
+// A joined duel that ended because another player took this one's place
+// leaves its reason behind; the menu shows it like a failed connection.
+TEST_F(NetSetupMenuTest, AReasonLeftByAJoinedDuelIsShownForFiveSeconds)
+{
+    *menu.duelFarewell = "Another Player Took Your Place";
+    menu.frame(frames.read());
+    EXPECT_EQ(menu.message.text(), "Another Player Took Your Place");
+    EXPECT_NEAR(menu.message.timeLeft, 5.0f, 0.1f);
+    EXPECT_TRUE(menu.duelFarewell->empty()) << "shown once";
 }
 
 TEST_F(NetSetupMenuTest, FragLimitStaysBetween1And30)

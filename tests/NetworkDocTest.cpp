@@ -285,6 +285,8 @@ std::map<std::string, Setter<Scores>> fieldNames()
 }
 template <>
 std::map<std::string, Setter<MatchOver>> fieldNames() { return {member("receiver", &MatchOver::receiver)}; }
+template <>
+std::map<std::string, Setter<Replaced>> fieldNames() { return {}; }
 
 // Where the encoder's image of a default message changes when one member is set.
 template <class Message>
@@ -392,6 +394,7 @@ const std::vector<Kind>& kinds()
         kind<ShipRespawn, decodeShipRespawn>("ShipRespawn"),
         kind<Scores, decodeScores>("Scores"),
         kind<MatchOver, decodeMatchOver>("MatchOver"),
+        kind<Replaced, decodeReplaced>("Replaced"),
     };
     return all;
 }

@@ -1,0 +1,168 @@
+# A whole match over a slow, choppy link. The joining game reaches the host
+# through tools/slow_link_proxy.py on loopback, which holds every chunk for
+# 100 ms (give or take 30) and passes it on in pieces of 1 to 4 bytes. The
+# host sets the frag limit to 1; both players fire at each other (the host
+# first closes in) until one ship is destroyed. The match then ends on both
+# sides, and both scoreboards show the same score: the same two lines, each
+# side's own first, with one frag between them.
+source "$(dirname "$0")/lib.sh"
+
+PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
+MATCH_SECONDS=120
+# Lines of the scoreboard (printed right-aligned at (1018, 6)), 26 rows apart.
+BOARD_LINE_1=200x26+818+4
+BOARD_LINE_2=200x26+818+30
+# Pixels in which two pictures of one line may differ: a bright star behind
+# the text passes the threshold too. Lines with another digit differ by ~100.
+SAME_LINE_PIXELS=30
+
+HOST_PID=""
+JOIN_PID=""
+PROXY_PID=""
+PILOT_PIDS=""
+stop_all() {
+  local pid
+  for pid in $PILOT_PIDS $HOST_PID $JOIN_PID; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null || true
+}
+trap 'stop_all; cleanup' EXIT
+
+failed() {
+  local side
+  for side in host join; do
+    [ -f "$WORK/$side/game.log" ] && tail -n 30 "$WORK/$side/game.log" | sed "s/^/  $side: /" >&2
+  done
+  [ -f "$WORK/proxy.log" ] && sed 's/^/  proxy: /' "$WORK/proxy.log" >&2
+  fail "$@"
+}
+
+# pilot WINDOW CLOSE_IN: after the countdown, optionally thrusts toward the
+# other ship for a moment, then fires in bursts that the ammunition allows.
+pilot() {
+  local window="$1" close_in="$2"
+  sleep 3.5
+  if [ "$close_in" = 1 ]; then
+    timeout 5 xdotool keydown --window "$window" Up 2>/dev/null || return 0
+    sleep 0.7
+    timeout 5 xdotool keyup --window "$window" Up 2>/dev/null || return 0
+  fi
+  while true; do
+    timeout 5 xdotool keydown --window "$window" space 2>/dev/null || return 0
+    sleep 1.2
+    timeout 5 xdotool keyup --window "$window" space 2>/dev/null || return 0
+    sleep 1.5
+  done
+}
+
+# Only the white text of a scoreboard line, as a picture to compare.
+board_line() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 80% "$3"; }
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" -le "$SAME_LINE_PIXELS" ]; }
+
+python3 "$PROXY" --to 16777 --delay 100 --jitter 30 --piece 4 \
+  --port-file "$WORK/proxy.port" --stats-file "$WORK/proxy.stats" >"$WORK/proxy.log" 2>&1 &
+PROXY_PID=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/proxy.port" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/proxy.port" ] || failed "the slow link did not start"
+PROXY_PORT=$(head -n1 "$WORK/proxy.port")
+
+start_wide_xvfb
+start_game_in host 0
+HOST_PID=$STARTED_PID
+HOST=$STARTED_WINDOW
+start_game_in join 1040
+JOIN_PID=$STARTED_PID
+JOIN=$STARTED_WINDOW
+open_netgame_in "$HOST"
+open_netgame_in "$JOIN"
+
+# Host: "Host Game", then "Set Fraglimit" (two down) lowered from 10 to 1,
+# then back up to "Start Server".
+wait_menu_at_rest_in "$HOST"
+press_in "$HOST" Return
+sleep 0.3
+wait_menu_at_rest_in "$HOST"
+menu_step_in "$HOST" Down
+menu_step_in "$HOST" Down
+press_in "$HOST" Return
+sleep 0.4
+for _ in $(seq 9); do press_in "$HOST" Down 0.08; done
+press_in "$HOST" Return
+sleep 0.4
+menu_step_in "$HOST" Up
+menu_step_in "$HOST" Up
+press_in "$HOST" Return
+sleep 1
+kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
+
+join_duel_in "$JOIN" "127.0.0.1:$PROXY_PORT"
+wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides over the slow link"
+
+pilot "$HOST" 1 &
+PILOT_PIDS="$!"
+pilot "$JOIN" 0 &
+PILOT_PIDS="$PILOT_PIDS $!"
+
+# The host decides the death and the match; the joining side hears of both.
+over=0
+deadline=$((SECONDS + MATCH_SECONDS))
+while [ $SECONDS -lt $deadline ]; do
+  kill -0 "$HOST_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || failed "a program ended during the match"
+  if grep -q "ship died" "$WORK/host/game.log" && grep -q "^Won$" "$WORK/join/game.log"; then
+    over=1
+    break
+  fi
+  sleep 0.5
+done
+for pid in $PILOT_PIDS; do kill "$pid" 2>/dev/null || true; done
+for pid in $PILOT_PIDS; do wait "$pid" 2>/dev/null || true; done
+PILOT_PIDS=""
+xdotool keyup --window "$HOST" space Up 2>/dev/null || true
+xdotool keyup --window "$JOIN" space 2>/dev/null || true
+[ "$over" = 1 ] || failed "the match did not reach its frag limit of 1 within ${MATCH_SECONDS}s"
+[ "$(grep -c "ship died" "$WORK/host/game.log")" = 1 ] || failed "the match went on past its frag limit"
+
+# Both players are "AsteroidsPlayer", so the host's first line (its own
+# frags) must equal the joining side's second line and the other way round;
+# the two lines of one board differ, by the one frag. The scoreboard stays
+# put after the match, but the last messages may still be on the way.
+agreed=0
+for _ in $(seq 20); do
+  host_shot=$(screenshot_of "$HOST" host_board)
+  join_shot=$(screenshot_of "$JOIN" join_board)
+  board_line "$host_shot" "$BOARD_LINE_1" "$WORK/host_1.png"
+  board_line "$host_shot" "$BOARD_LINE_2" "$WORK/host_2.png"
+  board_line "$join_shot" "$BOARD_LINE_1" "$WORK/join_1.png"
+  board_line "$join_shot" "$BOARD_LINE_2" "$WORK/join_2.png"
+  if same_picture "$WORK/host_1.png" "$WORK/join_2.png" && same_picture "$WORK/host_2.png" "$WORK/join_1.png" &&
+    ! same_picture "$WORK/host_1.png" "$WORK/host_2.png"; then
+    agreed=1
+    break
+  fi
+  sleep 0.25
+done
+[ "$agreed" = 1 ] || failed "the two scoreboards do not show the same score"
+
+# The link really was slow and choppy: the bytes went through the proxy in
+# far more pieces than chunks.
+kill "$PROXY_PID" 2>/dev/null || true
+wait "$PROXY_PID" 2>/dev/null || true
+PROXY_PID=""
+read -r _ connections _ chunks _ pieces <"$WORK/proxy.stats" || failed "the slow link left no counts"
+echo "slow link: $connections connection(s), $chunks chunks, $pieces pieces"
+[ "$connections" -ge 1 ] || failed "the joining game did not go through the slow link"
+[ "$pieces" -gt $((chunks * 2)) ] || failed "the stream was not cut into small pieces"
+
+quit_with_escape_in "$JOIN"
+wait_pid_exit "$JOIN_PID" 10
+code=$EXIT_CODE
+JOIN_PID=""
+[ "$code" = 0 ] || failed "the joining side's exit code was $code"
+quit_with_escape_in "$HOST"
+wait_pid_exit "$HOST_PID" 10
+code=$EXIT_CODE
+HOST_PID=""
+[ "$code" = 0 ] || failed "the host's exit code was $code"
+echo "PASS"
