@@ -62,6 +62,8 @@ void HighScoreScreen::draw()
     gameFont->printCenter(screenWidth / 2, 40, "High Scores");
     drawHeadings();
     drawRows();
+    // A file that could not be read or saved: say so, between the rows and the hint.
+    gameFont->printCenter(screenWidth / 2, 620, highScoreStatus().problem);
     gameFont->printCenter(screenWidth / 2, 728, "Press Enter to continue");
 }
 
