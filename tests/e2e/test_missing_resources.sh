@@ -21,7 +21,7 @@ run_case() {
 }
 
 run_case missing "resource.dat"
-run_case no-such-data "/no/such/folder/resource.dat': No such file or directory" --data /no/such/folder
+run_case no-such-data "/no/such/folder/resource.dat' for reading: No such file or directory" --data /no/such/folder
 mkdir -p "$WORK/folder/resource.dat"
 run_case folder "resource.dat' for reading: it is a directory" --data "$WORK/folder"
 mkdir -p "$WORK/broken"
