@@ -45,13 +45,21 @@ start_xvfb
 start_game
 wait_menu_at_rest
 start_single_player
-# Turn, thrust and fire until the last ship is lost, then type a name and
-# Enter; while the game still runs, the letters and Enter do nothing.
+# First shoot for some points, then sweep and thrust without firing until
+# the last ship has rammed a rock; after each stretch type a name and Enter,
+# which do nothing while the game still runs.
 shown=0
-for _ in $(seq 80); do
-  xdotool keydown Up keydown Left keydown space
-  sleep 1.5
-  xdotool keyup Up keyup Left keyup space
+for round in $(seq 60); do
+  if [ "$round" -le 4 ]; then
+    xdotool keydown Left
+    for _ in 1 2 3 4 5 6; do press space 0.1; sleep 0.15; done
+    xdotool keyup Left
+  else
+    turn=Left; [ $((round % 2)) = 0 ] && turn=Right
+    xdotool keydown Up keydown "$turn"
+    sleep 1.5
+    xdotool keyup Up keyup "$turn"
+  fi
   xdotool type --delay 60 ACE
   press Return
   shot=$(screenshot table)
