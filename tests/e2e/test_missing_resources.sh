@@ -1,6 +1,6 @@
 # Whatever keeps the game from starting (no resource.dat anywhere, a --data
 # folder that does not exist, a resource.dat that is a folder or has a broken
-# line, a texture that cannot be loaded) is reported on the console with an
+# line, a texture of the start-up screen that cannot be loaded) is reported on the console with an
 # "Exception caught: " line naming the culprit, and the game exits with 1
 # without waiting, since no terminal is attached.
 source "$(dirname "$0")/lib.sh"
@@ -28,6 +28,6 @@ mkdir -p "$WORK/broken"
 printf 'font Fonts/font = fonts/f.otf\n' >"$WORK/broken/resource.dat"
 run_case broken "resource.dat:1: a font needs" --data "$WORK/broken"
 cp -r "$DATA" "$WORK/spoilt"
-printf 'not a picture' >"$WORK/spoilt/textures/asteroid_big_1.png"
-run_case texture "asteroid_big_1.png" --data "$WORK/spoilt"
+printf "not a picture" >"$WORK/spoilt/textures/nebula_1.png"
+run_case texture "Could not load texture '$WORK/spoilt/textures/nebula_1.png'" --data "$WORK/spoilt"
 echo "PASS"
