@@ -1,8 +1,8 @@
 # Whatever keeps the game from starting (no resource.dat anywhere, a --data
 # folder that does not exist, a resource.dat that is a folder or has a broken
-# line, a texture of the start-up screen that cannot be loaded) is reported on the console with an
-# "Exception caught: " line naming the culprit, and the game exits with 1
-# without waiting, since no terminal is attached.
+# line, a texture of the start-up screen that cannot be loaded) is reported
+# on the console with an "Exception caught: " line naming the culprit, and the
+# game exits with 1 without waiting, since no terminal is attached.
 source "$(dirname "$0")/lib.sh"
 cp "$GAME" "$WORK/korvane"
 DATA="$(dirname "$GAME")/data"
