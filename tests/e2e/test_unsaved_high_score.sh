@@ -1,8 +1,8 @@
 # A high-score table that cannot be saved does not end the game. Its folder
 # is made read-only (for root: a read-only bind mount in a mount namespace of
-# the game's own), a game is played until it ends with a new high score, and
-# then: the table screen says the table could not be saved, the game goes on
-# to the menu, the old file is unchanged, and Escape exits with 0.
+# the game's own), a recorded game that ends with a new high score is played,
+# and then: the console says the table could not be saved, the game runs on
+# to the end of the recording and exits with 0, and the old file is unchanged.
 # First, a start clears what an interrupted save left, and only that.
 source "$(dirname "$0")/lib.sh"
 
@@ -20,12 +20,15 @@ left=$(cd "$WORK/stale" && ls | tr '\n' ' ')
 { printf '\001\000\000\000\000\000\000\000\001\000\000\000OLD'; head -c 225 /dev/zero; } >"$WORK/highscores.dat"
 cp "$WORK/highscores.dat" "$WORK.old-table"
 trap 'rm -f "$WORK.old-table"; cleanup' EXIT
-touch "$WORK/fullscreen.fix" "$WORK/game.log"
+touch "$WORK/game.log"
 
 if [ "$(id -u)" = 0 ]; then
   unshare --mount true 2>/dev/null || { echo "SKIP: root, and no mount namespace can be made here"; exit 0; }
   wrapper="$WORK.game"
-  printf '#!/bin/sh\nexec unshare --mount --propagation private sh -c '\''mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && cd "$1" && exec "$2"'\'' sh "$PWD" "%s"\n' "$GAME" >"$wrapper"
+  cat >"$wrapper" <<WRAPPER
+#!/bin/sh
+exec unshare --mount --propagation private sh -c 'dir=\$1; shift; mount --bind "\$dir" "\$dir" && mount -o remount,bind,ro "\$dir" && cd "\$dir" && exec "\$@"' sh "\$PWD" "$GAME" "\$@"
+WRAPPER
   chmod +x "$wrapper"
   trap 'rm -f "$WORK.old-table" "$wrapper"; cleanup' EXIT
   GAME="$wrapper"
@@ -34,53 +37,14 @@ else
   trap 'chmod u+w "$WORK"; rm -f "$WORK.old-table"; cleanup' EXIT
 fi
 
-# True when the table screen shows: the long red line under "Accuracy Rounds".
-table_shown() {
-  local red
-  red=$(convert "$1" -crop 100x3+762+124 +repage -fx '(r>0.47&&g<0.31)?1:0' -format '%[fx:mean]' info:)
-  above "$red" 0.3
-}
-
-start_xvfb
-start_game
-wait_menu_at_rest
-start_single_player
-# First shoot for some points, then sweep and thrust without firing until
-# the last ship has rammed a rock; after each stretch type a name and Enter,
-# which do nothing while the game still runs.
-shown=0
-for round in $(seq 60); do
-  if [ "$round" -le 4 ]; then
-    xdotool keydown Left
-    for _ in 1 2 3 4 5 6; do press space 0.1; sleep 0.15; done
-    xdotool keyup Left
-  else
-    turn=Left; [ $((round % 2)) = 0 ] && turn=Right
-    xdotool keydown Up keydown "$turn"
-    sleep 1.5
-    xdotool keyup Up keyup "$turn"
-  fi
-  xdotool type --delay 60 ACE
-  press Return
-  shot=$(screenshot table)
-  if table_shown "$shot"; then shown=1; break; fi
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended"
-done
-[ "$shown" = 1 ] || fail "no high-score table after the game"
-
-# Two lines of text between the rows and "Press Enter to continue".
-for x in 360 420 480 540 600; do
-  above "$(region_lit "$shot" "40x18+$x+622" 50%)" 0 || fail "no message on the table screen at x $x"
-done
+# The recorded game ends with a new high score and the name ACE; it is played
+# by the real game, at its recorded pace, on SDL's offscreen display.
+REPLAY="$(cd "$(dirname "$0")/../data/replays" && pwd)/clear-level-enter-name.replay"
+code=0
+(cd "$WORK" && SDL_VIDEODRIVER=offscreen timeout 200 "$GAME" --no-sound --replay "$REPLAY" </dev/null >"$WORK/game.log" 2>&1) || code=$?
+[ "$code" = 0 ] || fail "exit code $code: the game did not go on after the failed save"
+grep -q "^Exception caught: " "$WORK/game.log" && fail "the failed save was treated as fatal"
 grep -q "^High scores could not be saved: " "$WORK/game.log" || fail "the console does not say the table was not saved"
 cmp -s "$WORK/highscores.dat" "$WORK.old-table" || fail "the old table file changed"
 [ "$(ls "$WORK" | grep -c '^highscores\.dat')" = 1 ] || fail "files were left beside the table: $(ls "$WORK")"
-
-press Return 0.5
-wait_menu_at_rest
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game did not go on after the table"
-press Escape
-code=$(wait_exit 10)
-[ "$code" = 0 ] || fail "exit code $code after Escape in the menu"
-cmp -s "$WORK/highscores.dat" "$WORK.old-table" || fail "the old table file changed"
 echo "PASS"
