@@ -1,5 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <functional>
+#include <optional>
+#include <set>
+
 namespace {
 
 // A frame count of 1 to 1000000 in plain digits; 0 for anything else.
@@ -11,69 +15,123 @@ int parseFrameCount(const std::string& text)
     return count <= 1000000 ? count : 0;
 }
 
-// A file name for an option: the next argument, unless there is none or it
-// is another option (a file whose name starts with '-' can be given as ./-x).
-bool takeFileName(const std::vector<std::string>& arguments, size_t& i, std::string& file)
+// An option that takes a value, as "--name VALUE" or "--name=VALUE". Stored
+// returns false when the value will not do.
+struct ValueOption {
+    const char* name;
+    const char* needs; // what the complaint says is missing
+    std::function<bool(CommandLine&, const std::string&)> store;
+};
+
+const std::vector<ValueOption>& valueOptions()
 {
+    static const std::vector<ValueOption> options = {
+        {"--data", "a folder",
+         [](CommandLine& line, const std::string& value) { return line.dataFolder = value, true; }},
+        {"--benchmark-frames", "a number of frames from 1 to 1000000",
+         [](CommandLine& line, const std::string& value) {
+             line.benchmarkFrames = parseFrameCount(value);
+             return line.benchmarkFrames > 0;
+         }},
+        {"--record", "a file to record into",
+         [](CommandLine& line, const std::string& value) { return line.recordFile = value, true; }},
+        {"--replay", "a recorded file to play",
+         [](CommandLine& line, const std::string& value) { return line.replayFile = value, true; }},
+    };
+    return options;
+}
+
+// An option that stands alone; the later of two that contradict each other wins.
+struct Flag {
+    const char* name;
+    std::function<void(CommandLine&)> set;
+};
+
+const std::vector<Flag>& flags()
+{
+    static const std::vector<Flag> all = {
+        {"--windowed", [](CommandLine& line) { line.fullscreen = false; }},
+        {"--fullscreen", [](CommandLine& line) { line.fullscreen = true; }},
+        {"--no-sound", [](CommandLine& line) { line.sound = false; }},
+        {"--no-vsync", [](CommandLine& line) { line.vsync = false; }},
+        {"--user-folder", [](CommandLine& line) { line.userFolder = true; }},
+    };
+    return all;
+}
+
+template <typename Option>
+const Option* find(const std::vector<Option>& options, const std::string& name)
+{
+    for (const Option& option : options)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+// The value of a value option: the text after '=', else the next argument,
+// unless there is none or it is another option (a file whose name starts
+// with '-' can be given as ./-x). Empty when missing.
+std::string takeValue(const std::vector<std::string>& arguments, size_t& i, const std::optional<std::string>& attached)
+{
+    if (attached)
+        return *attached;
     if (i + 1 >= arguments.size() || arguments[i + 1].empty() || arguments[i + 1][0] == '-')
-        return false;
-    file = arguments[++i];
-    return true;
+        return "";
+    return arguments[++i];
 }
 
 } // namespace
 
+// Every argument is looked at, so that --help anywhere shows the help even
+// beside a mistake; otherwise the first mistake is the one reported.
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
 {
     CommandLine result;
-    auto fail = [&result](const std::string& why) {
-        result.action = Action::Fail;
-        result.error = why + " (see --help)";
-        return result;
+    bool help = false, version = false;
+    std::string mistake;
+    auto complain = [&mistake](const std::string& why) {
+        if (mistake.empty())
+            mistake = why;
     };
+    std::set<std::string> valuesGiven;
     for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            result.action = Action::ShowHelp;
-        } else if (argument == "--version") {
-            if (result.action != Action::ShowHelp)
-                result.action = Action::ShowVersion;
-        } else if (argument == "--windowed") {
-            result.fullscreen = false;
-        } else if (argument == "--fullscreen") {
-            result.fullscreen = true;
-        } else if (argument == "--no-sound") {
-            result.sound = false;
-        } else if (argument == "--no-vsync") {
-            result.vsync = false;
-        } else if (argument == "--user-folder") {
-            result.userFolder = true;
-        } else if (argument == "--benchmark-frames") {
-            result.benchmarkFrames = i + 1 < arguments.size() ? parseFrameCount(arguments[++i]) : 0;
-            if (result.benchmarkFrames == 0)
-                return fail("option --benchmark-frames needs a number of frames from 1 to 1000000");
-        } else if (argument == "--data") {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
-                return fail("option --data needs a folder");
-            result.dataFolder = arguments[++i];
-        } else if (argument.rfind("--data=", 0) == 0) {
-            result.dataFolder = argument.substr(7);
-            if (result.dataFolder.empty())
-                return fail("option --data needs a folder");
-        } else if (argument == "--record") {
-            if (!takeFileName(arguments, i, result.recordFile))
-                return fail("option --record needs a file to record into");
-        } else if (argument == "--replay") {
-            if (!takeFileName(arguments, i, result.replayFile))
-                return fail("option --replay needs a recorded file to play");
+        std::string name = arguments[i];
+        std::optional<std::string> attached;
+        if (size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            attached = name.substr(equals + 1);
+            name.erase(equals);
+        }
+        if (const ValueOption* option = find(valueOptions(), name)) {
+            const std::string value = takeValue(arguments, i, attached);
+            if (value.empty() || !option->store(result, value))
+                complain("option " + name + " needs " + option->needs);
+            else if (!valuesGiven.insert(name).second)
+                complain("option " + name + " was given twice");
+        } else if (name == "--help" || name == "-h" || name == "--version" || find(flags(), name)) {
+            if (attached)
+                complain("option " + name + " takes no value");
+            else if (name == "--version")
+                version = true;
+            else if (const Flag* flag = find(flags(), name))
+                flag->set(result);
+            else
+                help = true;
         } else {
-            return fail("unknown option '" + argument + "'");
+            complain("unknown option '" + arguments[i] + "'");
         }
     }
     if (!result.recordFile.empty() && !result.replayFile.empty())
-        return fail("options --record and --replay cannot be used together");
+        complain("options --record and --replay cannot be used together");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
-        return fail("option --benchmark-frames cannot be used with --record or --replay");
+        complain("option --benchmark-frames cannot be used with --record or --replay");
+
+    if (help)
+        result.action = Action::ShowHelp;
+    else if (!mistake.empty()) {
+        result.action = Action::Fail;
+        result.error = mistake + " (see --help)";
+    } else if (version)
+        result.action = Action::ShowVersion;
     return result;
 }
 
@@ -96,5 +154,7 @@ std::string CommandLine::usage(const std::string& program)
            "                  exits when the game ends\n"
            "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"
            "  --version       print the version and exit\n"
-           "  --help          print this help and exit\n";
+           "  --help          print this help and exit, whatever else is given\n"
+           "\n"
+           "An option's value may also follow an '=', as in --data=DIR.\n";
 }

@@ -20,6 +20,7 @@
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "effects/Background.h"
+#include "game/HighScoreTable.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
 #include "platform/Audio.h"
@@ -194,6 +195,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             options.recordFile.empty() ? "" : std::filesystem::absolute(options.recordFile).string();
         if (options.userFolder || platform::runsInstalled())
             enterUserFolder(dataFolder);
+        removeStaleHighScoreTemporaries();
         platform::Modules modules;
         modules.init();
         probeFullscreenFix();
@@ -234,9 +236,8 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
     } catch (const platform::Error& error) {
         std::cout << "Exception caught: " << error.what() << std::endl;
         console.closePrompt();
-        // A recording or a replay that broke off must not pass for one that ran.
-        if (!options.recordFile.empty() || replay)
-            status = 1;
+        // The game did not run (or broke off): a script must not take it for success.
+        status = 1;
     }
     return status;
 }

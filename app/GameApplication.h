@@ -7,8 +7,8 @@ struct Replay;
 
 // The application object: brings the libraries, the window, the OpenGL state,
 // the resources and the font up in a fixed order, runs the main menu, and
-// shuts down again. A platform::Error that nobody else caught ends up here and
-// is reported on the console.
+// shuts down again. A platform::Error that nobody else caught ends up here, is
+// reported on the console, and ends the program with exit status 1.
 class GameApplication {
 public:
     GameApplication() = default;
@@ -18,8 +18,9 @@ public:
 
     // The program's entry. Without options it plays and returns 0; --help and
     // --version print and return 0; an unknown option returns 2. --record and
-    // --replay return 0 once the game was recorded or shown, and 1 when the
-    // file could not be read or written (or the run broke off).
+    // --replay return 0 once the game was recorded or shown. Whatever could
+    // not start or broke off (a missing resource.dat, a file that could not
+    // be read or written, a recording that could not be kept) returns 1.
     int main(int argc, char** argv);
 
     std::string title() const { return "Korvane"; }

@@ -81,6 +81,8 @@ void HighScoreScreen::draw()
     render::printCenter(screenWidth / 2, 40, "High Scores");
     drawHeadings();
     drawRows();
+    // A file that could not be read or saved: say so, between the rows and the hint.
+    render::printCenter(screenWidth / 2, 620, highScoreStatus().problem);
     render::printCenter(screenWidth / 2, 728, "Press Enter to continue");
 }
 

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
+#include "platform/Error.h"
 #include "platform/File.h"
 
 HighScoreTable highScores{};
+
+HighScoreFileStatus& highScoreStatus()
+{
+    static HighScoreFileStatus status;
+    return status;
+}
 
 namespace {
 
@@ -52,10 +60,38 @@ size_t nameLength(const char* name, size_t limit)
     return size_t(std::find(name, name + limit, '\0') - name);
 }
 
+// Each problem is printed once when it arises, not on every reload.
+void noteProblem(const std::string& problem)
+{
+    if (!problem.empty() && problem != highScoreStatus().problem) {
+        std::string line = problem;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::cout << line << std::endl;
+    }
+    highScoreStatus().problem = problem;
+}
+
+void readHighScores()
+{
+    // No file yet is the normal state before the first game ends.
+    std::error_code error;
+    if (!std::filesystem::exists(highScoreFileName, error) && !error) {
+        highScores = HighScoreTable{};
+        return;
+    }
+    platform::InputFile file(highScoreFileName);
+    HighScoreBytes bytes{};
+    size_t got = file.read(bytes.data(), bytes.size());
+    decodeHighScores(bytes.data(), got, highScores);
+}
+
 // OutputFile replaces the file only once the new bytes are safely on disk, so
 // a crash or a full disk mid-write keeps the previous table.
 void writeHighScores()
 {
+    if (highScoreStatus().unreadable)
+        throw platform::Error(std::string("'") + highScoreFileName +
+                              "' could not be read, so it is left as it is");
     HighScoreBytes bytes = encodeHighScores(highScores);
     platform::OutputFile file(highScoreFileName);
     file.write(bytes.data(), bytes.size());
@@ -102,17 +138,17 @@ void decodeHighScores(const uint8_t* bytes, size_t size, HighScoreTable& table)
 
 void loadHighScores()
 {
-    // No file yet is the normal state before the first game ends, not a
-    // reason to stop the program.
-    std::error_code error;
-    if (!std::filesystem::exists(highScoreFileName, error) && !error) {
-        highScores = HighScoreTable{};
+    if (highScoreStatus().unsaved)
         return;
+    try {
+        readHighScores();
+        highScoreStatus().unreadable = false;
+        noteProblem("");
+    } catch (const platform::Error& error) {
+        highScores = HighScoreTable{};
+        highScoreStatus().unreadable = true;
+        noteProblem(std::string("High scores could not be read:\n") + error.what());
     }
-    platform::InputFile file(highScoreFileName);
-    HighScoreBytes bytes{};
-    size_t got = file.read(bytes.data(), bytes.size());
-    decodeHighScores(bytes.data(), got, highScores);
 }
 
 bool isHighScore(int32_t score)
@@ -133,5 +169,14 @@ void insertHighScore(const HighScoreEntry& entry)
         stored.setName(std::string(entry.name, nameLength(entry.name, HighScoreEntry::maxNameLength)));
         *place = stored;
     }
-    writeHighScores();
+    try {
+        writeHighScores();
+        highScoreStatus().unsaved = false;
+        noteProblem("");
+    } catch (const platform::Error& error) {
+        highScoreStatus().unsaved = true;
+        noteProblem(std::string("High scores could not be saved:\n") + error.what());
+    }
 }
+
+void removeStaleHighScoreTemporaries() { platform::OutputFile::removeStaleTemporaries(highScoreFileName); }

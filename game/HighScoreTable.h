@@ -42,10 +42,33 @@ HighScoreBytes encodeHighScores(const HighScoreTable& table);
 // short buffer changes only the bytes it covers and the rest keep their values.
 void decodeHighScores(const uint8_t* bytes, size_t size, HighScoreTable& table);
 
-// Refills highScores from the file; a missing file is the empty table.
+// How the table and its file stand. A file that cannot be read or a save
+// that fails never ends the game: the table plays on in memory and the
+// high-score screen shows `problem`.
+struct HighScoreFileStatus {
+    // What went wrong with the file last, on two lines (what, then why);
+    // empty while the table and the file agree.
+    std::string problem;
+    // The table holds results the file lacks because a save failed, so the
+    // next load keeps the table and the next save tries again.
+    bool unsaved = false;
+    // The file is there but could not be read (or is no regular file), so a
+    // save would destroy a table nobody has seen: it is left alone.
+    bool unreadable = false;
+};
+
+// A function, not a plain global: a process may save scores before main.
+HighScoreFileStatus& highScoreStatus();
+
+// Refills highScores from the file; a missing file is the empty table, one
+// that cannot be read is the empty table and a problem. While results are
+// unsaved, the table is kept instead.
 void loadHighScores();
 // Reloads the table; true when the score beats at least one entry.
 bool isHighScore(int32_t score);
 // Puts the entry below every entry with the same or a better score (if it
-// makes the table at all) and writes the whole table back to the file.
+// makes the table at all) and writes the whole table back to the file; a
+// failed write is noted in highScoreStatus and on the console.
 void insertHighScore(const HighScoreEntry& entry);
+// Removes what saves cut short by the end of the program left behind.
+void removeStaleHighScoreTemporaries();

@@ -153,8 +153,8 @@ std::string SinglePlayerGame::pauseText(const std::string& coveredMessage)
 }
 
 // Writing the table goes through a temporary file renamed over the old one, so
-// a folder that cannot be written keeps the previous table; the error itself
-// ends the program like any other file failure.
+// a folder that cannot be written keeps the previous table; the table screen
+// that follows says why the result was not saved, and the game goes on.
 void SinglePlayerGame::finishNameEntry()
 {
     HighScoreEntry entry;

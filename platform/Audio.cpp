@@ -7,9 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <optional>
+#include <vector>
 
+#include "platform/Error.h"
+#include "platform/File.h"
 #include "platform/Keyboard.h"
 
 namespace platform {
@@ -127,14 +131,52 @@ bool openDevice()
     return true;
 }
 
-// Opening the file first gives a missing file its own message; the mixer
-// would only say that it got no data.
+uint32_t readUint32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= uint32_t(bytes[at + i]) << (8 * i);
+    return value;
+}
+
+// The mixer plays a WAV file that was cut short (a copy broke off, a full
+// disk) as whatever samples are left, often none, without a word. The chunks
+// of a whole RIFF file end within it; the first one that runs past the end
+// says how long the file should have been.
+std::string cutShortReason(const std::vector<uint8_t>& bytes)
+{
+    constexpr size_t riffHeader = 12, chunkHeader = 8;
+    if (bytes.size() < riffHeader || std::memcmp(bytes.data(), "RIFF", 4) != 0)
+        return ""; // not a RIFF file at all: the mixer says what it makes of it
+    for (size_t at = riffHeader; at < bytes.size();) {
+        if (at + chunkHeader > bytes.size())
+            return "cut short inside a chunk header";
+        const uint64_t end = at + chunkHeader + uint64_t(readUint32(bytes, at + 4));
+        if (end > bytes.size())
+            return "cut short: " + std::to_string(bytes.size()) + " of " + std::to_string(end) + " bytes";
+        at = size_t(end) + (end & 1); // chunks are padded to an even length
+    }
+    return "";
+}
+
+// Every failure names the file and why, the same way for a file that is
+// missing, is no regular file, is cut short or holds no sound the mixer knows.
 Mix_Chunk* loadSound(const std::string& path, std::string& error)
 {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    Mix_Chunk* chunk = file ? Mix_LoadWAV_RW(file, 1) : nullptr;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = InputFile(path).readAll();
+    } catch (const Error& failure) {
+        error = failure.what();
+        return nullptr;
+    }
+    if (std::string why = cutShortReason(bytes); !why.empty()) {
+        error = "Could not read '" + path + "': " + why;
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!chunk)
-        error = SDL_GetError();
+        error = "Could not read '" + path + "': " + Mix_GetError();
     return chunk;
 }
 

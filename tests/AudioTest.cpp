@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -115,6 +116,44 @@ TEST_F(AudioTest, ABrokenOrMissingFileSilencesOnlyThatSound)
     EXPECT_FALSE(Audio::isLooping(Sound::UfoHum));
     EXPECT_TRUE(Audio::isLooping(Sound::Thrust));
     Audio::close();
+    fs::remove_all(folder);
+}
+
+// The mixer would play a file cut short as whatever is left, often silence;
+// it is named with the reason, like a missing file or a folder in its place.
+TEST_F(AudioTest, EachUnusableSoundFileIsNamedWithTheReason)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvane-sounds-" + std::to_string(getpid()));
+    const fs::path shot = folder / "shot.wav";
+    auto cutShort = [&shot] {
+        const uintmax_t size = fs::file_size(shot);
+        fs::resize_file(shot, size / 2);
+        return "cut short: " + std::to_string(size / 2) + " of " + std::to_string(size) + " bytes";
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string()> spoil; // returns the reason the line must give
+    } cases[] = {
+        {"cut short", cutShort},
+        {"missing", [&shot] { return fs::remove(shot), std::string("No such file or directory"); }},
+        {"a folder", [&shot] { return fs::remove(shot), fs::create_directory(shot), std::string("it is a directory"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (Sound sound : allSounds())
+            fs::copy_file(fs::path(soundFolder) / Audio::fileName(sound), folder / Audio::fileName(sound));
+        const std::string reason = c.spoil();
+        const std::string printed = openCapturingConsole(folder.string(), true);
+        EXPECT_NE(printed.find("1 of " + std::to_string(allSounds().size())), std::string::npos) << printed;
+        EXPECT_NE(printed.find("'" + shot.string() + "'"), std::string::npos) << printed;
+        EXPECT_NE(printed.find(reason), std::string::npos) << printed;
+        EXPECT_FALSE(Audio::play(Sound::Shot));
+        EXPECT_TRUE(Audio::play(Sound::CannonVolley));
+        Audio::close();
+    }
     fs::remove_all(folder);
 }
 

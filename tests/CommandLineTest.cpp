@@ -4,6 +4,7 @@
 
 using Action = CommandLine::Action;
 
+// A value left out is not taken from the next option, which counts as itself.
 TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
 {
     struct Case {
@@ -35,7 +36,7 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         {{"--benchmark-frames", "-5"}, Action::Fail, std::nullopt, "", true, true},
         {{"--benchmark-frames", "1000001"}, Action::Fail, std::nullopt, "", true, true},
         {{"--benchmark-frames", "12x"}, Action::Fail, std::nullopt, "", true, true},
-        {{"--benchmark-frames", "--windowed"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--benchmark-frames", "--windowed"}, Action::Fail, false, "", true, true},
         {{"--help"}, Action::ShowHelp, std::nullopt, "", true, true},
         {{"--version", "--help"}, Action::ShowHelp, std::nullopt, "", true, true},
         {{"--version"}, Action::ShowVersion, std::nullopt, "", true, true},
@@ -49,7 +50,7 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         {{"--record"}, Action::Fail, std::nullopt, "", true, true},
         {{"--replay"}, Action::Fail, std::nullopt, "", true, true},
         {{"--record", ""}, Action::Fail, std::nullopt, "", true, true},
-        {{"--replay", "--windowed"}, Action::Fail, std::nullopt, "", true, true},
+        {{"--replay", "--windowed"}, Action::Fail, false, "", true, true},
         {{"--record", "a", "--replay", "b"}, Action::Fail, std::nullopt, "", true, true, false, 0, "a", "b"},
         {{"--replay", "b", "--benchmark-frames", "3"}, Action::Fail, std::nullopt, "", true, true, false, 3, "", "b"},
     };
@@ -72,4 +73,69 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
             EXPECT_NE(line.error.find("--help"), std::string::npos) << line.error;
         }
     }
+}
+
+// What people type: --help beside anything, an option twice, a value left out
+// (the next option is never taken for it), values after '='.
+TEST(CommandLine, HelpWinsAndRepeatedOrValuelessOptionsAreRefused)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string complaint = ""; // the start of the error, for Fail
+    } cases[] = {
+        {{"--help", "--bogus"}, Action::ShowHelp},
+        {{"--bogus", "--help"}, Action::ShowHelp},
+        {{"--data", "--help"}, Action::ShowHelp},
+        {{"--windowed", "-h"}, Action::ShowHelp},
+        {{"--help", "--version"}, Action::ShowHelp},
+        {{"--record", "a", "--replay", "b", "--help"}, Action::ShowHelp},
+        {{"--version", "--bogus"}, Action::Fail, "unknown option '--bogus'"},
+        {{"--version", "--version"}, Action::ShowVersion},
+        {{"--windowed", "--windowed", "--no-sound", "--no-sound"}, Action::Play},
+        {{"--user-folder", "--user-folder", "--no-vsync", "--no-vsync"}, Action::Play},
+        {{"--data", "a", "--data", "b"}, Action::Fail, "option --data was given twice"},
+        {{"--data=a", "--data", "a"}, Action::Fail, "option --data was given twice"},
+        {{"--record", "a", "--record", "b"}, Action::Fail, "option --record was given twice"},
+        {{"--replay", "a", "--replay", "a"}, Action::Fail, "option --replay was given twice"},
+        {{"--benchmark-frames", "2", "--benchmark-frames", "3"}, Action::Fail,
+         "option --benchmark-frames was given twice"},
+        {{"--data", "--windowed"}, Action::Fail, "option --data needs a folder"},
+        {{"--data", "-x"}, Action::Fail, "option --data needs a folder"},
+        {{"--data", "./-x"}, Action::Play},
+        {{"--record", "--no-sound"}, Action::Fail, "option --record needs a file to record into"},
+        {{"--replay="}, Action::Fail, "option --replay needs a recorded file to play"},
+        {{"--benchmark-frames=0"}, Action::Fail, "option --benchmark-frames needs a number"},
+        {{"--benchmark-frames=7", "--record=r"}, Action::Fail, "option --benchmark-frames cannot be used"},
+        {{"--record=r.replay", "--replay=p.replay"}, Action::Fail, "options --record and --replay cannot"},
+        {{"--windowed=yes"}, Action::Fail, "option --windowed takes no value"},
+        {{"--help=me"}, Action::Fail, "option --help takes no value"},
+        {{"--version=2"}, Action::Fail, "option --version takes no value"},
+        {{"--Windowed"}, Action::Fail, "unknown option '--Windowed'"},
+        {{"-"}, Action::Fail, "unknown option '-'"},
+        {{"--"}, Action::Fail, "unknown option '--'"},
+        {{"--nosound", "--bogus"}, Action::Fail, "unknown option '--nosound'"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments)
+            shown += a + " ";
+        CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, c.action) << shown << "-> " << line.error;
+        if (c.action == Action::Fail) {
+            EXPECT_EQ(line.error.rfind(c.complaint, 0), 0u) << shown << "gave: " << line.error;
+        }
+    }
+}
+
+TEST(CommandLine, ValuesAfterAnEqualsSignCountLikeTheNextArgument)
+{
+    CommandLine line =
+        CommandLine::parse({"--benchmark-frames=12", "--data=./-odd", "--no-sound", "--windowed"});
+    EXPECT_EQ(line.action, Action::Play) << line.error;
+    EXPECT_EQ(line.benchmarkFrames, 12);
+    EXPECT_EQ(line.dataFolder, "./-odd");
+    EXPECT_EQ(CommandLine::parse({"--record=game.replay"}).recordFile, "game.replay");
+    EXPECT_EQ(CommandLine::parse({"--replay=game.replay"}).replayFile, "game.replay");
+    EXPECT_EQ(CommandLine::parse({"--data=a=b"}).dataFolder, "a=b");
 }

@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -189,19 +191,88 @@ TEST_F(HighScoreCrashTest, KilledWriterLeavesTheTableFromBeforeOrAfterItsLastIns
     }
 }
 
+namespace {
+
+// Set when the test runs again inside a mount namespace of its own.
+constexpr const char* privateMountsVariable = "KORVANE_PRIVATE_MOUNTS";
+
+// Root writes into a folder whatever its mode says, so for root the folder is
+// made a read-only bind mount of itself. That happens in a mount namespace of
+// the test's own, which vanishes with the process: the test runs itself again
+// under unshare(1). Returns the run's exit status and output.
+int runInPrivateMounts(const std::string& test, std::string& output)
+{
+    const std::string command = std::string(privateMountsVariable) +
+                                "=1 unshare --mount --propagation private /proc/" + std::to_string(getpid()) +
+                                "/exe --gtest_filter=" + test + " 2>&1";
+    FILE* run = popen(command.c_str(), "r");
+    if (!run)
+        return -1;
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, run)) > 0;)
+        output.append(buffer, got);
+    return pclose(run);
+}
+
+bool privateMountsWork() { return std::system("unshare --mount true >/dev/null 2>&1") == 0; }
+
+// The working folder as a read-only mount, given back when the test ends.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder() : path_(std::filesystem::current_path())
+    {
+        using std::filesystem::perms;
+        if (geteuid() != 0) {
+            std::filesystem::permissions(path_, perms::owner_read | perms::owner_exec);
+            return;
+        }
+        mounted_ = mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                   mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        EXPECT_TRUE(mounted_) << "read-only bind mount: " << std::strerror(errno);
+        std::filesystem::current_path(path_); // into the mount
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_) {
+            std::filesystem::current_path("/");
+            umount2(path_.c_str(), MNT_DETACH);
+            std::filesystem::current_path(path_);
+        }
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+};
+
+} // namespace
+
 TEST_F(HighScoreCrashTest, FolderThatCannotBeWrittenKeepsTheOldTableAndReportsTheFailure)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write into any folder, so none can be made unwritable for it";
+    if (geteuid() == 0 && !std::getenv(privateMountsVariable)) {
+        if (!privateMountsWork())
+            GTEST_SKIP() << "root may write into any folder, and no mount namespace can be made here";
+        std::string output;
+        const int status = runInPrivateMounts(
+            "HighScoreCrashTest.FolderThatCannotBeWrittenKeepsTheOldTableAndReportsTheFailure", output);
+        EXPECT_EQ(status, 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
     insertHighScore(entry(500, "Old"));
     const std::vector<uint8_t> before = readFile();
-    using std::filesystem::perms;
-    std::filesystem::permissions(".", perms::owner_read | perms::owner_exec);
+    const ReadOnlyFolder readOnly;
 
-    EXPECT_THROW(insertHighScore(entry(900, "New")), platform::Error);
+    insertHighScore(entry(900, "New"));
+    const std::string& problem = highScoreStatus().problem;
+    EXPECT_EQ(problem.rfind("High scores could not be saved:\n", 0), 0u) << problem;
+    EXPECT_NE(problem.find("'highscores.dat'"), std::string::npos) << problem;
     EXPECT_EQ(readFile(), before);
     const std::filesystem::directory_iterator files("."), end;
     EXPECT_EQ(std::distance(files, end), 1) << "a failed write must leave no temporary file behind";
     loadHighScores();
-    EXPECT_EQ(highScores[0].score, 500);
+    EXPECT_EQ(highScores[0].score, 900) << "the game goes on with the new result";
+    EXPECT_EQ(highScores[1].score, 500);
 }

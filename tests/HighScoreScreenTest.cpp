@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
@@ -215,4 +216,22 @@ TEST_F(HighScoreScreenTest, ANameEndingInACarriageReturnShowsWithoutIt)
         plainColumns.push_back(plainDrawn.count({x, 190, x + 1, 215}, isWhite));
     }
     EXPECT_EQ(withReturnColumns, plainColumns);
+}
+
+// With a FIFO where the table should be, the screen opens at once (nothing
+// blocks in open) and says, between the rows and the hint, why it is empty.
+TEST_F(HighScoreScreenTest, ATableThatCannotBeReadIsExplainedOnTheScreen)
+{
+    const Rect messageBand{100, 610, 924, 680};
+    HighScoreScreen plain(Clock::now());
+    plain.draw();
+    const int litWithoutProblem = countPixels(messageBand, isWhite);
+    const Rect belowBand{100, 690, 924, 720};
+    const int litBelowWithoutProblem = countPixels(belowBand, isWhite);
+
+    ASSERT_EQ(mkfifo(highScoreFileName, 0644), 0);
+    HighScoreScreen explained(Clock::now());
+    explained.draw();
+    EXPECT_GT(countPixels(messageBand, isWhite), litWithoutProblem + 300) << "two lines of text";
+    EXPECT_EQ(countPixels(belowBand, isWhite), litBelowWithoutProblem) << "clear of the hint below";
 }

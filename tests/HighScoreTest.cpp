@@ -1,12 +1,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "game/HighScoreTable.h"
 #include "HighScoreTestFolder.h"
+#include "support/HangGuard.h"
 
 namespace {
 
@@ -41,6 +46,14 @@ void setRawName(HighScoreEntry& entry, const char (&field)[HighScoreEntry::nameF
 }
 
 class HighScoreTableTest : public HighScoreFolderTest {};
+
+std::set<std::string> filesHere()
+{
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator("."))
+        names.insert(item.path().filename().string());
+    return names;
+}
 
 } // namespace
 
@@ -213,6 +226,60 @@ TEST_F(HighScoreTableTest, ANameEndingInACarriageReturnKeepsItsBytesInTheFile)
     const std::vector<uint8_t> oldBytes = bytesOf(old);
     EXPECT_TRUE(std::equal(oldBytes.begin(), oldBytes.begin() + highScoreRecordSize, file.begin()))
         << "the first record, its name's carriage return included";
+}
+
+// A FIFO in the table's place would freeze the game in open(); a folder or a
+// device is no table either. None is read or replaced: the game plays on with
+// an empty table and says why, and a result stays in memory unsaved.
+TEST_F(HighScoreTableTest, ATableFileThatIsNotARegularFileIsNeitherReadNorReplaced)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* why;
+        fs::file_type kind;
+    } cases[] = {
+        {"FIFO", [] { ASSERT_EQ(mkfifo(highScoreFileName, 0644), 0); }, "it is not a regular file", fs::file_type::fifo},
+        {"folder", [] { fs::create_directory(highScoreFileName); }, "it is a directory", fs::file_type::directory},
+        {"device", [] { fs::create_symlink("/dev/zero", highScoreFileName); }, "it is not a regular file",
+         fs::file_type::symlink},
+    };
+    const testing_support::HangGuard guard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        highScoreStatus() = HighScoreFileStatus{};
+        c.make();
+        highScores = descendingTable(); // what an earlier read left
+        EXPECT_TRUE(isHighScore(1)) << "the table starts empty";
+        EXPECT_EQ(bytesOf(highScores), bytesOf(HighScoreTable{}));
+        EXPECT_EQ(highScoreStatus().problem,
+                  std::string("High scores could not be read:\nCould not open 'highscores.dat' for reading: ") + c.why);
+
+        insertHighScore(entry(300, "Eve"));
+        EXPECT_EQ(highScoreStatus().problem.rfind("High scores could not be saved:\n", 0), 0u)
+            << highScoreStatus().problem;
+        EXPECT_EQ(fs::symlink_status(highScoreFileName).type(), c.kind) << "left as it was";
+        EXPECT_EQ(filesHere(), std::set<std::string>{highScoreFileName}) << "nothing written beside it";
+        loadHighScores();
+        EXPECT_EQ(highScores[0].shownName(), "Eve") << "the result stays in the table";
+        fs::remove_all(highScoreFileName);
+    }
+}
+
+// A save that was cut off by the end of the program leaves a temporary file;
+// the next start removes it and keeps everything else.
+TEST_F(HighScoreTableTest, TheNextStartRemovesWhatAnInterruptedSaveLeft)
+{
+    insertHighScore(entry(400, "Kim"));
+    const std::vector<uint8_t> table = readFile();
+    for (const char* name : {"highscores.dat.a8Xk2Q", "highscores.dat.000000", "highscores.dat.bak",
+                             "highscores.dat.a8Xk2", "highscores.dat.a8Xk2Q.old", "scores.txt"})
+        std::ofstream(name) << "x";
+    removeStaleHighScoreTemporaries();
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"highscores.dat", "highscores.dat.bak", "highscores.dat.a8Xk2",
+                                                   "highscores.dat.a8Xk2Q.old", "scores.txt"}));
+    EXPECT_EQ(readFile(), table);
 }
 
 TEST(HighScoreEncoding, DecodingThenEncodingKeepsEveryByte)

@@ -11,7 +11,8 @@
 #include "game/HighScoreTable.h"
 
 // The high-score file lives in the working directory, so each test runs inside
-// a fresh temporary folder and starts and ends with an empty table.
+// a fresh temporary folder and starts and ends with an empty table and no
+// problem with its file.
 class HighScoreFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -22,6 +23,7 @@ protected:
         folder_ = pattern;
         std::filesystem::current_path(folder_);
         highScores = HighScoreTable{};
+        highScoreStatus() = HighScoreFileStatus{};
     }
 
     void TearDown() override
@@ -29,6 +31,7 @@ protected:
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(folder_);
         highScores = HighScoreTable{};
+        highScoreStatus() = HighScoreFileStatus{};
     }
 
     static void writeFile(const std::vector<uint8_t>& bytes)

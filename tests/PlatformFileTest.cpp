@@ -1,4 +1,7 @@
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sys/wait.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -8,6 +11,7 @@
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/ResourceManager.h"
+#include "support/HangGuard.h"
 
 using platform::Error;
 using platform::InputFile;
@@ -35,6 +39,26 @@ std::string readText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What a constructor threw; empty when it threw nothing.
+template <typename Make>
+std::string thrownBy(Make make)
+{
+    try {
+        make();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::set<std::string> namesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        names.insert(item.path().filename().string());
+    return names;
 }
 
 std::string errorOf(const std::string& text)
@@ -158,4 +182,95 @@ TEST(Files, OutputFileReplacesTheTargetOnlyWhenClosed)
 TEST(Files, OutputFileInAFolderThatCannotBeWrittenFails)
 {
     EXPECT_THROW(OutputFile("/nonexistent-folder/highscores.dat"), Error);
+}
+
+// A FIFO would block the game in open() and a directory reads as nothing, so
+// neither is ever read, and the message says what the name is instead.
+TEST(Files, OnlyRegularFilesAreOpenedForReading)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.file("folder"));
+    struct Case {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {folder.file("fifo"), "it is not a regular file"},
+        {folder.file("folder"), "it is a directory"},
+        {"/dev/null", "it is not a regular file"},
+        {folder.file("absent"), "No such file or directory"},
+    };
+    const testing_support::HangGuard guard;
+    for (const Case& c : cases)
+        EXPECT_EQ(thrownBy([&c] { InputFile file(c.path); }),
+                  "Could not open '" + c.path + "' for reading: " + c.why);
+}
+
+TEST(Files, OutputFileNeverWritesThroughOrReplacesWhatIsNotARegularFile)
+{
+    TemporaryFolder folder;
+    ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.file("folder"));
+    struct Case {
+        const char* name;
+        const char* why;
+        std::filesystem::file_type kind;
+    } cases[] = {
+        {"fifo", "it is not a regular file", std::filesystem::file_type::fifo},
+        {"folder", "it is a directory", std::filesystem::file_type::directory},
+    };
+    const testing_support::HangGuard guard;
+    for (const Case& c : cases) {
+        const std::string target = folder.file(c.name);
+        EXPECT_EQ(thrownBy([&target] {
+                      OutputFile out(target);
+                      out.write("new", 3);
+                      out.close();
+                  }),
+                  "Could not write '" + target + "': " + c.why);
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), c.kind) << c.name << " is kept as it was";
+    }
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"fifo", "folder"})) << "no temporary file is left";
+}
+
+// A save killed before close() leaves its temporary file; the next start
+// clears exactly those, never a file that merely begins with the same name.
+TEST(Files, StaleTemporariesOfTheSaverAreRemovedAndNothingElse)
+{
+    TemporaryFolder folder;
+    const std::string target = folder.file("highscores.dat");
+    pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        OutputFile dying(target);
+        dying.write("half", 4);
+        _exit(0); // no destructor, no close: as if killed mid-save
+    }
+    int status = 0;
+    waitpid(saver, &status, 0);
+    ASSERT_EQ(namesIn(folder.path()).size(), 1u) << "the dying saver left its temporary file";
+
+    const std::set<std::string> kept = {
+        "highscores.dat",       "highscores.dat.bak",    "highscores.dat.A1b2C",  "highscores.dat.A1b2C3x",
+        "highscores.dat.A1b-C3", "highscores.dat~",      "xhighscores.dat.A1b2C3", "highscores.datA1b2C3",
+        "highscores.dat.Q1w2E3", "highscores.dat.L1n2K3", "other.dat.A1b2C3",
+    };
+    for (const std::string& name : kept)
+        if (name != "highscores.dat.Q1w2E3" && name != "highscores.dat.L1n2K3")
+            std::ofstream(folder.file(name)) << name;
+    std::filesystem::create_directory(folder.file("highscores.dat.Q1w2E3")); // a folder, not a save
+    std::filesystem::create_symlink("highscores.dat", folder.file("highscores.dat.L1n2K3"));
+    std::ofstream(folder.file("highscores.dat.zZ9aQ0")) << "an older leftover";
+
+    EXPECT_EQ(OutputFile::removeStaleTemporaries(target), 2);
+    EXPECT_EQ(namesIn(folder.path()), kept);
+    EXPECT_EQ(readText(target), "highscores.dat");
+}
+
+TEST(ResourceManager, ADescriptionThatIsAFolderIsNamedWithTheReason)
+{
+    TemporaryFolder folder;
+    std::filesystem::create_directory(folder.file("resource.dat"));
+    EXPECT_EQ(thrownBy([&folder] { platform::ResourceManager manager(folder.file("resource.dat")); }),
+              "Could not open '" + folder.file("resource.dat") + "' for reading: it is a directory");
 }

@@ -696,8 +696,9 @@ TEST_F(SinglePlayerGameTest, EscapeDuringNameEntryLeavesWithoutStoringTheScore)
 }
 
 // A file-size limit makes the write fail for every user, root included, as a
-// full disk would.
-TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenFailsAndKeepsThePreviousFile)
+// full disk would. The game goes on: the result stays in the table, the table
+// screen says why it was not saved, and the next save writes it after all.
+TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenStaysInTheTableAndIsSavedNextTime)
 {
     HighScoreTable old{};
     old[0].score = 50;
@@ -717,9 +718,24 @@ TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenFailsAndKeepsThePrevio
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &tiny);
     Keyboard::setDown(Key::Enter, true);
-    Keyboard::setDown(Key::Escape, true);
-    EXPECT_THROW(frames(1), platform::Error) << "the failure goes on to the start-up handler";
+    EXPECT_NO_THROW(frames(1));
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(game->running) << "the name entry ended as usual";
     EXPECT_EQ(readFile(), oldFile);
+    EXPECT_EQ(highScoreStatus().problem, "High scores could not be saved:\nCould not write 'highscores.dat': File too large");
+    loadHighScores(); // as the table screen and the next game over do
+    EXPECT_EQ(highScores[0].score, 900) << "the unsaved result is not thrown away by a reload";
+    EXPECT_EQ(highScores[1].score, 50);
+
+    HighScoreEntry later;
+    later.score = 70;
+    insertHighScore(later);
+    EXPECT_EQ(highScoreStatus().problem, "");
+    highScores = HighScoreTable{};
+    loadHighScores();
+    EXPECT_EQ(highScores[0].score, 900);
+    EXPECT_EQ(highScores[1].score, 70);
+    EXPECT_EQ(highScores[2].score, 50);
 }

@@ -1,12 +1,33 @@
-# Without resource.dat (neither in the working folder nor beside the game) the
-# game reports the failure on its console and exits with 0 without waiting,
-# since no terminal is attached.
+# Whatever keeps the game from starting (no resource.dat anywhere, a --data
+# folder that does not exist, a resource.dat that is a folder or has a broken
+# line, a texture of the start-up screen that cannot be loaded) is reported
+# on the console with an "Exception caught: " line naming the culprit, and the
+# game exits with 1 without waiting, since no terminal is attached.
 source "$(dirname "$0")/lib.sh"
 cp "$GAME" "$WORK/korvane"
-mkdir "$WORK/run"
-code=0
-(cd "$WORK/run" && SDL_VIDEODRIVER=offscreen timeout 20 "$WORK/korvane" </dev/null >"$WORK/game.log" 2>&1) || code=$?
-[ "$code" = 0 ] || fail "exit code $code"
-grep -q "^Exception caught: " "$WORK/game.log" || fail "no 'Exception caught: ' line"
-grep -q "resource.dat" "$WORK/game.log" || fail "the message does not name resource.dat"
+DATA="$(dirname "$GAME")/data"
+[ -f "$DATA/resource.dat" ] || fail "no data folder beside the game at $DATA"
+
+# run_case NAME EXPECTED-TEXT [OPTIONS...]: runs the copy (no data beside it)
+# in $WORK/NAME and checks the exit status and the message.
+run_case() {
+  local name="$1" expected="$2" code=0
+  shift 2
+  mkdir -p "$WORK/$name"
+  (cd "$WORK/$name" && SDL_VIDEODRIVER=offscreen timeout 20 "$WORK/korvane" "$@" </dev/null >"$WORK/game.log" 2>&1) || code=$?
+  [ "$code" = 1 ] || fail "[$name] exit code $code, not 1"
+  grep -q "^Exception caught: " "$WORK/game.log" || fail "[$name] no 'Exception caught: ' line"
+  grep -qF "$expected" "$WORK/game.log" || fail "[$name] the message does not say '$expected'"
+}
+
+run_case missing "resource.dat"
+run_case no-such-data "/no/such/folder/resource.dat' for reading: No such file or directory" --data /no/such/folder
+mkdir -p "$WORK/folder/resource.dat"
+run_case folder "resource.dat' for reading: it is a directory" --data "$WORK/folder"
+mkdir -p "$WORK/broken"
+printf 'font Fonts/font = fonts/f.otf\n' >"$WORK/broken/resource.dat"
+run_case broken "resource.dat:1: a font needs" --data "$WORK/broken"
+cp -r "$DATA" "$WORK/spoilt"
+printf "not a picture" >"$WORK/spoilt/textures/nebula_1.png"
+run_case texture "Could not load texture '$WORK/spoilt/textures/nebula_1.png'" --data "$WORK/spoilt"
 echo "PASS"
