@@ -37,6 +37,11 @@ Colour8 premultiplied(Colour colour, Blend blend)
             blend == Blend::Over ? toByte(a) : uint8_t(0)};
 }
 
+// A vertex colour of all zeros gives a fragment of all zeros, which the blend
+// function (1, 1 - alpha) adds to the screen unchanged: such a quad (a spark
+// or puff faded out in all but name) is left out, exactly.
+bool changesNothing(Colour8 shade) { return (shade.r | shade.g | shade.b | shade.a) == 0; }
+
 // The queue: vertices that share a texture, a kind of primitive and a line
 // width. Lines are drawn with a plain white texture, so nothing switches
 // texturing off and on.
@@ -176,8 +181,10 @@ void sprite(const platform::Sprite& picture, const Rect& place, const Transform&
 {
     if (picture.width <= 0 || picture.height <= 0 || part.right <= part.left || part.bottom <= part.top)
         return;
-    queue.use(picture.texture.id(), GL_QUADS, 0.0f);
     const Colour8 shade = premultiplied(colour, blend);
+    if (changesNothing(shade))
+        return;
+    queue.use(picture.texture.id(), GL_QUADS, 0.0f);
     const float across = (place.right - place.left) / (part.right - part.left);
     const float down = (place.bottom - place.top) / (part.bottom - part.top);
     for (const platform::SpritePiece& piece : picture.pieces) {

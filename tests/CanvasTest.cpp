@@ -100,6 +100,16 @@ TEST_F(CanvasTest, TheVertexColourTintsAndItsPartsAreClampedBeforeBlending)
                    render::Blend::Add);
     expectColour(5, 5, 255, 128, 0);
     expectColour(25, 5, 255, 255, 255);
+
+    // A colour that rounds to nothing changes no pixel, and costs no quad.
+    render::resetStats();
+    render::sprite(white.sprite, {0, 0, 10, 10}, render::screenFrame(), {1.0f, 1.0f, 1.0f, 0.001f},
+                   render::Blend::Add);
+    render::sprite(white.sprite, {40, 0, 50, 10}, render::screenFrame(), {0.0f, 0.0f, 0.0f, 0.001f});
+    render::flush();
+    EXPECT_EQ(render::stats().quads, 0);
+    expectColour(5, 5, 255, 128, 0);
+    expectColour(45, 5, 0, 0, 0);
 }
 
 TEST_F(CanvasTest, PartsMirrorsAndTurnsLandWhereTheyShould)
