@@ -26,6 +26,7 @@ bool takeFileName(const std::vector<std::string>& arguments, size_t& i, std::str
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
 {
     CommandLine result;
+    bool sceneGiven = false;
     auto fail = [&result](const std::string& why) {
         result.action = Action::Fail;
         result.error = why + " (see --help)";
@@ -52,6 +53,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
             result.benchmarkFrames = i + 1 < arguments.size() ? parseFrameCount(arguments[++i]) : 0;
             if (result.benchmarkFrames == 0)
                 return fail("option --benchmark-frames needs a number of frames from 1 to 1000000");
+        } else if (argument == "--benchmark-scene") {
+            const std::string scene = i + 1 < arguments.size() ? arguments[++i] : "";
+            if (scene != "menu" && scene != "busy")
+                return fail("option --benchmark-scene needs 'menu' or 'busy'");
+            result.benchmarkScene = scene == "busy" ? BenchmarkScene::Busy : BenchmarkScene::Menu;
+            sceneGiven = true;
         } else if (argument == "--data") {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty())
                 return fail("option --data needs a folder");
@@ -72,6 +79,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
     }
     if (!result.recordFile.empty() && !result.replayFile.empty())
         return fail("options --record and --replay cannot be used together");
+    if (sceneGiven && result.benchmarkFrames == 0)
+        return fail("option --benchmark-scene needs --benchmark-frames");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
         return fail("option --benchmark-frames cannot be used with --record or --replay");
     return result;
@@ -90,7 +99,12 @@ std::string CommandLine::usage(const std::string& program)
            "  --user-folder   keep high scores in $XDG_DATA_HOME/korvane\n"
            "                  (~/.local/share/korvane), as the desktop menu entry does\n"
            "  --benchmark-frames N\n"
-           "                  draw N frames of the main menu and exit, to time start-up\n"
+           "                  draw N frames of the main menu and exit, to time start-up;\n"
+           "                  says \"first frame shown\" once the first is on screen and\n"
+           "                  how many frames a second it drew\n"
+           "  --benchmark-scene busy\n"
+           "                  with --benchmark-frames: show a busy level 10 instead of the\n"
+           "                  menu (a fixed scene, replayed every 40 frames)\n"
            "  --record FILE   play one game straight away and record it into FILE;\n"
            "                  exits when the game ends\n"
            "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"
