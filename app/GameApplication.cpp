@@ -99,7 +99,10 @@ void reportRate(int frames, double seconds)
 
 // --benchmark-frames: the menu's opening frames as the runner draws them,
 // without waiting, reading keys or pumping events, so that a script can time
-// start-up; what the runner does after the first frame happens here too.
+// start-up and weigh the menu; what the runner does after the first frame
+// happens here too. Each frame is finished before the next, as a real
+// display's swap would make it: unfinished frames would pile up in a software
+// renderer and count as the menu's memory.
 void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
 {
     const auto start = BenchmarkClock::now();
@@ -109,12 +112,12 @@ void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
         menu.draw();
         render::flush();
         platform::Display::flip();
+        render::finish();
         if (i == 0) {
             announceFirstFrame();
             afterFirstFrame();
         }
     }
-    render::finish();
     reportRate(frames, secondsSince(start));
 }
 

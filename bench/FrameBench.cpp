@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchEnvironment.h"
+#include "CoverageBreakdown.h"
 #include "DrawCapture.h"
 #include "PackedFloors.h"
 #include "PairedTimer.h"
@@ -224,6 +225,24 @@ void registerAll()
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
+// Where the pixels of the cycle's busiest frame go, for a frame over budget.
+void printCoverage()
+{
+    const auto& stats = cycle->stats;
+    const auto busiest = std::max_element(stats.begin(), stats.end(), [](const auto& a, const auto& b) {
+        return a.coveredPixels < b.coveredPixels;
+    });
+    const DrawCapture::Frame& frame = cycle->drawing[static_cast<size_t>(busiest - stats.begin())];
+    constexpr size_t shown = 6;
+    std::printf("busiest frame's %.2f Mpx by picture:", busiest->coveredPixels / 1e6);
+    const auto shares = CoverageBreakdown().shares(frame);
+    for (size_t i = 0; i < std::min(shown, shares.size()); ++i)
+        std::printf("%s %s %.2f Mpx (%d quads)", i == 0 ? "" : ",", shares[i].picture.c_str(),
+                    shares[i].pixels / 1e6, shares[i].quads);
+    std::printf("; %.2f Mpx of it under quads drawn at 1%% brightness or less\n",
+                CoverageBreakdown::faintPixels(frame) / 1e6);
+}
+
 void summarise(const RatioReporter& r)
 {
     std::vector<Figure> figures;
@@ -236,6 +255,9 @@ void summarise(const RatioReporter& r)
     const double screenPixels = double(screenWidth) * screenHeight;
     figures.push_back({"covered pixels, busiest frame", CycleRecord::largest(stats, &render::Stats::coveredPixels) / 1e6,
                        screenPixels / 1e6, "Mpx", Goal::ValueAtMost, 1.9});
+    figures.push_back({"covered pixels, mean frame of the cycle",
+                       CycleRecord::average(stats, &render::Stats::coveredPixels) / 1e6, screenPixels / 1e6, "Mpx",
+                       Goal::ValueAtMost, 1.9});
     figures.push_back({"draw calls, busiest frame", CycleRecord::largest(stats, &render::Stats::drawCalls),
                        double(cycle->mostTextures()), "", Goal::ValueAtMost, 12});
     figures.push_back({"texture binds, busiest frame", CycleRecord::largest(stats, &render::Stats::textureBinds),
@@ -255,6 +277,7 @@ void summarise(const RatioReporter& r)
                 CycleRecord::average(stats, &render::Stats::textureBinds),
                 cycle->average(&SceneCensus::particles), cycle->average(&SceneCensus::objects),
                 cycle->average(&SceneCensus::collisionTests));
+    printCoverage();
 }
 
 } // namespace

@@ -182,13 +182,12 @@ int main(int argc, char** argv)
         SDL_PumpEvents();
         drawEach(textures);
         SDL_GL_SwapWindow(window);
+        glFinish(); // as the game finishes each benchmark frame
         if (frame == 0) {
-            glFinish();
             std::puts("first frame shown");
             std::fflush(stdout);
         }
     }
-    glFinish();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     if (!options.font.empty())
