@@ -39,7 +39,7 @@ if ! grep -q KORVANE_BENCH "$root/CMakeLists.txt"; then
 fi
 
 echo "Building the benchmarks (Release) in $build ..."
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON >/dev/null
 cmake --build "$build" -j 4 --target korvane korvane_frame_bench korvane_net_bench fps_floor process_bench \
   startup_floor >/dev/null
 : >"$log"
