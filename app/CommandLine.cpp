@@ -26,7 +26,6 @@ bool takeFileName(const std::vector<std::string>& arguments, size_t& i, std::str
 CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
 {
     CommandLine result;
-    bool sceneGiven = false;
     auto fail = [&result](const std::string& why) {
         result.action = Action::Fail;
         result.error = why + " (see --help)";
@@ -58,7 +57,6 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
             if (scene != "menu" && scene != "busy")
                 return fail("option --benchmark-scene needs 'menu' or 'busy'");
             result.benchmarkScene = scene == "busy" ? BenchmarkScene::Busy : BenchmarkScene::Menu;
-            sceneGiven = true;
         } else if (argument == "--data") {
             if (i + 1 >= arguments.size() || arguments[i + 1].empty())
                 return fail("option --data needs a folder");
@@ -79,7 +77,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
     }
     if (!result.recordFile.empty() && !result.replayFile.empty())
         return fail("options --record and --replay cannot be used together");
-    if (sceneGiven && result.benchmarkFrames == 0)
+    if (result.benchmarkScene && result.benchmarkFrames == 0)
         return fail("option --benchmark-scene needs --benchmark-frames");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
         return fail("option --benchmark-frames cannot be used with --record or --replay");
@@ -99,12 +97,11 @@ std::string CommandLine::usage(const std::string& program)
            "  --user-folder   keep high scores in $XDG_DATA_HOME/korvane\n"
            "                  (~/.local/share/korvane), as the desktop menu entry does\n"
            "  --benchmark-frames N\n"
-           "                  draw N frames of the main menu and exit, to time start-up;\n"
-           "                  says \"first frame shown\" once the first is on screen and\n"
-           "                  how many frames a second it drew\n"
-           "  --benchmark-scene busy\n"
-           "                  with --benchmark-frames: show a busy level 10 instead of the\n"
-           "                  menu (a fixed scene, replayed every 40 frames)\n"
+           "                  draw N frames of the main menu and exit, to time start-up\n"
+           "  --benchmark-scene menu|busy\n"
+           "                  with --benchmark-frames: show the menu or a busy level 10\n"
+           "                  (a fixed scene, replayed every 40 frames), say \"first frame\n"
+           "                  shown\" once the first is on screen and the rate at the end\n"
            "  --record FILE   play one game straight away and record it into FILE;\n"
            "                  exits when the game ends\n"
            "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"

@@ -18,7 +18,9 @@ struct CommandLine {
     bool vsync = true;              // --no-vsync
     bool userFolder = false;        // --user-folder: run in the player's own data folder
     int benchmarkFrames = 0;        // --benchmark-frames N: draw N frames, then exit
-    BenchmarkScene benchmarkScene = BenchmarkScene::Menu; // --benchmark-scene menu|busy: what they show
+    // --benchmark-scene menu|busy: what those frames show, told on the output
+    // (the first frame on screen, then the rate); without it, the menu, silently.
+    std::optional<BenchmarkScene> benchmarkScene;
     std::string recordFile;         // --record FILE: play one game at once and record it
     std::string replayFile;         // --replay FILE: show a recorded game, then exit
     std::string error;              // the one-line complaint when action is Fail

@@ -83,17 +83,20 @@ double secondsSince(BenchmarkClock::time_point start)
     return std::chrono::duration<double>(BenchmarkClock::now() - start).count();
 }
 
-// What --benchmark-frames says, for scripts that time the game from outside:
+// What --benchmark-scene says, for scripts that time the game from outside:
 // the moment the first frame is on screen (drawn to the end), and the rate.
-void announceFirstFrame()
+// Plain --benchmark-frames stays silent.
+void announceFirstFrame(bool report)
 {
     render::finish();
-    std::cout << "first frame shown" << std::endl;
+    if (report)
+        std::cout << "first frame shown" << std::endl;
 }
 
-void reportRate(int frames, double seconds)
+void reportRate(bool report, int frames, double seconds)
 {
-    std::cout << std::fixed << std::setprecision(1) << "benchmark: " << frames << " frames in " << seconds * 1000.0
+    if (report)
+        std::cout << std::fixed << std::setprecision(1) << "benchmark: " << frames << " frames in " << seconds * 1000.0
               << " ms, " << frames / seconds << " frames a second" << std::endl;
 }
 
@@ -103,7 +106,7 @@ void reportRate(int frames, double seconds)
 // happens here too. Each frame is finished before the next, as a real
 // display's swap would make it: unfinished frames would pile up in a software
 // renderer and count as the menu's memory.
-void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
+void drawMenuFrames(int frames, bool report, const std::function<void()>& afterFirstFrame)
 {
     const auto start = BenchmarkClock::now();
     MainMenu menu(0);
@@ -114,11 +117,11 @@ void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
         platform::Display::flip();
         render::finish();
         if (i == 0) {
-            announceFirstFrame();
+            announceFirstFrame(report);
             afterFirstFrame();
         }
     }
-    reportRate(frames, secondsSince(start));
+    reportRate(report, frames, secondsSince(start));
 }
 
 // --benchmark-scene busy: the benchmarks' busy level 10, every frame updated,
@@ -147,13 +150,13 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
         platform::Display::flip();
         seconds += secondsSince(start);
         if (i == 0) {
-            announceFirstFrame();
+            announceFirstFrame(true);
             afterFirstFrame();
         }
     }
     const auto start = BenchmarkClock::now();
     render::finish();
-    reportRate(frames, seconds + secondsSince(start));
+    reportRate(true, frames, seconds + secondsSince(start));
 }
 
 // --record: one game from its first frame, under a seed drawn here so that
@@ -293,7 +296,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
             drawBusyFrames(options.benchmarkFrames, openAudio);
         } else if (options.benchmarkFrames > 0) {
-            drawMenuFrames(options.benchmarkFrames, openAudio);
+            drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), openAudio);
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

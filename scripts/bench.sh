@@ -79,7 +79,7 @@ game=("$build/korvane" --windowed --no-vsync)
 # Start-up: process start to the first menu frame on screen, and to a clean
 # exit after it (the sound device opens after the first frame).
 run_processes startup "$startup_runs" \
-  --game "${game[@]}" --benchmark-frames 1 \
+  --game "${game[@]}" --benchmark-frames 1 --benchmark-scene menu \
   --floor "$build/bench/startup_floor"
 
 # Memory: the game showing its menu for two seconds' worth of frames, against
@@ -88,7 +88,7 @@ run_processes startup "$startup_runs" \
 menu_sheets=("$data/textures/backdrop.png" "$data/textures/menu.png")
 font_size=$(sed -n 's@^font Fonts/font = .* size=\([0-9]*\).*@\1@p' "$data/resource.dat")
 run_processes memory "$memory_runs" \
-  --game "${game[@]}" --benchmark-frames 200 \
+  --game "${game[@]}" --benchmark-frames 200 --benchmark-scene menu \
   --floor "$build/bench/startup_floor" --frames 200 --font "$data/fonts/B612-Bold.otf" "$font_size" \
   "${menu_sheets[@]}"
 
