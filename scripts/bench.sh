@@ -41,7 +41,7 @@ fi
 echo "Building the benchmarks (Release) in $build ..."
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON >/dev/null
 cmake --build "$build" -j 4 --target korvane korvane_frame_bench korvane_net_bench fps_floor process_bench \
-  startup_floor >/dev/null
+  startup_floor startup_phases >/dev/null
 : >"$log"
 
 # Runs one benchmark binary with its tables and summary going into the log.
@@ -81,6 +81,21 @@ game=("$build/korvane" --windowed --no-vsync)
 run_processes startup "$startup_runs" \
   --game "${game[@]}" --benchmark-frames 1 --benchmark-scene menu \
   --floor "$build/bench/startup_floor"
+
+# What each step of start-up costs: medians over as many runs.
+for _ in $(seq "$startup_runs"); do "$build/bench/startup_phases"; done 2>>"$log" | tee -a "$log" | awk '
+  { for (i = 1; i < NF; i += 2) { if (NR == 1) order[++steps] = $i; ms[$i, NR] = $(i + 1) } }
+  END {
+    printf "start-up step by step (medians of %d runs, ms):", NR
+    for (s = 1; s <= steps; ++s) {
+      for (r = 1; r <= NR; ++r) {
+        v[r] = ms[order[s], r]
+        for (k = r; k > 1 && v[k - 1] > v[k]; --k) { t = v[k]; v[k] = v[k - 1]; v[k - 1] = t }
+      }
+      printf " %s %.1f", order[s], v[int((NR + 1) / 2)]
+    }
+    printf "\n"
+  }'
 
 # Memory: the game showing its menu for two seconds' worth of frames, against
 # a window holding the same images: the atlas sheets the menu uses and the
