@@ -33,6 +33,13 @@ const std::vector<ValueOption>& valueOptions()
              line.benchmarkFrames = parseFrameCount(value);
              return line.benchmarkFrames > 0;
          }},
+        {"--benchmark-scene", "'menu' or 'busy'",
+         [](CommandLine& line, const std::string& value) {
+             if (value != "menu" && value != "busy")
+                 return false;
+             line.benchmarkScene = value == "busy" ? CommandLine::BenchmarkScene::Busy : CommandLine::BenchmarkScene::Menu;
+             return true;
+         }},
         {"--record", "a file to record into",
          [](CommandLine& line, const std::string& value) { return line.recordFile = value, true; }},
         {"--replay", "a recorded file to play",
@@ -122,6 +129,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
     }
     if (!result.recordFile.empty() && !result.replayFile.empty())
         complain("options --record and --replay cannot be used together");
+    if (result.benchmarkScene && result.benchmarkFrames == 0)
+        complain("option --benchmark-scene needs --benchmark-frames");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
         complain("option --benchmark-frames cannot be used with --record or --replay");
 
@@ -150,6 +159,10 @@ std::string CommandLine::usage(const std::string& program)
            "                  an installed game always keeps them there\n"
            "  --benchmark-frames N\n"
            "                  draw N frames of the main menu and exit, to time start-up\n"
+           "  --benchmark-scene menu|busy\n"
+           "                  with --benchmark-frames: show the menu or a busy level 10\n"
+           "                  (a fixed scene, replayed every 40 frames), say \"first frame\n"
+           "                  shown\" once the first is on screen and the rate at the end\n"
            "  --record FILE   play one game straight away and record it into FILE;\n"
            "                  exits when the game ends\n"
            "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"

@@ -9,6 +9,7 @@
 // exists, resources from the working folder or the data folder, sound on.
 struct CommandLine {
     enum class Action { Play, ShowHelp, ShowVersion, Fail };
+    enum class BenchmarkScene { Menu, Busy };
 
     Action action = Action::Play;
     std::optional<bool> fullscreen; // set by --windowed / --fullscreen
@@ -16,7 +17,10 @@ struct CommandLine {
     bool sound = true;              // --no-sound
     bool vsync = true;              // --no-vsync
     bool userFolder = false;        // --user-folder: run in the player's own data folder
-    int benchmarkFrames = 0;        // --benchmark-frames N: draw N menu frames, then exit
+    int benchmarkFrames = 0;        // --benchmark-frames N: draw N frames, then exit
+    // --benchmark-scene menu|busy: what those frames show, told on the output
+    // (the first frame on screen, then the rate); without it, the menu, silently.
+    std::optional<BenchmarkScene> benchmarkScene;
     std::string recordFile;         // --record FILE: play one game at once and record it
     std::string replayFile;         // --replay FILE: show a recorded game, then exit
     std::string error;              // the one-line complaint when action is Fail

@@ -1,12 +1,15 @@
 #include "app/GameApplication.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <optional>
 #include <vector>
 
+#include "app/BusyScene.h"
 #include "app/CommandLine.h"
 #include "app/LiveInput.h"
 #include "app/Replay.h"
@@ -65,21 +68,87 @@ void enterUserFolder(std::string& dataFolder)
         throw platform::Error("Could not use the folder " + folder.string() + ": " + error.message());
 }
 
+using BenchmarkClock = std::chrono::steady_clock;
+
+double secondsSince(BenchmarkClock::time_point start)
+{
+    return std::chrono::duration<double>(BenchmarkClock::now() - start).count();
+}
+
+// What --benchmark-scene says, for scripts that time the game from outside:
+// the moment the first frame is on screen (drawn to the end), and the rate.
+// Plain --benchmark-frames stays silent.
+void announceFirstFrame(bool report)
+{
+    render::finish();
+    if (report)
+        std::cout << "first frame shown" << std::endl;
+}
+
+void reportRate(bool report, int frames, double seconds)
+{
+    if (report)
+        std::cout << std::fixed << std::setprecision(1) << "benchmark: " << frames << " frames in " << seconds * 1000.0
+              << " ms, " << frames / seconds << " frames a second" << std::endl;
+}
+
 // --benchmark-frames: the menu's opening frames as the runner draws them,
 // without waiting, reading keys or pumping events, so that a script can time
-// start-up; what the runner does after the first frame happens here too.
-void drawMenuFrames(int frames, const std::function<void()>& afterFirstFrame)
+// start-up and weigh the menu; what the runner does after the first frame
+// happens here too. Each frame is finished before the next, as a real
+// display's swap would make it: unfinished frames would pile up in a software
+// renderer and count as the menu's memory.
+void drawMenuFrames(int frames, bool report, const std::function<void()>& afterFirstFrame)
 {
+    const auto start = BenchmarkClock::now();
     MainMenu menu(0);
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
         menu.draw();
         render::flush();
         platform::Display::flip();
-        if (i == 0)
+        render::finish();
+        if (i == 0) {
+            announceFirstFrame(report);
             afterFirstFrame();
+        }
     }
+    reportRate(report, frames, secondsSince(start));
+}
+
+// --benchmark-scene busy: the benchmarks' busy level 10, every frame updated,
+// drawn and shown as the runner does it but without pacing. The scene is
+// rebuilt every cycle; the rebuild, the first frame's announcement and what
+// follows the first frame are left out of the rate, but not the drawing still
+// under way when a cycle ends.
+void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
+{
+    BusyScene scene;
+    double seconds = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        if (i == 0 || scene.cycleDone()) {
+            const auto start = BenchmarkClock::now();
+            render::finish();
+            seconds += secondsSince(start);
+            scene.rebuild(true);
+            render::finish();
+        }
+        const auto start = BenchmarkClock::now();
+        platform::Display::keepAlive();
+        scene.update();
+        deliverSounds();
+        scene.draw();
+        render::flush();
+        platform::Display::flip();
+        seconds += secondsSince(start);
+        if (i == 0) {
+            announceFirstFrame(true);
+            afterFirstFrame();
+        }
+    }
+    const auto start = BenchmarkClock::now();
     render::finish();
+    reportRate(true, frames, seconds + secondsSince(start));
 }
 
 // --record: one game from its first frame, under a seed drawn here so that
@@ -221,8 +290,10 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         setFixedGlState();
         loadBackgroundTextures();
 
-        if (options.benchmarkFrames > 0) {
-            drawMenuFrames(options.benchmarkFrames, openAudio);
+        if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
+            drawBusyFrames(options.benchmarkFrames, openAudio);
+        } else if (options.benchmarkFrames > 0) {
+            drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), openAudio);
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

@@ -1,6 +1,6 @@
-// Frame, world-update, collision and particle benchmarks of the single-player
-// game, each timed alternately with its floor. Run by scripts/bench.sh; not
-// part of CTest.
+// Frame, drawing, world-update, collision and particle benchmarks of the
+// single-player game, each timed alternately with its floor. Run by
+// scripts/bench.sh; not part of CTest.
 
 #include <GL/gl.h>
 #include <algorithm>
@@ -11,12 +11,15 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchEnvironment.h"
-#include "BusyScene.h"
-#include "DrawFloor.h"
+#include "CoverageBreakdown.h"
+#include "DrawCapture.h"
 #include "PackedFloors.h"
 #include "PairedTimer.h"
 #include "RatioReport.h"
+#include "SceneCensus.h"
+#include "core/Arena.h"
 #include "effects/FragmentBurst.h"
+#include "render/Canvas.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -26,63 +29,100 @@ constexpr int fragmentsPerBurst = 80;
 constexpr int burstUpdatesPerEmission = 40; // the shortest fragment lives 45 updates
 
 // What one measured cycle of the scene contains, recorded once before the
-// benchmarks so that the floors replay exactly the same amount of work.
+// benchmarks so that the floors replay exactly the same amount of work: what
+// each frame had to move and test (taken before its update), what its drawing
+// sent to OpenGL and what the drawing layer counted for it.
 struct CycleRecord {
-    DrawFloor drawing;
-    std::vector<BusyScene::Census> census; // taken before each frame's update
+    std::vector<SceneCensus> census;
+    std::vector<DrawCapture::Frame> drawing;
+    std::vector<render::Stats> stats;
 
     void record()
     {
         BusyScene scene;
         scene.rebuild(true);
+        render::finish();
         while (!scene.cycleDone()) {
-            census.push_back(scene.census());
+            census.push_back(SceneCensus::take(scene));
             scene.update();
-            drawing.capture([&scene] { scene.draw(); });
+            render::resetStats();
+            drawing.push_back(DrawCapture::capture([&scene] {
+                scene.draw();
+                render::flush();
+            }));
+            stats.push_back(render::stats());
+            render::finish();
         }
     }
 
-    int largest(int BusyScene::Census::*field) const
+    template <class Record, class Field>
+    static double largest(const std::vector<Record>& records, Field Record::*field)
     {
-        int most = 0;
-        for (const auto& c : census)
-            most = std::max(most, c.*field);
+        double most = 0;
+        for (const auto& r : records)
+            most = std::max(most, static_cast<double>(r.*field));
         return most;
     }
 
-    double average(int BusyScene::Census::*field) const
+    template <class Record, class Field>
+    static double average(const std::vector<Record>& records, Field Record::*field)
     {
         double total = 0.0;
-        for (const auto& c : census)
-            total += c.*field;
-        return total / static_cast<double>(census.size());
+        for (const auto& r : records)
+            total += static_cast<double>(r.*field);
+        return total / static_cast<double>(records.size());
+    }
+
+    int largest(int SceneCensus::*field) const { return static_cast<int>(largest(census, field)); }
+    double average(int SceneCensus::*field) const { return average(census, field); }
+
+    // The textures a frame used at most: the floor's draw calls.
+    int mostTextures() const
+    {
+        size_t most = 0;
+        for (const auto& frame : drawing)
+            most = std::max(most, frame.size());
+        return static_cast<int>(most);
+    }
+
+    double averageQuads() const
+    {
+        double total = 0.0;
+        for (const auto& frame : drawing)
+            total += DrawCapture::quads(frame);
+        return total / static_cast<double>(drawing.size());
     }
 };
 
 CycleRecord* cycle = nullptr;
 
-// The floor draws the frame that the scene has just drawn.
+// The frame as the game's loop has it (update, the game's own drawing through
+// the drawing layer, everything sent and finished), against the quads that
+// frame sent drawn back one draw call per texture.
 void busyFrame(benchmark::State& state)
 {
     BusyScene scene;
     scene.rebuild(true);
+    render::finish();
     PairedTimer timer;
     for (auto _ : state) {
-        if (scene.cycleDone())
+        if (scene.cycleDone()) {
             scene.rebuild(true);
+            render::finish();
+        }
         timer.figure(state, [&scene] {
             scene.update();
             scene.draw();
-            glFinish();
+            render::finish();
         });
-        const int frame = scene.frame() - 1;
-        timer.floor([frame] {
-            cycle->drawing.draw(frame);
+        const auto& frame = cycle->drawing[static_cast<size_t>(scene.frame() - 1)];
+        timer.floor([&frame] {
+            DrawCapture::draw(frame);
             glFinish();
         });
     }
     timer.report(state);
-    state.counters["quads"] = cycle->drawing.averageQuads();
+    state.counters["quads"] = cycle->averageQuads();
 }
 
 // Without drawing nothing wraps the ship's bullets and the ship at the arena
@@ -92,8 +132,8 @@ void worldUpdate(benchmark::State& state)
 {
     BusyScene scene;
     scene.rebuild(false);
-    PackedParticles packed(cycle->largest(&BusyScene::Census::particles) +
-                           cycle->largest(&BusyScene::Census::objects));
+    PackedParticles packed(cycle->largest(&SceneCensus::particles) +
+                           cycle->largest(&SceneCensus::objects));
     PairedTimer timer;
     for (auto _ : state) {
         if (scene.cycleDone())
@@ -107,8 +147,8 @@ void worldUpdate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(packed.checksum());
     timer.report(state);
-    state.counters["things"] = cycle->average(&BusyScene::Census::particles) +
-                               cycle->average(&BusyScene::Census::objects);
+    state.counters["things"] = cycle->average(&SceneCensus::particles) +
+                               cycle->average(&SceneCensus::objects);
 }
 
 void collisionPass(benchmark::State& state)
@@ -126,7 +166,7 @@ void collisionPass(benchmark::State& state)
         timer.floor([&] { benchmark::DoNotOptimize(circles.overlaps(tests)); });
     }
     timer.report(state);
-    state.counters["tests"] = cycle->average(&BusyScene::Census::collisionTests);
+    state.counters["tests"] = cycle->average(&SceneCensus::collisionTests);
 }
 
 // A still object for the bursts to start from.
@@ -185,23 +225,59 @@ void registerAll()
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
+// Where the pixels of the cycle's busiest frame go, for a frame over budget.
+void printCoverage()
+{
+    const auto& stats = cycle->stats;
+    const auto busiest = std::max_element(stats.begin(), stats.end(), [](const auto& a, const auto& b) {
+        return a.coveredPixels < b.coveredPixels;
+    });
+    const DrawCapture::Frame& frame = cycle->drawing[static_cast<size_t>(busiest - stats.begin())];
+    constexpr size_t shown = 6;
+    std::printf("busiest frame's %.2f Mpx by picture:", busiest->coveredPixels / 1e6);
+    const auto shares = CoverageBreakdown().shares(frame);
+    for (size_t i = 0; i < std::min(shown, shares.size()); ++i)
+        std::printf("%s %s %.2f Mpx (%d quads)", i == 0 ? "" : ",", shares[i].picture.c_str(),
+                    shares[i].pixels / 1e6, shares[i].quads);
+    std::printf("; %.2f Mpx of it under quads drawn at 1%% brightness or less\n",
+                CoverageBreakdown::faintPixels(frame) / 1e6);
+}
+
 void summarise(const RatioReporter& r)
 {
     std::vector<Figure> figures;
-    auto add = [&](const char* label, const char* name, double goal, bool absolute) {
+    auto timed = [&](const char* label, const char* name, Goal kind, double goal) {
         if (r.has(name))
-            figures.push_back({label, r.micros(name), r.counter(name, "floor_us"), "us", goal, absolute});
+            figures.push_back({label, r.micros(name), r.counter(name, "floor_us"), "us", kind, goal});
     };
-    add("busy frame (update+draw+finish)", "BusyFrame", 1.5, false);
-    add("world update, no drawing", "WorldUpdate", 50.0, true);
-    add("collision pass (updateWorld)", "CollisionPass", 0.0, false);
-    add("100 fragment bursts, one update", "ParticleUpdate", 0.0, false);
-    printSummary("Frame benchmarks (each floor timed alternately with its figure)", figures);
-    std::printf("busy scene: %.0f quads a frame (GL feedback), %.0f live particles and %.0f objects to move, "
-                "%.0f circle tests a collision pass\n",
-                cycle->drawing.averageQuads(), cycle->average(&BusyScene::Census::particles),
-                cycle->average(&BusyScene::Census::objects),
-                cycle->average(&BusyScene::Census::collisionTests));
+    timed("busy frame (update+draw+flush+finish)", "BusyFrame", Goal::RatioAtMost, 1.10);
+    const auto& stats = cycle->stats;
+    const double screenPixels = double(screenWidth) * screenHeight;
+    figures.push_back({"covered pixels, busiest frame", CycleRecord::largest(stats, &render::Stats::coveredPixels) / 1e6,
+                       screenPixels / 1e6, "Mpx", Goal::ValueAtMost, 1.9});
+    figures.push_back({"covered pixels, mean frame of the cycle",
+                       CycleRecord::average(stats, &render::Stats::coveredPixels) / 1e6, screenPixels / 1e6, "Mpx",
+                       Goal::ValueAtMost, 1.9});
+    figures.push_back({"draw calls, busiest frame", CycleRecord::largest(stats, &render::Stats::drawCalls),
+                       double(cycle->mostTextures()), "", Goal::ValueAtMost, 12});
+    figures.push_back({"texture binds, busiest frame", CycleRecord::largest(stats, &render::Stats::textureBinds),
+                       double(cycle->mostTextures()), "", Goal::None, 0});
+    timed("world update, no drawing", "WorldUpdate", Goal::ValueAtMost, 50.0);
+    timed("collision pass (updateWorld)", "CollisionPass", Goal::None, 0);
+    timed("100 fragment bursts, one update", "ParticleUpdate", Goal::None, 0);
+    printSummary("Frame benchmarks (each floor timed alternately with its figure; pixel floor: the screen, "
+                 "call and bind floor: the textures a frame uses)",
+                 figures);
+    std::printf("busy scene: %.0f quads a frame (most %.0f), %.2f Mpx covered on average, %.1f draw calls and "
+                "%.1f texture binds on average; %.0f live particles and %.0f objects to move, %.0f circle tests a "
+                "collision pass\n",
+                cycle->averageQuads(), CycleRecord::largest(stats, &render::Stats::quads),
+                CycleRecord::average(stats, &render::Stats::coveredPixels) / 1e6,
+                CycleRecord::average(stats, &render::Stats::drawCalls),
+                CycleRecord::average(stats, &render::Stats::textureBinds),
+                cycle->average(&SceneCensus::particles), cycle->average(&SceneCensus::objects),
+                cycle->average(&SceneCensus::collisionTests));
+    printCoverage();
 }
 
 } // namespace

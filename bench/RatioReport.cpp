@@ -56,24 +56,37 @@ double RatioReporter::counter(const std::string& name, const std::string& counte
     return c == it->second.counters.end() ? 0.0 : c->second;
 }
 
+namespace {
+
+std::string goalText(const Figure& f, double ratio)
+{
+    char text[64];
+    switch (f.kind) {
+    case Goal::None:
+        return "-";
+    case Goal::RatioAtMost:
+        std::snprintf(text, sizeof text, "<= %.2fx %s", f.goal, ratio <= f.goal ? "met" : "MISSED");
+        break;
+    case Goal::RatioAtLeast:
+        std::snprintf(text, sizeof text, ">= %.2fx %s", f.goal, ratio >= f.goal ? "met" : "MISSED");
+        break;
+    case Goal::ValueAtMost:
+        std::snprintf(text, sizeof text, "<= %g %s %s", f.goal, f.unit.c_str(), f.value <= f.goal ? "met" : "MISSED");
+        break;
+    }
+    return text;
+}
+
+} // namespace
+
 void printSummary(const std::string& title, const std::vector<Figure>& figures)
 {
     std::printf("\n%s\n", title.c_str());
-    std::printf("%-34s %15s %15s %8s  %s\n", "figure", "value", "floor", "ratio", "goal");
+    std::printf("%-40s %15s %15s %8s  %s\n", "figure", "value", "floor", "ratio", "goal");
     for (const Figure& f : figures) {
         const double ratio = f.floor > 0.0 ? f.value / f.floor : 0.0;
-        std::string goal = "-";
-        if (f.goal > 0.0) {
-            const bool met = f.absoluteGoal ? f.value <= f.goal : ratio <= f.goal;
-            char text[64];
-            if (f.absoluteGoal)
-                std::snprintf(text, sizeof text, "<= %g %s %s", f.goal, f.unit.c_str(), met ? "met" : "MISSED");
-            else
-                std::snprintf(text, sizeof text, "<= %.2fx %s", f.goal, met ? "met" : "MISSED");
-            goal = text;
-        }
-        std::printf("%-34s %10.2f %-4s %10.2f %-4s %7.2fx  %s\n", f.label.c_str(), f.value, f.unit.c_str(),
-                    f.floor, f.unit.c_str(), ratio, goal.c_str());
+        std::printf("%-40s %10.2f %-4s %10.2f %-4s %7.2fx  %s\n", f.label.c_str(), f.value, f.unit.c_str(), f.floor,
+                    f.unit.c_str(), ratio, goalText(f, ratio).c_str());
     }
     std::fflush(stdout);
 }

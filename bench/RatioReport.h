@@ -27,16 +27,22 @@ private:
     std::map<std::string, Result> results_;
 };
 
-// One line of the summary: a value, the floor it is set against, and the goal
-// (the highest acceptable ratio, or the highest acceptable value when
-// `absoluteGoal` is set; 0 for none).
+// What a figure must do to meet its goal.
+enum class Goal {
+    None,
+    RatioAtMost, // value / floor <= goal
+    RatioAtLeast, // value / floor >= goal
+    ValueAtMost, // value <= goal, in the figure's unit
+};
+
+// One line of the summary: a value, the floor it is set against, and the goal.
 struct Figure {
     std::string label;
     double value;
     double floor;
     std::string unit;
-    double goal;
-    bool absoluteGoal = false;
+    Goal kind = Goal::None;
+    double goal = 0.0;
 };
 
 void printSummary(const std::string& title, const std::vector<Figure>& figures);

@@ -320,15 +320,15 @@ void summarise(const RatioReporter& r)
         if (!r.has(name))
             continue;
         const std::string label = std::string(name) == "DuelOneWay" ? "duel one-way" : "duel round trip";
-        figures.push_back({label + ", median", r.counter(name, "p50_us"), r.counter(name, "floor_p50_us"), "us", 0.0});
+        figures.push_back({label + ", median", r.counter(name, "p50_us"), r.counter(name, "floor_p50_us"), "us"});
         figures.push_back({label + ", p99", r.counter(name, "p99_us"), r.counter(name, "floor_p99_us"), "us",
-                           1000.0, true});
+                           Goal::ValueAtMost, 1000.0});
     }
     if (r.has("DuelWireBytes")) {
         for (const char* side : {"host", "guest"}) {
             const std::string prefix = side;
             figures.push_back({"duel " + prefix + " bytes a second", r.counter("DuelWireBytes", prefix + "_Bps"),
-                               r.counter("DuelWireBytes", prefix + "_payload_Bps"), "B/s", 4096.0, true});
+                               r.counter("DuelWireBytes", prefix + "_payload_Bps"), "B/s", Goal::ValueAtMost, 4096.0});
         }
     }
     printSummary("Duel transport (floors: plain loopback sockets; message bytes alone)", figures);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (Release, in build-bench) and runs every one of them
-# under SDL's offscreen driver, printing each figure beside the floor measured
-# in the same run, their ratio and the goal. Absolute times drift on a shared
-# machine; the ratios are what to compare between runs.
+# Builds the benchmarks (Release, in build-bench) and runs every one of them,
+# printing each figure beside the floor measured in the same run, their ratio
+# and the goal. Frame, transport, start-up and memory figures run under SDL's
+# offscreen driver; the frame rate of a real window runs under a private Xvfb
+# server. Absolute times drift on a shared machine; the ratios are what to
+# compare between runs.
 #
 #   bash scripts/bench.sh          everything (a few minutes)
 #   bash scripts/bench.sh --quick  shorter runs, for trying the script out
@@ -12,16 +14,23 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-bench"
+data="$build/data"
 log="$build/bench-results.txt"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
 min_time=2
 repetitions=3
 startup_runs=30
+memory_runs=5
+fps_runs=5
+fps_frames=2000
 if [ "${1:-}" = "--quick" ]; then
   min_time=0.3
   repetitions=1
   startup_runs=5
+  memory_runs=1
+  fps_runs=1
+  fps_frames=400
 fi
 
 if ! grep -q KORVANE_BENCH "$root/CMakeLists.txt"; then
@@ -30,9 +39,9 @@ if ! grep -q KORVANE_BENCH "$root/CMakeLists.txt"; then
 fi
 
 echo "Building the benchmarks (Release) in $build ..."
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" \
-  --target korvane korvane_frame_bench korvane_net_bench korvane_memory_bench startup_floor >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKORVANE_BENCH=ON -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON >/dev/null
+cmake --build "$build" -j 4 --target korvane korvane_frame_bench korvane_net_bench fps_floor process_bench \
+  startup_floor startup_phases >/dev/null
 : >"$log"
 
 # Runs one benchmark binary with its tables and summary going into the log.
@@ -50,52 +59,76 @@ last_summary() {
   awk -v title="$1" 'index($0, title) == 1 { found = NR } { line[NR] = $0 } END { for (i = found; i <= NR; ++i) print line[i] }' "$log"
 }
 
+# Whole processes, the game against its floor program; the summary is all
+# process_bench prints on its output.
+run_processes() {
+  "$build/bench/process_bench" "$@" 2>>"$log" | tee -a "$log" || {
+    echo "bench.sh: process_bench $1 failed, see $log" >&2
+    exit 1
+  }
+}
+
 run_bench korvane_frame_bench --benchmark_min_time="$min_time" \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true
 last_summary "Frame benchmarks"
 run_bench korvane_net_bench
 last_summary "Duel transport"
-run_bench korvane_memory_bench
-last_summary "Memory"
 
-# Start-up: process start to the first drawn menu frame, against a program that
-# only opens the same window and context (and, for reference, one that also
-# draws a single textured quad). Medians in milliseconds.
-game=("$build/korvane" --benchmark-frames 1 --windowed --no-vsync)
-floor=("$build/bench/startup_floor")
-textured=("$build/bench/startup_floor" --textured)
+game=("$build/korvane" --windowed --no-vsync)
 
-median_ms_loop() {
-  local samples=()
-  for _ in $(seq 3); do "$@" >/dev/null; done
-  for _ in $(seq "$startup_runs"); do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null
-    end=$(date +%s%N)
-    samples+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${samples[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f\n", v[int((NR + 1) / 2)] / 1000 }'
+# Start-up: process start to the first menu frame on screen, and to a clean
+# exit after it (the sound device opens after the first frame).
+run_processes startup "$startup_runs" \
+  --game "${game[@]}" --benchmark-frames 1 --benchmark-scene menu \
+  --floor "$build/bench/startup_floor"
+
+# What each step of start-up costs: medians over as many runs.
+for _ in $(seq "$startup_runs"); do "$build/bench/startup_phases"; done 2>>"$log" | tee -a "$log" | awk '
+  { for (i = 1; i < NF; i += 2) { if (NR == 1) order[++steps] = $i; ms[$i, NR] = $(i + 1) } }
+  END {
+    printf "start-up step by step (medians of %d runs, ms):", NR
+    for (s = 1; s <= steps; ++s) {
+      for (r = 1; r <= NR; ++r) {
+        v[r] = ms[order[s], r]
+        for (k = r; k > 1 && v[k - 1] > v[k]; --k) { t = v[k]; v[k] = v[k - 1]; v[k - 1] = t }
+      }
+      printf " %s %.1f", order[s], v[int((NR + 1) / 2)]
+    }
+    printf "\n"
+  }'
+
+# Memory: the game showing its menu for two seconds' worth of frames, against
+# a window holding the same images: the atlas sheets the menu uses and the
+# font, uploaded as textures.
+menu_sheets=("$data/textures/backdrop.png" "$data/textures/menu.png")
+font_size=$(sed -n 's@^font Fonts/font = .* size=\([0-9]*\).*@\1@p' "$data/resource.dat")
+run_processes memory "$memory_runs" \
+  --game "${game[@]}" --benchmark-frames 200 --benchmark-scene menu \
+  --floor "$build/bench/startup_floor" --frames 200 --font "$data/fonts/B612-Bold.otf" "$font_size" \
+  "${menu_sheets[@]}"
+
+# Frames a second in a real X window: a private Xvfb server, stopped on exit.
+xvfb_dir="$(mktemp -d /tmp/korvane-bench.XXXXXX)"
+xvfb_pid=""
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$xvfb_dir"
 }
-
-cd "$build"
-if command -v hyperfine >/dev/null; then
-  how="hyperfine, median of $startup_runs runs"
-  hyperfine -N --warmup 3 --runs "$startup_runs" --export-csv "$build/startup.csv" \
-    "${game[*]}" "${floor[*]}" "${textured[*]}" >>"$log" 2>&1
-  medians=($(awk -F, 'NR > 1 { printf "%.2f\n", $4 * 1000 }' "$build/startup.csv"))
-else
-  how="date +%s%N loop, median of $startup_runs runs"
-  medians=("$(median_ms_loop "${game[@]}")" "$(median_ms_loop "${floor[@]}")" "$(median_ms_loop "${textured[@]}")")
+trap stop_xvfb EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$xvfb_dir/display" >"$xvfb_dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$xvfb_dir/display" ] && break
+  sleep 0.05
+done
+if [ ! -s "$xvfb_dir/display" ]; then
+  echo "bench.sh: Xvfb did not start" >&2
+  exit 1
 fi
+DISPLAY=":$(head -n1 "$xvfb_dir/display")" SDL_VIDEODRIVER=x11 run_processes fps "$fps_runs" \
+  --game "${game[@]}" --benchmark-frames "$fps_frames" --benchmark-scene busy \
+  --floor "$build/bench/fps_floor" "$fps_frames"
 
-echo
-echo "Start-up ($how; floor: bare window and context)"
-awk -v game="${medians[0]}" -v floor="${medians[1]}" -v textured="${medians[2]}" 'BEGIN {
-  printf "%-34s %15s %15s %8s  %s\n", "figure", "value", "floor", "ratio", "goal"
-  ratio = game / floor
-  printf "%-34s %10.2f %-4s %10.2f %-4s %7.2fx  <= 2.00x %s\n", "process start to first menu frame", game, "ms", floor, "ms", ratio, ratio <= 2 ? "met" : "MISSED"
-  printf "%-34s %10.2f %-4s %10.2f %-4s %7.2fx  -\n", "  the same, floor draws one quad", game, "ms", textured, "ms", game / textured
-}'
 echo
 echo "Full tables: $log"

@@ -10,19 +10,13 @@
 // (a volley every frame), the UFO crossing with its shots in the air, the
 // power-up on screen and both star layers with their images. A scene lasts a
 // fixed cycle of frames and is then rebuilt from the same seed, so every cycle
-// does the same work.
+// does the same work. The benchmarks under bench/ time it, and
+// `korvane --benchmark-scene busy` shows it in the game's own window.
 class BusyScene {
 public:
     static constexpr int warmUpFrames = 10;   // played before a cycle is measured
     static constexpr int measuredFrames = 40; // frames per measured cycle
     static constexpr float frameSeconds = 0.01f;
-
-    // What one frame has to move, test and draw, for the floors.
-    struct Census {
-        int particles = 0;      // live particles of every effect and star layer
-        int objects = 0;        // asteroids, bullets, ship, UFO and power-up
-        int collisionTests = 0; // circle tests of one collision pass
-    };
 
     ~BusyScene();
 
@@ -44,7 +38,6 @@ public:
     void collide();
     void draw();
 
-    Census census() const;
     SinglePlayerGame& game() { return *game_; }
 
 private:

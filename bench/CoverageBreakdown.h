@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "DrawCapture.h"
+
+// Where a captured frame's covered pixels go, picture by picture: each quad is
+// named by the atlas piece its top-left corner shows (text for the font's
+// sheet), so that a frame over its pixel budget says what to shrink.
+class CoverageBreakdown {
+public:
+    struct Share {
+        std::string picture;
+        int quads = 0;
+        double pixels = 0.0;
+    };
+
+    // Reads the atlas tables of the built game's data folder; the game's
+    // resources must be loaded.
+    CoverageBreakdown();
+
+    // The pictures of the frame, most pixels first.
+    std::vector<Share> shares(const DrawCapture::Frame& frame) const;
+    // The pixels of quads whose colour is all but black and clear (no channel
+    // above 1% once multiplied by opacity): drawn, yet barely seen.
+    static double faintPixels(const DrawCapture::Frame& frame);
+
+private:
+    struct Piece {
+        unsigned int texture;
+        int sheetX, sheetY;
+        std::string picture;
+    };
+    std::string pictureAt(unsigned int texture, float u, float v) const;
+
+    std::vector<Piece> pieces_;
+    unsigned int fontTexture_ = 0;
+    std::vector<std::pair<unsigned int, int>> sheetSizes_;
+};
