@@ -37,7 +37,8 @@ const std::vector<ValueOption>& valueOptions()
          [](CommandLine& line, const std::string& value) {
              if (value != "menu" && value != "busy")
                  return false;
-             line.benchmarkScene = value == "busy" ? CommandLine::BenchmarkScene::Busy : CommandLine::BenchmarkScene::Menu;
+             line.benchmarkScene = value == "busy" ? CommandLine::BenchmarkScene::Busy
+                                                   : CommandLine::BenchmarkScene::Menu;
              return true;
          }},
         {"--record", "a file to record into",
@@ -146,7 +147,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
 
 std::string CommandLine::usage(const std::string& program)
 {
-    return "Usage: " + program + " [options]\n"
+    return "Usage: " + program +
+           " [options]\n"
            "Korvane, an arcade space shooter.\n"
            "\n"
            "  --windowed      play in a 1024x768 window\n"

@@ -21,9 +21,9 @@ struct CommandLine {
     // --benchmark-scene menu|busy: what those frames show, told on the output
     // (the first frame on screen, then the rate); without it, the menu, silently.
     std::optional<BenchmarkScene> benchmarkScene;
-    std::string recordFile;         // --record FILE: play one game at once and record it
-    std::string replayFile;         // --replay FILE: show a recorded game, then exit
-    std::string error;              // the one-line complaint when action is Fail
+    std::string recordFile; // --record FILE: play one game at once and record it
+    std::string replayFile; // --replay FILE: show a recorded game, then exit
+    std::string error;      // the one-line complaint when action is Fail
 
     static CommandLine parse(const std::vector<std::string>& arguments);
     static std::string usage(const std::string& program);

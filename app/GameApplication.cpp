@@ -89,7 +89,7 @@ void reportRate(bool report, int frames, double seconds)
 {
     if (report)
         std::cout << std::fixed << std::setprecision(1) << "benchmark: " << frames << " frames in " << seconds * 1000.0
-              << " ms, " << frames / seconds << " frames a second" << std::endl;
+                  << " ms, " << frames / seconds << " frames a second" << std::endl;
 }
 
 // --benchmark-frames: the menu's opening frames as the runner draws them,
@@ -260,8 +260,9 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
     try {
         std::string dataFolder = options.dataFolder;
         // Named from the starting folder, like --data.
-        const std::string recordFile =
-            options.recordFile.empty() ? "" : std::filesystem::absolute(options.recordFile).string();
+        const std::string recordFile = options.recordFile.empty()
+                                           ? ""
+                                           : std::filesystem::absolute(options.recordFile).string();
         if (options.userFolder || platform::runsInstalled())
             enterUserFolder(dataFolder);
         removeStaleHighScoreTemporaries();
@@ -300,8 +301,9 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             showReplay(*replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input, openAudio, [&settings] { settings.carryOut(); })
-                .run(std::make_unique<MainMenu>(platform::Clock::now()));
+            Runner(input, openAudio, [&settings] {
+                settings.carryOut();
+            }).run(std::make_unique<MainMenu>(platform::Clock::now()));
         }
         modules.deinit();
     } catch (const platform::Error& error) {

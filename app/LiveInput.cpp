@@ -43,8 +43,9 @@ Key gameKeyOf(const Bindings& bindings, Key key)
 } // namespace
 
 LiveInput::LiveInput()
-    : pressConnection_(platform::Keyboard::onKeyPress(
-          [this](Key key, int character) { pending_.push_back({key, character}); })),
+    : pressConnection_(platform::Keyboard::onKeyPress([this](Key key, int character) {
+          pending_.push_back({key, character});
+      })),
       lastRead_(platform::Clock::now())
 {
 }

@@ -54,7 +54,10 @@ void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame)
 class FrameReader {
 public:
     FrameReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, const std::string& name)
-        : bytes_(bytes), at_(begin), end_(end), name_(name)
+        : bytes_(bytes),
+          at_(begin),
+          end_(end),
+          name_(name)
     {
     }
 

@@ -3,7 +3,9 @@
 #include "platform/Keyboard.h"
 
 ReplayInput::ReplayInput(const Replay& replay, ViewerEscape escape)
-    : replay_(replay), escape_(escape), clock_(replay.startTime)
+    : replay_(replay),
+      escape_(escape),
+      clock_(replay.startTime)
 {
 }
 

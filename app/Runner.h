@@ -19,7 +19,9 @@ public:
     // carrying out what the player chose on the options screen.
     explicit Runner(FrameSource& source, std::function<void()> afterFirstFrame = {},
                     std::function<void()> afterEachFrame = {})
-        : source_(source), afterFirstFrame_(std::move(afterFirstFrame)), afterEachFrame_(std::move(afterEachFrame))
+        : source_(source),
+          afterFirstFrame_(std::move(afterFirstFrame)),
+          afterEachFrame_(std::move(afterEachFrame))
     {
     }
 

@@ -166,7 +166,8 @@ void readBindings(const toml::node& node, const char* what, Value (*named)(const
     for (const auto& [name, value] : *table) {
         const GameAction action = actionNamed(std::string(name.str()));
         if (action == GameAction::COUNT)
-            complaints.about(lineOf(value), std::string("unknown action '") + std::string(name.str()) + "' in [" + what + "]");
+            complaints.about(lineOf(value),
+                             std::string("unknown action '") + std::string(name.str()) + "' in [" + what + "]");
         else
             lines.push_back({lineOf(value), action, &value});
     }
@@ -201,8 +202,8 @@ void readTable(const toml::table& root, SettingsFile::Contents& contents, Compla
         else if (name == keysTable)
             readBindings<Key>(node, keysTable, inputNames::keyNamed, Key::Unknown, values.bindings, complaints);
         else if (name == padTable)
-            readBindings<PadButton>(node, padTable, inputNames::padButtonNamed, PadButton::COUNT,
-                                    values.bindings, complaints);
+            readBindings<PadButton>(node, padTable, inputNames::padButtonNamed, PadButton::COUNT, values.bindings,
+                                    complaints);
         else
             complaints.about(lineOf(node), "unknown setting '" + name + "'");
     }
@@ -226,7 +227,8 @@ SettingsFile::Contents SettingsFile::parse(const std::string& text, const std::s
     Contents contents;
     Complaints complaints(name, contents.problems);
     if (text.size() > maxBytes) {
-        complaints.aboutFile("larger than " + std::to_string(maxBytes / 1024) + " KiB; every setting is at its default");
+        complaints.aboutFile("larger than " + std::to_string(maxBytes / 1024) +
+                             " KiB; every setting is at its default");
         return contents;
     }
     if (const std::optional<toml::table> root = parseForgiving(text, name, complaints))

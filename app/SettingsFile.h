@@ -21,8 +21,8 @@ public:
     static constexpr size_t maxProblems = 20;
 
     struct Contents {
-        Settings values;            // defaults where the file says nothing or something wrong
-        bool displayChosen = false; // the file names the display (else fullscreen.fix decides)
+        Settings values;                   // defaults where the file says nothing or something wrong
+        bool displayChosen = false;        // the file names the display (else fullscreen.fix decides)
         std::vector<std::string> problems; // one line each, naming the file and the line
     };
 

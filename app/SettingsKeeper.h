@@ -32,8 +32,8 @@ private:
     void save();
 
     std::string path_;
-    Settings stored_;           // as the file has them (what the command line overrides stays here)
+    Settings stored_;            // as the file has them (what the command line overrides stays here)
     bool displayChosen_ = false; // the file names the display
-    Settings applied_;          // what the devices were last set to
+    Settings applied_;           // what the devices were last set to
     std::string soundFolder_;
 };

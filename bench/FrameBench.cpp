@@ -132,8 +132,7 @@ void worldUpdate(benchmark::State& state)
 {
     BusyScene scene;
     scene.rebuild(false);
-    PackedParticles packed(cycle->largest(&SceneCensus::particles) +
-                           cycle->largest(&SceneCensus::objects));
+    PackedParticles packed(cycle->largest(&SceneCensus::particles) + cycle->largest(&SceneCensus::objects));
     PairedTimer timer;
     for (auto _ : state) {
         if (scene.cycleDone())
@@ -147,8 +146,7 @@ void worldUpdate(benchmark::State& state)
     }
     benchmark::DoNotOptimize(packed.checksum());
     timer.report(state);
-    state.counters["things"] = cycle->average(&SceneCensus::particles) +
-                               cycle->average(&SceneCensus::objects);
+    state.counters["things"] = cycle->average(&SceneCensus::particles) + cycle->average(&SceneCensus::objects);
 }
 
 void collisionPass(benchmark::State& state)
@@ -229,16 +227,15 @@ void registerAll()
 void printCoverage()
 {
     const auto& stats = cycle->stats;
-    const auto busiest = std::max_element(stats.begin(), stats.end(), [](const auto& a, const auto& b) {
-        return a.coveredPixels < b.coveredPixels;
-    });
+    const auto busiest = std::max_element(
+        stats.begin(), stats.end(), [](const auto& a, const auto& b) { return a.coveredPixels < b.coveredPixels; });
     const DrawCapture::Frame& frame = cycle->drawing[static_cast<size_t>(busiest - stats.begin())];
     constexpr size_t shown = 6;
     std::printf("busiest frame's %.2f Mpx by picture:", busiest->coveredPixels / 1e6);
     const auto shares = CoverageBreakdown().shares(frame);
     for (size_t i = 0; i < std::min(shown, shares.size()); ++i)
-        std::printf("%s %s %.2f Mpx (%d quads)", i == 0 ? "" : ",", shares[i].picture.c_str(),
-                    shares[i].pixels / 1e6, shares[i].quads);
+        std::printf("%s %s %.2f Mpx (%d quads)", i == 0 ? "" : ",", shares[i].picture.c_str(), shares[i].pixels / 1e6,
+                    shares[i].quads);
     std::printf("; %.2f Mpx of it under quads drawn at 1%% brightness or less\n",
                 CoverageBreakdown::faintPixels(frame) / 1e6);
 }
@@ -253,8 +250,9 @@ void summarise(const RatioReporter& r)
     timed("busy frame (update+draw+flush+finish)", "BusyFrame", Goal::RatioAtMost, 1.10);
     const auto& stats = cycle->stats;
     const double screenPixels = double(screenWidth) * screenHeight;
-    figures.push_back({"covered pixels, busiest frame", CycleRecord::largest(stats, &render::Stats::coveredPixels) / 1e6,
-                       screenPixels / 1e6, "Mpx", Goal::ValueAtMost, 1.9});
+    figures.push_back({"covered pixels, busiest frame",
+                       CycleRecord::largest(stats, &render::Stats::coveredPixels) / 1e6, screenPixels / 1e6, "Mpx",
+                       Goal::ValueAtMost, 1.9});
     figures.push_back({"covered pixels, mean frame of the cycle",
                        CycleRecord::average(stats, &render::Stats::coveredPixels) / 1e6, screenPixels / 1e6, "Mpx",
                        Goal::ValueAtMost, 1.9});
@@ -274,9 +272,8 @@ void summarise(const RatioReporter& r)
                 cycle->averageQuads(), CycleRecord::largest(stats, &render::Stats::quads),
                 CycleRecord::average(stats, &render::Stats::coveredPixels) / 1e6,
                 CycleRecord::average(stats, &render::Stats::drawCalls),
-                CycleRecord::average(stats, &render::Stats::textureBinds),
-                cycle->average(&SceneCensus::particles), cycle->average(&SceneCensus::objects),
-                cycle->average(&SceneCensus::collisionTests));
+                CycleRecord::average(stats, &render::Stats::textureBinds), cycle->average(&SceneCensus::particles),
+                cycle->average(&SceneCensus::objects), cycle->average(&SceneCensus::collisionTests));
     printCoverage();
 }
 

@@ -232,25 +232,29 @@ int main(int argc, char** argv)
         if (what == "startup") {
             const Paired p(game, floor, runs, false);
             printSummary("Start-up (medians of " + runsText + "; floor: an empty SDL + GL window)",
-                         {p.figure("process start to first shown frame", [](const Run& r) { return r.firstFrameMs; },
-                                   "ms", Goal::RatioAtMost, 1.5),
-                          p.figure("process start to clean exit", [](const Run& r) { return r.exitMs; }, "ms",
-                                   Goal::RatioAtMost, 1.5)});
+                         {p.figure(
+                              "process start to first shown frame", [](const Run& r) { return r.firstFrameMs; }, "ms",
+                              Goal::RatioAtMost, 1.5),
+                          p.figure(
+                              "process start to clean exit", [](const Run& r) { return r.exitMs; }, "ms",
+                              Goal::RatioAtMost, 1.5)});
         } else if (what == "memory") {
             const Paired p(game, floor, runs, true);
             printSummary("Memory at the menu (highest from the first shown frame on, medians of " + runsText +
                              "; floor: a bare window holding the same images)",
-                         {p.figure("proportional set size (Pss)", [](const Run& r) { return r.peak.pssMegabytes; },
-                                   "MB", Goal::RatioAtMost, 1.10),
-                          p.figure("private dirty pages",
-                                   [](const Run& r) { return r.peak.privateDirtyMegabytes; }, "MB",
-                                   Goal::RatioAtMost, 1.10)});
+                         {p.figure(
+                              "proportional set size (Pss)", [](const Run& r) { return r.peak.pssMegabytes; }, "MB",
+                              Goal::RatioAtMost, 1.10),
+                          p.figure(
+                              "private dirty pages", [](const Run& r) { return r.peak.privateDirtyMegabytes; }, "MB",
+                              Goal::RatioAtMost, 1.10)});
         } else if (what == "fps") {
             const Paired p(game, floor, runs, false);
             printSummary("Real window under Xvfb (medians of " + runsText +
                              "; floor: a bare window drawing the same quads)",
-                         {p.figure("busy level 10, frames a second", [](const Run& r) { return r.framesPerSecond; },
-                                   "fps", Goal::RatioAtLeast, 0.97)});
+                         {p.figure(
+                             "busy level 10, frames a second", [](const Run& r) { return r.framesPerSecond; }, "fps",
+                             Goal::RatioAtLeast, 0.97)});
         } else {
             return usage();
         }

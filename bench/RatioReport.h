@@ -30,9 +30,9 @@ private:
 // What a figure must do to meet its goal.
 enum class Goal {
     None,
-    RatioAtMost, // value / floor <= goal
+    RatioAtMost,  // value / floor <= goal
     RatioAtLeast, // value / floor >= goal
-    ValueAtMost, // value <= goal, in the figure's unit
+    ValueAtMost,  // value <= goal, in the figure's unit
 };
 
 // One line of the summary: a value, the floor it is set against, and the goal.

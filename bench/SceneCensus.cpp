@@ -40,7 +40,8 @@ SceneCensus SceneCensus::take(BusyScene& scene)
     int liveBullets = 0;
     for (Bullet& bullet : g.session.ship.bullets)
         liveBullets += bullet.isDead() ? 0 : 1;
-    c.objects = g.session.asteroids.asteroids.count() + g.session.ship.bullets.count() + g.session.ufo.bullets.count() + 3;
+    c.objects = g.session.asteroids.asteroids.count() + g.session.ship.bullets.count() + g.session.ufo.bullets.count() +
+                3;
     // Ram and shoot per live asteroid, the UFO against every live bullet, its
     // own shots against the ship, the ram of the UFO and the pick-up.
     c.collisionTests = aliveAsteroids * (1 + liveBullets) + liveBullets + g.session.ufo.bullets.count() + 2;

@@ -15,8 +15,8 @@
 #include "RatioReport.h"
 #include "RawTcp.h"
 #include "duel/Messages.h"
-#include "platform/NetSession.h"
 #include "platform/NetFrame.h"
+#include "platform/NetSession.h"
 
 namespace {
 
@@ -205,7 +205,8 @@ void oneWayLatency(benchmark::State& state)
     SocketPair sockets;
     const Bytes image = shipStateImage();
     Bytes frame = framed(image);
-    latency(state, [&] { return sessions.oneWay(image); }, [&] { return sockets.oneWay(frame); });
+    latency(
+        state, [&] { return sessions.oneWay(image); }, [&] { return sockets.oneWay(frame); });
 }
 
 void roundTripLatency(benchmark::State& state)
@@ -214,7 +215,8 @@ void roundTripLatency(benchmark::State& state)
     SocketPair sockets;
     const Bytes image = shipStateImage();
     Bytes frame = framed(image);
-    latency(state, [&] { return sessions.roundTrip(image); }, [&] { return sockets.roundTrip(frame); });
+    latency(
+        state, [&] { return sessions.roundTrip(image); }, [&] { return sockets.roundTrip(frame); });
 }
 
 // One side of a duel sending to a plain socket that counts every byte that

@@ -68,8 +68,10 @@ bool Bindings::canBind(Key key)
     case Key::D: // collision outlines
     case Key::M: // mute
     case Key::O: // options
-    case Key::COUNT: return false;
-    default: return true;
+    case Key::COUNT:
+        return false;
+    default:
+        return true;
     }
 }
 

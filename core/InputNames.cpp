@@ -14,8 +14,8 @@ namespace {
 
 // In the order of PadButton.
 constexpr std::array<const char*, static_cast<size_t>(PadButton::COUNT)> padButtonNames = {
-    "A", "B", "X", "Back", "Start", "D-pad up", "D-pad down", "D-pad left", "D-pad right",
-    "Y", "Left shoulder", "Right shoulder",
+    "A",          "B",          "X",           "Back", "Start",         "D-pad up",
+    "D-pad down", "D-pad left", "D-pad right", "Y",    "Left shoulder", "Right shoulder",
 };
 
 std::string lowered(std::string text)
@@ -35,17 +35,28 @@ std::string of(Key key)
     if (key >= Key::Num0 && key <= Key::Num9)
         return std::string(1, static_cast<char>('0' + offset(key, Key::Num0)));
     switch (key) {
-    case Key::Escape: return "Escape";
-    case Key::Enter: return "Enter";
-    case Key::Backspace: return "Backspace";
-    case Key::Space: return "Space";
-    case Key::Tab: return "Tab";
-    case Key::Up: return "Up";
-    case Key::Down: return "Down";
-    case Key::Left: return "Left";
-    case Key::Right: return "Right";
-    case Key::Period: return "Period";
-    default: return "";
+    case Key::Escape:
+        return "Escape";
+    case Key::Enter:
+        return "Enter";
+    case Key::Backspace:
+        return "Backspace";
+    case Key::Space:
+        return "Space";
+    case Key::Tab:
+        return "Tab";
+    case Key::Up:
+        return "Up";
+    case Key::Down:
+        return "Down";
+    case Key::Left:
+        return "Left";
+    case Key::Right:
+        return "Right";
+    case Key::Period:
+        return "Period";
+    default:
+        return "";
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/TimedKey.h"
 
 TimedKey::TimedKey(platform::Key key, uint32_t intervalMs, uint32_t startTime)
-    : key(key), interval(intervalMs), lastPress(startTime)
+    : key(key),
+      interval(intervalMs),
+      lastPress(startTime)
 {
 }
 

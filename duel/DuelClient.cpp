@@ -261,8 +261,7 @@ void DuelClient::matchOver(const duel::MatchOver& over)
 {
     game.state = DuelGame::GameOver;
     DuelGame::log("Won\n");
-    game.message.setText(std::string(over.receiver ? game.ownName : game.opponentName) +
-                         " wins!\nWaiting for server.");
+    game.message.setText(std::string(over.receiver ? game.ownName : game.opponentName) + " wins!\nWaiting for server.");
     game.message.persistent = true;
     game.ship.explode();
     game.opponent.explode();

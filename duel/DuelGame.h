@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/Mode.h"
-#include "render/ScreenMessage.h"
 #include "core/TimedKey.h"
 #include "duel/NetShip.h"
 #include "game/GameStates.h"
 #include "game/ViewToggles.h"
 #include "platform/NetComputer.h"
+#include "render/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/FireListener.h"
 #include "world/Ship.h"

@@ -50,7 +50,8 @@ void DuelPeer::announceBullet(const Bullet& bullet)
 
 void DuelPeer::receiveShipState(const duel::ShipState& state)
 {
-    if (DuelGame::plausible({state.x, state.y, state.direction, state.speed, state.angle, state.turnRate, state.sinceHit}))
+    if (DuelGame::plausible(
+            {state.x, state.y, state.direction, state.speed, state.angle, state.turnRate, state.sinceHit}))
         game.opponent.applyState(state);
 }
 
@@ -60,8 +61,8 @@ void DuelPeer::receiveBullet(const duel::BulletFired& message)
     if (opponent.bullets.count() >= DuelGame::maxOpponentBullets ||
         !DuelGame::plausible({message.x, message.y, message.direction, message.speed}))
         return;
-    auto bullet = std::make_unique<Bullet>(message.x, message.y, message.direction, message.speed,
-                                           opponentTrail[0], opponentTrail[1], opponentTrail[2]);
+    auto bullet = std::make_unique<Bullet>(message.x, message.y, message.direction, message.speed, opponentTrail[0],
+                                           opponentTrail[1], opponentTrail[2]);
     bullet->id = message.id;
     opponent.bullets.pushFront(std::move(bullet));
 }

@@ -177,7 +177,7 @@ void DuelServer::shootOpponent()
             continue;
         bullet.hit();
         duel::ShipHit report{bullet.id, bullet.x, bullet.y, bullet.velocity.direction, bullet.velocity.magnitude,
-                             true, false};
+                             true,      false};
         game.sendToPeer(duel::encode(report));
         opponent.hit();
         opponent.knockBack(bullet, bulletPush);
@@ -308,10 +308,7 @@ void DuelServer::checkMatchOver()
     game.hostRespawnTime = game.joinerRespawnTime = 0.0f;
 }
 
-void DuelServer::sendScores()
-{
-    game.sendToPeer(duel::encode(duel::Scores{game.ownFrags, game.opponentFrags}));
-}
+void DuelServer::sendScores() { game.sendToPeer(duel::encode(duel::Scores{game.ownFrags, game.opponentFrags})); }
 
 void DuelServer::startRound()
 {

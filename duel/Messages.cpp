@@ -44,10 +44,7 @@ uint32_t readUint32(const uint8_t* bytes)
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
-constexpr std::size_t roundUpToWord(std::size_t offset)
-{
-    return (offset + wordBytes - 1) / wordBytes * wordBytes;
-}
+constexpr std::size_t roundUpToWord(std::size_t offset) { return (offset + wordBytes - 1) / wordBytes * wordBytes; }
 
 template <class Message, class Visit>
 constexpr void forEachField(Visit visit)
@@ -71,10 +68,7 @@ constexpr void extend(Extent& extent, const Field&)
     extent.size += Field::bytes;
 }
 
-constexpr void extend(Extent& extent, const wire::Pad&)
-{
-    extent.size = roundUpToWord(extent.size);
-}
+constexpr void extend(Extent& extent, const wire::Pad&) { extent.size = roundUpToWord(extent.size); }
 
 template <class Message>
 constexpr std::size_t checkedSize()
@@ -334,20 +328,14 @@ std::optional<AsteroidHit> decodeAsteroidHit(const uint8_t* bytes, std::size_t s
     return decodeImage<AsteroidHit>(bytes, size);
 }
 
-std::optional<Quit> decodeQuit(const uint8_t* bytes, std::size_t size)
-{
-    return decodeImage<Quit>(bytes, size);
-}
+std::optional<Quit> decodeQuit(const uint8_t* bytes, std::size_t size) { return decodeImage<Quit>(bytes, size); }
 
 std::optional<BulletFired> decodeBulletFired(const uint8_t* bytes, std::size_t size)
 {
     return decodeImage<BulletFired>(bytes, size);
 }
 
-std::optional<Unfire> decodeUnfire(const uint8_t* bytes, std::size_t size)
-{
-    return decodeImage<Unfire>(bytes, size);
-}
+std::optional<Unfire> decodeUnfire(const uint8_t* bytes, std::size_t size) { return decodeImage<Unfire>(bytes, size); }
 
 std::optional<ShipHit> decodeShipHit(const uint8_t* bytes, std::size_t size)
 {
@@ -369,10 +357,7 @@ std::optional<ShipRespawn> decodeShipRespawn(const uint8_t* bytes, std::size_t s
     return decodeImage<ShipRespawn>(bytes, size);
 }
 
-std::optional<Scores> decodeScores(const uint8_t* bytes, std::size_t size)
-{
-    return decodeImage<Scores>(bytes, size);
-}
+std::optional<Scores> decodeScores(const uint8_t* bytes, std::size_t size) { return decodeImage<Scores>(bytes, size); }
 
 std::optional<MatchOver> decodeMatchOver(const uint8_t* bytes, std::size_t size)
 {

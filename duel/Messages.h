@@ -56,7 +56,7 @@ struct ShipState {
     float y = 0.0f;
     float direction = 0.0f; // of travel
     float speed = 0.0f;
-    float angle = 0.0f; // facing
+    float angle = 0.0f;    // facing
     float turnRate = 0.0f; // degrees per second
     float sinceHit = 0.0f; // seconds, drives the shield glow
     bool thrusting = false;
@@ -244,11 +244,16 @@ struct Reserved {
 struct Pad {};
 
 // So that a layout can write Float32{&ShipState::x} and the kind follows from the member.
-template <class Message> Int32(int32_t Message::*) -> Int32<Message>;
-template <class Message> Float32(float Message::*) -> Float32<Message>;
-template <class Message> TruncatedInt32(float Message::*) -> TruncatedInt32<Message>;
-template <class Message> Flag(bool Message::*) -> Flag<Message>;
-template <class Message> Name(std::string Message::*) -> Name<Message>;
+template <class Message>
+Int32(int32_t Message::*) -> Int32<Message>;
+template <class Message>
+Float32(float Message::*) -> Float32<Message>;
+template <class Message>
+TruncatedInt32(float Message::*) -> TruncatedInt32<Message>;
+template <class Message>
+Flag(bool Message::*) -> Flag<Message>;
+template <class Message>
+Name(std::string Message::*) -> Name<Message>;
 
 // Each kind's code, its whole image size in bytes (header included), and the
 // fields of its body in wire order.
@@ -259,10 +264,10 @@ template <>
 struct Layout<ShipState> {
     static constexpr MessageType type = MessageType::ShipState;
     static constexpr std::size_t size = 40;
-    static constexpr auto body = std::make_tuple(
-        Float32{&ShipState::x}, Float32{&ShipState::y}, Float32{&ShipState::direction},
-        Float32{&ShipState::speed}, Float32{&ShipState::angle}, Float32{&ShipState::turnRate},
-        Float32{&ShipState::sinceHit}, Flag{&ShipState::thrusting}, Pad{});
+    static constexpr auto body = std::make_tuple(Float32{&ShipState::x}, Float32{&ShipState::y},
+                                                 Float32{&ShipState::direction}, Float32{&ShipState::speed},
+                                                 Float32{&ShipState::angle}, Float32{&ShipState::turnRate},
+                                                 Float32{&ShipState::sinceHit}, Flag{&ShipState::thrusting}, Pad{});
 };
 
 template <>
@@ -290,10 +295,10 @@ template <>
 struct Layout<AsteroidSpawn> {
     static constexpr MessageType type = MessageType::AsteroidSpawn;
     static constexpr std::size_t size = 40;
-    static constexpr auto body = std::make_tuple(
-        Int32{&AsteroidSpawn::id}, Int32{&AsteroidSpawn::texture}, TruncatedInt32{&AsteroidSpawn::halfSize},
-        Float32{&AsteroidSpawn::x}, Float32{&AsteroidSpawn::y}, Float32{&AsteroidSpawn::direction},
-        Float32{&AsteroidSpawn::speed}, Float32{&AsteroidSpawn::angle});
+    static constexpr auto body = std::make_tuple(Int32{&AsteroidSpawn::id}, Int32{&AsteroidSpawn::texture},
+                                                 TruncatedInt32{&AsteroidSpawn::halfSize}, Float32{&AsteroidSpawn::x},
+                                                 Float32{&AsteroidSpawn::y}, Float32{&AsteroidSpawn::direction},
+                                                 Float32{&AsteroidSpawn::speed}, Float32{&AsteroidSpawn::angle});
 };
 
 template <>
@@ -314,9 +319,9 @@ template <>
 struct Layout<BulletFired> {
     static constexpr MessageType type = MessageType::BulletFired;
     static constexpr std::size_t size = 28;
-    static constexpr auto body =
-        std::make_tuple(Int32{&BulletFired::id}, Float32{&BulletFired::x}, Float32{&BulletFired::y},
-                        Float32{&BulletFired::direction}, Float32{&BulletFired::speed});
+    static constexpr auto body = std::make_tuple(Int32{&BulletFired::id}, Float32{&BulletFired::x},
+                                                 Float32{&BulletFired::y}, Float32{&BulletFired::direction},
+                                                 Float32{&BulletFired::speed});
 };
 
 template <>
@@ -330,9 +335,9 @@ template <>
 struct Layout<ShipHit> {
     static constexpr MessageType type = MessageType::ShipHit;
     static constexpr std::size_t size = 32;
-    static constexpr auto body = std::make_tuple(
-        Int32{&ShipHit::id}, Float32{&ShipHit::x}, Float32{&ShipHit::y}, Float32{&ShipHit::direction},
-        Float32{&ShipHit::speed}, Flag{&ShipHit::receiverHit}, Flag{&ShipHit::shipsTouched}, Pad{});
+    static constexpr auto body = std::make_tuple(Int32{&ShipHit::id}, Float32{&ShipHit::x}, Float32{&ShipHit::y},
+                                                 Float32{&ShipHit::direction}, Float32{&ShipHit::speed},
+                                                 Flag{&ShipHit::receiverHit}, Flag{&ShipHit::shipsTouched}, Pad{});
 };
 
 template <>
@@ -353,8 +358,8 @@ template <>
 struct Layout<ShipRespawn> {
     static constexpr MessageType type = MessageType::ShipRespawn;
     static constexpr std::size_t size = 20;
-    static constexpr auto body =
-        std::make_tuple(Flag{&ShipRespawn::receiver}, Pad{}, Float32{&ShipRespawn::x}, Float32{&ShipRespawn::y});
+    static constexpr auto body = std::make_tuple(Flag{&ShipRespawn::receiver}, Pad{}, Float32{&ShipRespawn::x},
+                                                 Float32{&ShipRespawn::y});
 };
 
 template <>

@@ -49,8 +49,8 @@ void checkComplete(const FrameResult& frame, const uint8_t* data, size_t size)
     FUZZ_CHECK(frame.payloadLength <= maxPayloadSize(frame.channelLength));
 
     std::vector<uint8_t> again;
-    appendFrame(again, std::string(reinterpret_cast<const char*>(frame.channel), frame.channelLength),
-                frame.payload, frame.payloadLength);
+    appendFrame(again, std::string(reinterpret_cast<const char*>(frame.channel), frame.channelLength), frame.payload,
+                frame.payloadLength);
     FUZZ_CHECK(again.size() == frame.length && std::equal(again.begin(), again.end(), data));
 
     FUZZ_CHECK(parseFrame(data, frame.length - 1).status == Parsed::Incomplete);

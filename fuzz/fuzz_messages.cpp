@@ -33,10 +33,7 @@ auto fields(const AsteroidHit& m) { return std::tie(m.id, m.byReceiver); }
 auto fields(const Quit&) { return std::tuple<>(); }
 auto fields(const BulletFired& m) { return std::tie(m.id, m.x, m.y, m.direction, m.speed); }
 auto fields(const Unfire& m) { return std::tie(m.id); }
-auto fields(const ShipHit& m)
-{
-    return std::tie(m.id, m.x, m.y, m.direction, m.speed, m.receiverHit, m.shipsTouched);
-}
+auto fields(const ShipHit& m) { return std::tie(m.id, m.x, m.y, m.direction, m.speed, m.receiverHit, m.shipsTouched); }
 auto fields(const Restart&) { return std::tuple<>(); }
 auto fields(const ShipDied& m) { return std::tie(m.receiver); }
 auto fields(const ShipRespawn& m) { return std::tie(m.receiver, m.x, m.y); }
@@ -59,8 +56,7 @@ bool sameFields(const Message& a, const Message& b)
 {
     return std::apply(
         [&b](const auto&... left) {
-            return std::apply([&left...](const auto&... right) { return (sameValue(left, right) && ...); },
-                              fields(b));
+            return std::apply([&left...](const auto&... right) { return (sameValue(left, right) && ...); }, fields(b));
         },
         fields(a));
 }
@@ -76,8 +72,8 @@ void checkName(const Message& message)
 }
 
 template <typename Message>
-void checkKind(std::optional<Message> (*decode)(const uint8_t*, std::size_t), MessageType type,
-               const uint8_t* data, std::size_t size, std::optional<MessageType> peeked)
+void checkKind(std::optional<Message> (*decode)(const uint8_t*, std::size_t), MessageType type, const uint8_t* data,
+               std::size_t size, std::optional<MessageType> peeked)
 {
     std::optional<Message> decoded = decode(data, size);
     FUZZ_CHECK(decoded.has_value() == (peeked == type));

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& problem : read.problems)
         FUZZ_CHECK(problem.rfind("settings.toml", 0) == 0);
 
-    const SettingsFile::Contents again =
-        SettingsFile::parse(SettingsFile::format(read.values, read.displayChosen), "settings.toml");
+    const SettingsFile::Contents again = SettingsFile::parse(SettingsFile::format(read.values, read.displayChosen),
+                                                             "settings.toml");
     FUZZ_CHECK(again.problems.empty());
     FUZZ_CHECK(again.values == read.values);
     FUZZ_CHECK(again.displayChosen == read.displayChosen);

@@ -1,6 +1,5 @@
 #include "game/HighScoreScreen.h"
 
-
 #include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/Text.h"
@@ -40,7 +39,6 @@ void drawUnderline(const Heading& heading)
     render::underline(float(heading.x) - width / 2.0f, underlineY, width);
 }
 
-
 // Equal results go below the ones already there, so the new one is the last
 // row that matches it in every field.
 int rowOf(const HighScoreEntry& wanted)
@@ -48,8 +46,8 @@ int rowOf(const HighScoreEntry& wanted)
     int row = -1;
     for (size_t k = 0; k < highScoreCount; ++k) {
         const HighScoreEntry& held = highScores[k];
-        if (held.score == wanted.score && held.level == wanted.level &&
-            held.accuracyRounds == wanted.accuracyRounds && held.shownName() == wanted.shownName())
+        if (held.score == wanted.score && held.level == wanted.level && held.accuracyRounds == wanted.accuracyRounds &&
+            held.shownName() == wanted.shownName())
             row = int(k);
     }
     return row;

@@ -55,10 +55,7 @@ void decodeEntry(const uint8_t* record, HighScoreEntry& entry)
 }
 
 // Length of a name field up to its terminator, never looking past limit.
-size_t nameLength(const char* name, size_t limit)
-{
-    return size_t(std::find(name, name + limit, '\0') - name);
-}
+size_t nameLength(const char* name, size_t limit) { return size_t(std::find(name, name + limit, '\0') - name); }
 
 // Each problem is printed once when it arises, not on every reload.
 void noteProblem(const std::string& problem)
@@ -90,8 +87,7 @@ void readHighScores()
 void writeHighScores()
 {
     if (highScoreStatus().unreadable)
-        throw platform::Error(std::string("'") + highScoreFileName +
-                              "' could not be read, so it is left as it is");
+        throw platform::Error(std::string("'") + highScoreFileName + "' could not be read, so it is left as it is");
     HighScoreBytes bytes = encodeHighScores(highScores);
     platform::OutputFile file(highScoreFileName);
     file.write(bytes.data(), bytes.size());

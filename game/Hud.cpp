@@ -1,6 +1,5 @@
 #include "game/Hud.h"
 
-
 #include "core/Text.h"
 #include "render/Canvas.h"
 #include "world/Ship.h"
@@ -23,10 +22,7 @@ float iconStep(int count)
     return iconSpacing;
 }
 
-float iconRightEdge(int index, int count)
-{
-    return iconRowRight - static_cast<float>(index) * iconStep(count);
-}
+float iconRightEdge(int index, int count) { return iconRowRight - static_cast<float>(index) * iconStep(count); }
 
 // Each picture is mirrored: its left edge lies at the icon's right.
 void drawIconRow(const platform::Sprite& picture, int count, float top, float bottom)

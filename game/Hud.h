@@ -15,7 +15,7 @@ namespace hud {
 constexpr int iconSize = 45;
 constexpr float iconRowRight = 1019.0f; // right edge of the first icon of a row
 constexpr float iconSpacing = 60.0f;
-constexpr float iconRowReach = 250.0f;  // a row never runs further left than this
+constexpr float iconRowReach = 250.0f; // a row never runs further left than this
 
 // "Korvane", the level and the score, one per line, and the frame rate when shown.
 std::string statusText(int32_t level, int32_t score, bool showFps, int32_t fps);

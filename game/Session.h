@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/Frame.h"
-#include "render/ScreenMessage.h"
 #include "game/GameStates.h"
+#include "render/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/PowerUp.h"
 #include "world/Ship.h"

@@ -190,4 +190,3 @@ std::string SinglePlayerGame::nameEntryText() const
 {
     return std::string(Session::namePrompt) + "\n" + formatNumber("(up to ", maxNameLength) + " characters)\n" + name;
 }
-

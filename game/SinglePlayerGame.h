@@ -70,6 +70,6 @@ private:
 
     std::string messageUnderPause; // a message that must come back after the pause
 
-    std::unique_ptr<Mode> tableScreen; // to show once the name is entered
+    std::unique_ptr<Mode> tableScreen;   // to show once the name is entered
     std::unique_ptr<Mode> optionsScreen; // to show over the paused game
 };

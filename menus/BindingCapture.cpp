@@ -18,7 +18,9 @@ constexpr int promptY = 640;
 } // namespace
 
 BindingCapture::BindingCapture(OptionsMenu& options, GameAction action, const Controls::PadSet& padHeld)
-    : options_(options), action_(action), padHeld_(padHeld)
+    : options_(options),
+      action_(action),
+      padHeld_(padHeld)
 {
 }
 
@@ -76,7 +78,6 @@ void BindingCapture::draw()
 {
     options_.draw();
     render::printLeft(promptX, promptY,
-                          std::string("Press a key or a pad button for ") + Bindings::label(action_) +
-                              "  (Escape cancels)",
-                          1);
+                      std::string("Press a key or a pad button for ") + Bindings::label(action_) + "  (Escape cancels)",
+                      1);
 }

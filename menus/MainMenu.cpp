@@ -23,8 +23,11 @@ const char* const optionsHint = "O options";
 } // namespace
 
 MainMenu::MainMenu(uint32_t startTime)
-    : items(4), enterKey(Key::Enter, 300, startTime), upKey(Key::Up, 300, startTime),
-      downKey(Key::Down, 300, startTime), optionsKey(Key::O, 300, startTime)
+    : items(4),
+      enterKey(Key::Enter, 300, startTime),
+      upKey(Key::Up, 300, startTime),
+      downKey(Key::Down, 300, startTime),
+      optionsKey(Key::O, 300, startTime)
 {
     items.add("Single Player Game", 0.0f);
     items.add("High Scores", 8.0f);

@@ -56,8 +56,12 @@ void editText(std::string& text, int& typed, Key key, int character, bool (*acce
 } // namespace
 
 NetSetupMenu::NetSetupMenu(uint32_t startTime)
-    : topItems(3), hostItems(4), joinItems(4), enterKey(Key::Enter, 300, startTime),
-      upKey(Key::Up, 300, startTime), downKey(Key::Down, 300, startTime)
+    : topItems(3),
+      hostItems(4),
+      joinItems(4),
+      enterKey(Key::Enter, 300, startTime),
+      upKey(Key::Up, 300, startTime),
+      downKey(Key::Down, 300, startTime)
 {
     topItems.add("Host Game", 0.0f);
     topItems.add("Join Game", 8.0f);
@@ -79,9 +83,12 @@ NetSetupMenu::NetSetupMenu(uint32_t startTime)
 MenuItemList& NetSetupMenu::currentList()
 {
     switch (page) {
-    case Page::Host: return hostItems;
-    case Page::Join: return joinItems;
-    default: return topItems;
+    case Page::Host:
+        return hostItems;
+    case Page::Join:
+        return joinItems;
+    default:
+        return topItems;
     }
 }
 
@@ -292,8 +299,8 @@ void NetSetupMenu::drawFields() const
         return;
     const std::string nameLine = nameLabel + playerName;
     render::printLeft(settingsX, nameLineY, nameLine, 1);
-    const std::string secondLine =
-        page == Page::Host ? "Frag Limit: " + formatNumber("", fragLimit) : addressLabel + serverAddress;
+    const std::string secondLine = page == Page::Host ? "Frag Limit: " + formatNumber("", fragLimit)
+                                                      : addressLabel + serverAddress;
     render::printLeft(settingsX, secondLineY, secondLine, 1);
     if (editField == EditField::PlayerName)
         fieldCursor.draw(settingsX + gameFont->textWidth(nameLine) + 2, nameLineY);

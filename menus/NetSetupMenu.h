@@ -5,11 +5,11 @@
 #include <string>
 
 #include "core/Screen.h"
-#include "render/ScreenMessage.h"
-#include "render/TextCursor.h"
 #include "core/TimedKey.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
+#include "render/ScreenMessage.h"
+#include "render/TextCursor.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
 // three pages (host or join, host settings, join settings). The player name,

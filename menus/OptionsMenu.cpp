@@ -48,11 +48,16 @@ std::string OptionsMenu::valueText(int row)
 {
     const Settings& settings = playerSettings::current();
     switch (row) {
-    case DisplayRow: return settings.fullscreen ? "Full screen" : "Window";
-    case VsyncRow: return onOff(settings.vsync);
-    case SoundRow: return onOff(settings.sound);
-    case VolumeRow: return formatNumber("", settings.volume) + " %";
-    default: break;
+    case DisplayRow:
+        return settings.fullscreen ? "Full screen" : "Window";
+    case VsyncRow:
+        return onOff(settings.vsync);
+    case SoundRow:
+        return onOff(settings.sound);
+    case VolumeRow:
+        return formatNumber("", settings.volume) + " %";
+    default:
+        break;
     }
     const GameAction action = actionOf(row);
     if (action == GameAction::COUNT)
@@ -71,12 +76,22 @@ std::unique_ptr<Mode> OptionsMenu::frame(const Frame& frame)
 std::unique_ptr<Mode> OptionsMenu::onPress(const KeyPress& press, const Frame& frame)
 {
     switch (press.key) {
-    case Key::Up: move(-1); break;
-    case Key::Down: move(1); break;
-    case Key::Left: change(selected, -1); break;
-    case Key::Right: change(selected, 1); break;
-    case Key::Enter: return choose(frame);
-    default: break;
+    case Key::Up:
+        move(-1);
+        break;
+    case Key::Down:
+        move(1);
+        break;
+    case Key::Left:
+        change(selected, -1);
+        break;
+    case Key::Right:
+        change(selected, 1);
+        break;
+    case Key::Enter:
+        return choose(frame);
+    default:
+        break;
     }
     return nullptr;
 }
@@ -94,13 +109,20 @@ void OptionsMenu::change(int row, int step)
 {
     Settings settings = playerSettings::current();
     switch (row) {
-    case DisplayRow: settings.fullscreen = !settings.fullscreen; break;
-    case VsyncRow: settings.vsync = !settings.vsync; break;
-    case SoundRow: settings.sound = !settings.sound; break;
+    case DisplayRow:
+        settings.fullscreen = !settings.fullscreen;
+        break;
+    case VsyncRow:
+        settings.vsync = !settings.vsync;
+        break;
+    case SoundRow:
+        settings.sound = !settings.sound;
+        break;
     case VolumeRow:
         settings.volume = std::clamp(settings.volume + step * Settings::volumeStep, 0, Settings::maxVolume);
         break;
-    default: return;
+    default:
+        return;
     }
     playerSettings::choose(settings);
     sounds::play(platform::Sound::MenuMove);
@@ -113,15 +135,21 @@ std::unique_ptr<Mode> OptionsMenu::choose(const Frame& frame)
     if (action != GameAction::COUNT)
         return std::make_unique<BindingCapture>(*this, action, frame.controls.padHeld());
     switch (selected) {
-    case VolumeRow: change(selected, 1); break;
+    case VolumeRow:
+        change(selected, 1);
+        break;
     case DefaultsRow: {
         Settings settings = playerSettings::current();
         settings.bindings = Bindings{};
         playerSettings::choose(settings);
         break;
     }
-    case BackRow: running = false; break;
-    default: change(selected, 0); break;
+    case BackRow:
+        running = false;
+        break;
+    default:
+        change(selected, 0);
+        break;
     }
     return nullptr;
 }

@@ -17,9 +17,18 @@
 class OptionsMenu : public Screen {
 public:
     enum Row {
-        DisplayRow, VsyncRow, SoundRow, VolumeRow,
-        TurnLeftRow, TurnRightRow, ThrustRow, FireRow, PauseRow,
-        DefaultsRow, BackRow, RowCount
+        DisplayRow,
+        VsyncRow,
+        SoundRow,
+        VolumeRow,
+        TurnLeftRow,
+        TurnRightRow,
+        ThrustRow,
+        FireRow,
+        PauseRow,
+        DefaultsRow,
+        BackRow,
+        RowCount
     };
 
     // `backdrop` draws what the screen is shown over (the screen that opened

@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <array>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/Error.h"
@@ -70,10 +70,7 @@ Connection& muteKey()
 
 bool isValid(Sound sound) { return static_cast<size_t>(sound) < soundCount; }
 
-Mix_Chunk* chunkOf(Sound sound)
-{
-    return deviceOpen && isValid(sound) ? chunks[static_cast<size_t>(sound)] : nullptr;
-}
+Mix_Chunk* chunkOf(Sound sound) { return deviceOpen && isValid(sound) ? chunks[static_cast<size_t>(sound)] : nullptr; }
 
 int loopChannelOf(Sound sound)
 {
@@ -192,8 +189,8 @@ void loadSounds(const std::string& folder)
             firstFailure = error;
     }
     if (failed > 0)
-        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << firstFailure
-                  << ")" << std::endl;
+        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << firstFailure << ")"
+                  << std::endl;
 }
 
 // Brings a loop's channel in line with what the game asked for and the mute.
@@ -321,9 +318,6 @@ int Audio::loadedCount()
     return count;
 }
 
-const char* Audio::fileName(Sound sound)
-{
-    return isValid(sound) ? soundFiles[static_cast<size_t>(sound)].name : "";
-}
+const char* Audio::fileName(Sound sound) { return isValid(sound) ? soundFiles[static_cast<size_t>(sound)].name : ""; }
 
 } // namespace platform

@@ -72,20 +72,32 @@ Key keyFromSdl(SDL_Keycode code)
     if (code >= SDLK_KP_1 && code <= SDLK_KP_9)
         return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDLK_KP_1));
     switch (code) {
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_ESCAPE:
+        return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_KP_0: return Key::Num0;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_SPACE:
+        return Key::Space;
+    case SDLK_TAB:
+        return Key::Tab;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_KP_0:
+        return Key::Num0;
     case SDLK_PERIOD:
-    case SDLK_KP_PERIOD: return Key::Period;
-    default: return Key::Unknown;
+    case SDLK_KP_PERIOD:
+        return Key::Period;
+    default:
+        return Key::Unknown;
     }
 }
 
@@ -107,9 +119,12 @@ Key keyFromCharacter(char c)
 int characterOfKeyDown(Key key)
 {
     switch (key) {
-    case Key::Enter: return 13;
-    case Key::Backspace: return 8;
-    default: return -1;
+    case Key::Enter:
+        return 13;
+    case Key::Backspace:
+        return 8;
+    default:
+        return -1;
     }
 }
 
@@ -155,28 +170,44 @@ void handleTextEvent(const SDL_TextInputEvent& event)
 PadButton padButtonFromSdl(Uint8 button)
 {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
-    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
-    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
-    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
-    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
-    default: return PadButton::COUNT;
+    case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadButton::DPadRight;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return PadButton::RightShoulder;
+    default:
+        return PadButton::COUNT;
     }
 }
 
 PadAxis padAxisFromSdl(Uint8 axis)
 {
     switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
-    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
-    default: return PadAxis::COUNT;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        return PadAxis::LeftY;
+    default:
+        return PadAxis::COUNT;
     }
 }
 
@@ -289,11 +320,10 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              width, height, flags);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window)
-        throw Error(std::string("Could not open a ") + std::to_string(width) + "x" +
-                    std::to_string(height) + " window: " + SDL_GetError());
+        throw Error(std::string("Could not open a ") + std::to_string(width) + "x" + std::to_string(height) +
+                    " window: " + SDL_GetError());
     context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string reason = SDL_GetError();

@@ -162,8 +162,8 @@ std::vector<GlyphQuad> Font::layout(Align align, int x, int y, const std::string
             const Glyph* glyph = atlas_->glyph(c);
             if (!glyph)
                 continue;
-            quads.push_back({float(pen), float(top), float(pen + glyph->width), float(top + glyph->height),
-                             glyph->u0, glyph->v0, glyph->u1, glyph->v1});
+            quads.push_back({float(pen), float(top), float(pen + glyph->width), float(top + glyph->height), glyph->u0,
+                             glyph->v0, glyph->u1, glyph->v1});
             pen += glyph->advance;
         }
         top += atlas_->lineHeight + extraSpacing;

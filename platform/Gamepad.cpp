@@ -5,19 +5,28 @@ namespace platform {
 Key Gamepad::keyFor(PadButton button)
 {
     switch (button) {
-    case PadButton::A: return Key::Space;
+    case PadButton::A:
+        return Key::Space;
     case PadButton::B:
-    case PadButton::Start: return Key::Enter;
-    case PadButton::X: return Key::P;
-    case PadButton::Back: return Key::Escape;
-    case PadButton::DPadUp: return Key::Up;
-    case PadButton::DPadDown: return Key::Down;
-    case PadButton::DPadLeft: return Key::Left;
-    case PadButton::DPadRight: return Key::Right;
+    case PadButton::Start:
+        return Key::Enter;
+    case PadButton::X:
+        return Key::P;
+    case PadButton::Back:
+        return Key::Escape;
+    case PadButton::DPadUp:
+        return Key::Up;
+    case PadButton::DPadDown:
+        return Key::Down;
+    case PadButton::DPadLeft:
+        return Key::Left;
+    case PadButton::DPadRight:
+        return Key::Right;
     case PadButton::Y:
     case PadButton::LeftShoulder:
     case PadButton::RightShoulder:
-    case PadButton::COUNT: break;
+    case PadButton::COUNT:
+        break;
     }
     return Key::Unknown;
 }
@@ -60,8 +69,10 @@ bool Gamepad::holdsButton(PadButton button) const
     case PadButton::DPadUp:
     case PadButton::DPadDown:
     case PadButton::DPadLeft:
-    case PadButton::DPadRight: return stickHolds(keyFor(button));
-    default: return false;
+    case PadButton::DPadRight:
+        return stickHolds(keyFor(button));
+    default:
+        return false;
     }
 }
 
@@ -71,11 +82,16 @@ bool Gamepad::stickHolds(Key key) const
     const float x = axes_[static_cast<size_t>(PadAxis::LeftX)];
     const float y = axes_[static_cast<size_t>(PadAxis::LeftY)];
     switch (key) {
-    case Key::Left: return x < -deadZone;
-    case Key::Right: return x > deadZone;
-    case Key::Up: return y < -deadZone;
-    case Key::Down: return y > deadZone;
-    default: return false;
+    case Key::Left:
+        return x < -deadZone;
+    case Key::Right:
+        return x > deadZone;
+    case Key::Up:
+        return y < -deadZone;
+    case Key::Down:
+        return y > deadZone;
+    default:
+        return false;
     }
 }
 

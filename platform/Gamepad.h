@@ -10,7 +10,21 @@ namespace platform {
 // The pad controls that mean something to the game, named after the usual
 // layout (A at the bottom of the face buttons).
 // Y and the shoulders stand for no key; they are there to be bound to a game action.
-enum class PadButton { A, B, X, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight, Y, LeftShoulder, RightShoulder, COUNT };
+enum class PadButton {
+    A,
+    B,
+    X,
+    Back,
+    Start,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
+    Y,
+    LeftShoulder,
+    RightShoulder,
+    COUNT
+};
 enum class PadAxis { LeftX, LeftY, COUNT };
 
 // One game controller, seen as the keys the game already reads: it remembers

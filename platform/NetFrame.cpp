@@ -20,8 +20,7 @@ void appendUint32(std::vector<uint8_t>& out, uint32_t value)
 
 uint32_t readUint32(const uint8_t* data)
 {
-    return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
-           uint32_t(data[3]) << 24;
+    return uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
 }
 
 } // namespace
@@ -36,8 +35,7 @@ void appendHello(std::vector<uint8_t>& out, const std::string& applicationId)
     out.insert(out.end(), applicationId.begin(), applicationId.end());
 }
 
-void appendFrame(std::vector<uint8_t>& out, const std::string& channel, const uint8_t* payload,
-                 size_t size)
+void appendFrame(std::vector<uint8_t>& out, const std::string& channel, const uint8_t* payload, size_t size)
 {
     appendUint32(out, static_cast<uint32_t>(1 + channel.size() + size));
     out.push_back(static_cast<uint8_t>(channel.size()));

@@ -24,8 +24,7 @@ constexpr uint8_t version = 1;
 size_t maxPayloadSize(size_t channelLength);
 
 void appendHello(std::vector<uint8_t>& out, const std::string& applicationId);
-void appendFrame(std::vector<uint8_t>& out, const std::string& channel, const uint8_t* payload,
-                 size_t size);
+void appendFrame(std::vector<uint8_t>& out, const std::string& channel, const uint8_t* payload, size_t size);
 // A frame with an empty channel name and no payload: it only shows that the
 // sender is still there.
 void appendKeepAlive(std::vector<uint8_t>& out);

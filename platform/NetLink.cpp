@@ -12,7 +12,10 @@ uint64_t nextLinkId = 1;
 } // namespace
 
 NetLink::NetLink(asio::ip::tcp::socket socket, const std::string& applicationId, Owner& owner)
-    : socket_(std::move(socket)), applicationId_(applicationId), owner_(owner), id_(nextLinkId++),
+    : socket_(std::move(socket)),
+      applicationId_(applicationId),
+      owner_(owner),
+      id_(nextLinkId++),
       lastHeard_(std::chrono::steady_clock::now())
 {
     asio::error_code ignored;
@@ -93,9 +96,7 @@ void NetLink::readMore()
     reading_ = true;
     auto self = shared_from_this();
     socket_.async_read_some(asio::buffer(input_.data() + inputSize_, input_.size() - inputSize_),
-                            [self](const asio::error_code& error, size_t bytes) {
-                                self->onRead(error, bytes);
-                            });
+                            [self](const asio::error_code& error, size_t bytes) { self->onRead(error, bytes); });
 }
 
 void NetLink::onRead(const asio::error_code& error, size_t bytes)
@@ -134,10 +135,7 @@ void NetLink::processInput()
         readMore();
 }
 
-bool NetLink::mayDeliver() const
-{
-    return owner_.deliveryAllowed() && deliveredThisPoll_ < deliveryBudgetPerPoll;
-}
+bool NetLink::mayDeliver() const { return owner_.deliveryAllowed() && deliveredThisPoll_ < deliveryBudgetPerPoll; }
 
 size_t NetLink::consumeHello(const uint8_t* data, size_t size)
 {

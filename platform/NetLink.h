@@ -28,8 +28,7 @@ public:
         // False while the session runs its sockets outside poll() (connecting,
         // shutting down); the link then keeps its frames until the next poll.
         virtual bool deliveryAllowed() const = 0;
-        virtual void deliver(NetLink& link, const std::string& channel,
-                             const std::vector<uint8_t>& payload) = 0;
+        virtual void deliver(NetLink& link, const std::string& channel, const std::vector<uint8_t>& payload) = 0;
 
     protected:
         ~Owner() = default;

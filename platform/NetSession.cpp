@@ -110,10 +110,7 @@ asio::error_code openAcceptor(tcp::acceptor& acceptor, uint16_t port)
     return error;
 }
 
-std::string describeAddress(const std::string& host, uint16_t port)
-{
-    return host + ":" + std::to_string(port);
-}
+std::string describeAddress(const std::string& host, uint16_t port) { return host + ":" + std::to_string(port); }
 
 } // namespace
 
@@ -154,9 +151,10 @@ struct NetSession::Impl final : NetLink::Owner {
     bool dispatching = false;
 };
 
-NetSession::Impl::Impl(const std::string& id, std::chrono::milliseconds interval,
-                       std::chrono::milliseconds timeout)
-    : applicationId(id), keepAliveInterval(interval), silenceTimeout(timeout)
+NetSession::Impl::Impl(const std::string& id, std::chrono::milliseconds interval, std::chrono::milliseconds timeout)
+    : applicationId(id),
+      keepAliveInterval(interval),
+      silenceTimeout(timeout)
 {
     if (id.size() > netframe::maxNameLength)
         throw Error("Network application identifier \"" + id + "\" is longer than " +
@@ -164,8 +162,7 @@ NetSession::Impl::Impl(const std::string& id, std::chrono::milliseconds interval
     armKeepAlive();
 }
 
-void NetSession::Impl::deliver(NetLink& link, const std::string& channel,
-                               const std::vector<uint8_t>& payload)
+void NetSession::Impl::deliver(NetLink& link, const std::string& channel, const std::vector<uint8_t>& payload)
 {
     NetComputer from(link.shared_from_this());
     auto alive = handlers;
@@ -374,10 +371,9 @@ NetComputer NetSession::connect(const std::string& host, uint16_t port, std::chr
                 attempt->finish(error);
                 return;
             }
-            asio::async_connect(attempt->socket, endpoints,
-                                [attempt](const asio::error_code& error, const tcp::endpoint&) {
-                                    attempt->finish(error);
-                                });
+            asio::async_connect(
+                attempt->socket, endpoints,
+                [attempt](const asio::error_code& error, const tcp::endpoint&) { attempt->finish(error); });
         });
     const auto deadline = SteadyClock::now() + timeout;
     impl_->runUntil([&] { return attempt->finished; }, deadline);

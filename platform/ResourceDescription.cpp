@@ -96,8 +96,8 @@ std::vector<ResourceEntry> parseResourceDescription(const std::string& text, con
         ResourceEntry entry = parseLine(content, fileName, lineNumber);
         for (const ResourceEntry& earlier : entries)
             if (earlier.name == entry.name)
-                fail(fileName, lineNumber, "resource '" + entry.name + "' was already defined on line " +
-                                               std::to_string(earlier.line));
+                fail(fileName, lineNumber,
+                     "resource '" + entry.name + "' was already defined on line " + std::to_string(earlier.line));
         entries.push_back(entry);
     }
     return entries;

@@ -10,8 +10,8 @@ struct ResourceEntry {
     enum class Kind { Texture, Font, Atlas };
     Kind kind = Kind::Texture;
     std::string name;
-    std::string path;   // relative to the folder of resource.dat
-    int size = 0;       // fonts only: pixel size
+    std::string path; // relative to the folder of resource.dat
+    int size = 0;     // fonts only: pixel size
     int line = 0;
 };
 

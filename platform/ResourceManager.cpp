@@ -47,7 +47,8 @@ Sprite wholeTexture(const Texture& texture)
 } // namespace
 
 ResourceManager::ResourceManager(const std::string& descriptionPath)
-    : descriptionPath_(descriptionPath), folder_(folderOf(descriptionPath))
+    : descriptionPath_(descriptionPath),
+      folder_(folderOf(descriptionPath))
 {
     for (ResourceEntry& entry : parseResourceDescription(readText(descriptionPath), descriptionPath))
         entries_[entry.name] = entry;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Font.h"
 #include "platform/AtlasTable.h"
+#include "platform/Font.h"
 #include "platform/ResourceDescription.h"
 #include "platform/Sprite.h"
 #include "platform/Texture.h"

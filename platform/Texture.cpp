@@ -35,4 +35,3 @@ Texture Texture::loadPng(const std::string& path)
 }
 
 } // namespace platform
-

@@ -22,6 +22,9 @@ void printRight(int x, int y, const std::string& line, int extraSpacing, Colour 
 
 // Drawn as a closed outline of two points, so the line is laid down twice: there
 // and back.
-void underline(float x, float y, float width) { lineLoop({{x, y}, {x + width, y}}, screenFrame(), {1, 0, 0, 0.8f}, 1.0f); }
+void underline(float x, float y, float width)
+{
+    lineLoop({{x, y}, {x + width, y}}, screenFrame(), {1, 0, 0, 0.8f}, 1.0f);
+}
 
 } // namespace render

@@ -105,8 +105,7 @@ struct Field {
     Asteroid& parent;
     Asteroid hitter;
 
-    explicit Field(int sizeClass)
-        : parent(collection.add(std::make_unique<Asteroid>()))
+    explicit Field(int sizeClass) : parent(collection.add(std::make_unique<Asteroid>()))
     {
         parent.sizeClass = sizeClass;
         parent.x = 120.0f;
@@ -271,8 +270,7 @@ TEST_P(PieceRange, EveryTextureDirectionAndSpeedIsReached)
 
 INSTANTIATE_TEST_SUITE_P(SizeClasses, PieceRange,
                          ::testing::Values(PieceRangeCase{"Big", Asteroid::big, 2, 26.0f, {3, 4, 5}, 1.125f},
-                                           PieceRangeCase{"Medium", Asteroid::medium, 4, 12.0f, {6, 7, 8},
-                                                          1.1875f}),
+                                           PieceRangeCase{"Medium", Asteroid::medium, 4, 12.0f, {6, 7, 8}, 1.1875f}),
                          [](const ::testing::TestParamInfo<PieceRangeCase>& info) { return info.param.name; });
 
 TEST(Asteroid, EveryBigTextureAndSpinIsReached)

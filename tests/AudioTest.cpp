@@ -137,7 +137,8 @@ TEST_F(AudioTest, EachUnusableSoundFileIsNamedWithTheReason)
     } cases[] = {
         {"cut short", cutShort},
         {"missing", [&shot] { return fs::remove(shot), std::string("No such file or directory"); }},
-        {"a folder", [&shot] { return fs::remove(shot), fs::create_directory(shot), std::string("it is a directory"); }},
+        {"a folder",
+         [&shot] { return fs::remove(shot), fs::create_directory(shot), std::string("it is a directory"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -251,10 +252,7 @@ TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
 struct WavFile {
     std::vector<uint8_t> bytes;
 
-    explicit WavFile(Sound sound)
-        : bytes(platform::InputFile(soundFolder + "/" + Audio::fileName(sound)).readAll())
-    {
-    }
+    explicit WavFile(Sound sound) : bytes(platform::InputFile(soundFolder + "/" + Audio::fileName(sound)).readAll()) {}
 
     uint32_t u32(size_t at) const
     {

@@ -61,13 +61,12 @@ TEST_P(BulletShot, LeavesTheNoseAlongTheFacingAndFliesItsRangeInTwoSeconds)
     EXPECT_FALSE(bullet.trail.emitting);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shooters, BulletShot,
-    ::testing::Values(ShotCase{"StillFacingRight", 0.0f, {}, 175.0f},
-                      ShotCase{"StillFacingUpLeft", -135.0f, {}, 175.0f},
-                      ShotCase{"MovingSideways", 90.0f, {0.0f, 100.0f}, 275.0f},
-                      ShotCase{"MovingBackwards", 30.0f, {210.0f, 100.0f}, 275.0f}),
-    [](const ::testing::TestParamInfo<ShotCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Shooters, BulletShot,
+                         ::testing::Values(ShotCase{"StillFacingRight", 0.0f, {}, 175.0f},
+                                           ShotCase{"StillFacingUpLeft", -135.0f, {}, 175.0f},
+                                           ShotCase{"MovingSideways", 90.0f, {0.0f, 100.0f}, 275.0f},
+                                           ShotCase{"MovingBackwards", 30.0f, {210.0f, 100.0f}, 275.0f}),
+                         [](const ::testing::TestParamInfo<ShotCase>& info) { return info.param.name; });
 
 TEST(Bullet, MovesByTimeAndSpinsTenDegreesEveryHundredthOfASecond)
 {

@@ -27,7 +27,9 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
         id_ = id;
-        sprite = {platform::Texture::adopt(id, width, height), width, height,
+        sprite = {platform::Texture::adopt(id, width, height),
+                  width,
+                  height,
                   {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
     }
     ~Swatch() { glDeleteTextures(1, &id_); }
@@ -96,15 +98,13 @@ TEST_F(CanvasTest, TheVertexColourTintsAndItsPartsAreClampedBeforeBlending)
 {
     Swatch white(255, 255, 255, 255);
     render::sprite(white.sprite, {0, 0, 10, 10}, render::screenFrame(), {2.0f, 0.5f, -1.0f, 1.0f});
-    render::sprite(white.sprite, {20, 0, 30, 10}, render::screenFrame(), {1.0f, 1.0f, 1.0f, 3.0f},
-                   render::Blend::Add);
+    render::sprite(white.sprite, {20, 0, 30, 10}, render::screenFrame(), {1.0f, 1.0f, 1.0f, 3.0f}, render::Blend::Add);
     expectColour(5, 5, 255, 128, 0);
     expectColour(25, 5, 255, 255, 255);
 
     // A colour that rounds to nothing changes no pixel, and costs no quad.
     render::resetStats();
-    render::sprite(white.sprite, {0, 0, 10, 10}, render::screenFrame(), {1.0f, 1.0f, 1.0f, 0.001f},
-                   render::Blend::Add);
+    render::sprite(white.sprite, {0, 0, 10, 10}, render::screenFrame(), {1.0f, 1.0f, 1.0f, 0.001f}, render::Blend::Add);
     render::sprite(white.sprite, {40, 0, 50, 10}, render::screenFrame(), {0.0f, 0.0f, 0.0f, 0.001f});
     render::flush();
     EXPECT_EQ(render::stats().quads, 0);

@@ -98,7 +98,8 @@ TEST(CommandLine, HelpWinsAndRepeatedOrValuelessOptionsAreRefused)
         {{"--data=a", "--data", "a"}, Action::Fail, "option --data was given twice"},
         {{"--record", "a", "--record", "b"}, Action::Fail, "option --record was given twice"},
         {{"--replay", "a", "--replay", "a"}, Action::Fail, "option --replay was given twice"},
-        {{"--benchmark-frames", "2", "--benchmark-frames", "3"}, Action::Fail,
+        {{"--benchmark-frames", "2", "--benchmark-frames", "3"},
+         Action::Fail,
          "option --benchmark-frames was given twice"},
         {{"--data", "--windowed"}, Action::Fail, "option --data needs a folder"},
         {{"--data", "-x"}, Action::Fail, "option --data needs a folder"},
@@ -130,8 +131,7 @@ TEST(CommandLine, HelpWinsAndRepeatedOrValuelessOptionsAreRefused)
 
 TEST(CommandLine, ValuesAfterAnEqualsSignCountLikeTheNextArgument)
 {
-    CommandLine line =
-        CommandLine::parse({"--benchmark-frames=12", "--data=./-odd", "--no-sound", "--windowed"});
+    CommandLine line = CommandLine::parse({"--benchmark-frames=12", "--data=./-odd", "--no-sound", "--windowed"});
     EXPECT_EQ(line.action, Action::Play) << line.error;
     EXPECT_EQ(line.benchmarkFrames, 12);
     EXPECT_EQ(line.dataFolder, "./-odd");

@@ -190,8 +190,7 @@ TEST_F(DuelClientTest, OutOfRangeTexturesAndSizesAreClampedAndNonFinitePlacesDro
         float expectedHalfSize;
     };
     const Case cases[] = {
-        {-1, 26, 0, 26.0f},         {9, 50, 8, 50.0f},       {INT_MIN, -5, 0, 1.0f},
-        {INT_MAX, INT_MAX, 8, 64.0f}, {4, 0, 4, 1.0f},
+        {-1, 26, 0, 26.0f}, {9, 50, 8, 50.0f}, {INT_MIN, -5, 0, 1.0f}, {INT_MAX, INT_MAX, 8, 64.0f}, {4, 0, 4, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "texture " << c.texture << ", half size " << c.halfSize);
@@ -355,7 +354,8 @@ TEST_F(DuelClientTest, MatchOverNamesTheWinnerExplodesBothShipsAndEnterThenLeave
         bool receiver;
         const char* text;
     };
-    for (const Case& c : {Case{true, "Me wins!\nWaiting for server."}, Case{false, "Host wins!\nWaiting for server."}}) {
+    for (const Case& c :
+         {Case{true, "Me wins!\nWaiting for server."}, Case{false, "Host wins!\nWaiting for server."}}) {
         SCOPED_TRACE(c.text);
         game().running = true;
         game().state = DuelGame::Playing;

@@ -32,7 +32,6 @@ namespace {
 constexpr uint32_t startClock = 400000;
 const std::string syncChannel = "Sync";
 
-
 // One line per message, with the fields that tell messages of a kind apart.
 std::string describe(const Packet& packet)
 {
@@ -86,8 +85,8 @@ public:
     explicit RecordingPeer(uint16_t port) : session(DuelGame::applicationId)
     {
         host = session.connect("127.0.0.1", port);
-        handlers.push_back(session.onPacket(DuelGame::channel,
-                                            [this](const Packet& packet, NetComputer&) { received.push_back(packet); }));
+        handlers.push_back(session.onPacket(
+            DuelGame::channel, [this](const Packet& packet, NetComputer&) { received.push_back(packet); }));
         handlers.push_back(session.onPacket(syncChannel, [this](const Packet&, NetComputer&) { ++syncs; }));
     }
 
@@ -212,10 +211,10 @@ TEST_F(DuelHostTest, OneFrameSendsStateHitsAsteroidResultsNewestFirstThenDeathsS
     readyShips();
     game().ship.shields = game().opponent.shields = -0.1f; // both die in this frame
     setField({{0.0f, -250.0f}, {0.0f, 250.0f}});           // ids 0 and 1
-    fire(game().ship, 5, 0.0f, 250.0f);                     // on asteroid 1
-    fire(game().ship, 6, 300.0f, 0.0f);                     // on the joining ship
-    fire(game().opponent, 9, 0.0f, -250.0f);                // on asteroid 0
-    fire(game().opponent, 8, -300.0f, 0.0f);                // on the host's ship
+    fire(game().ship, 5, 0.0f, 250.0f);                    // on asteroid 1
+    fire(game().ship, 6, 300.0f, 0.0f);                    // on the joining ship
+    fire(game().opponent, 9, 0.0f, -250.0f);               // on asteroid 0
+    fire(game().opponent, 8, -300.0f, 0.0f);               // on the host's ship
     game().sendTimer = 1.0f;
 
     server->tick(0.02f);
@@ -261,8 +260,12 @@ TEST_F(DuelHostTest, AHostBulletTouchingTwoAsteroidsDestroysBoth)
     EXPECT_TRUE(rocks[0]->isDead());
     EXPECT_TRUE(rocks[1]->isDead());
     const std::vector<std::string> expected = {
-        "AsteroidHit 0 byReceiver 0", "AsteroidHit 1 byReceiver 0", "AsteroidSpawn 5",
-        "AsteroidSpawn 4",            "AsteroidSpawn 3",            "AsteroidSpawn 2",
+        "AsteroidHit 0 byReceiver 0",
+        "AsteroidHit 1 byReceiver 0",
+        "AsteroidSpawn 5",
+        "AsteroidSpawn 4",
+        "AsteroidSpawn 3",
+        "AsteroidSpawn 2",
     };
     EXPECT_EQ(peer.messages(false), expected);
 }
@@ -330,9 +333,11 @@ TEST_F(DuelHostTest, WithFragLimitOneTheFirstDeathEndsTheMatchRightAfterShipDied
         const char* text;
     };
     const Case cases[] = {
-        {true, {"ShipDied receiver 0", "Scores 0:1", "MatchOver receiver 1"},
+        {true,
+         {"ShipDied receiver 0", "Scores 0:1", "MatchOver receiver 1"},
          "Joiner wins!\nPress R to restart\nPress Enter to quit"},
-        {false, {"ShipDied receiver 1", "Scores 1:0", "MatchOver receiver 0"},
+        {false,
+         {"ShipDied receiver 1", "Scores 1:0", "MatchOver receiver 0"},
          "Host wins!\nPress R to restart\nPress Enter to quit"},
     };
     for (const Case& c : cases) {
@@ -537,8 +542,8 @@ TEST_F(DuelHostTest, OnlyTheCurrentPeerIsHeardAndImplausibleOrExcessReportsAreDr
     Packet truncated = duel::encode(duel::ShipState{7.0f});
     truncated.resize(20);
     peer.send(truncated);
-    for (const Packet& ignored : {duel::encode(duel::Restart{}), duel::encode(duel::MatchOver{true}),
-                                  duel::encode(duel::Scores{9, 9})})
+    for (const Packet& ignored :
+         {duel::encode(duel::Restart{}), duel::encode(duel::MatchOver{true}), duel::encode(duel::Scores{9, 9})})
         peer.send(ignored);
     syncToHost(peer);
     EXPECT_EQ(game().opponent.x, 1.0f);

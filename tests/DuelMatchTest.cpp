@@ -31,7 +31,6 @@ namespace {
 constexpr uint32_t startClock = 700000;
 const std::string syncChannel = "Sync";
 
-
 // Counts the markers that arrive on a session; a marker sent after some
 // messages on the same connection arrives after all of them.
 class SyncCounter {
@@ -77,8 +76,10 @@ protected:
     // handshake sent delivered.
     struct Pair {
         Pair()
-            : server(std::make_unique<DuelServer>(0)), client(std::make_unique<DuelClient>()),
-              atHost(server->session), atJoiner(client->session)
+            : server(std::make_unique<DuelServer>(0)),
+              client(std::make_unique<DuelClient>()),
+              atHost(server->session),
+              atJoiner(client->session)
         {
             DuelGame::copyName(server->game.ownName, "Host");
         }
@@ -290,9 +291,9 @@ struct MatchResult {
     bool operator==(const MatchResult& other) const
     {
         return frames == other.frames && hostOwn == other.hostOwn && hostOpponent == other.hostOpponent &&
-               joinerOwn == other.joinerOwn && joinerOpponent == other.joinerOpponent &&
-               hostText == other.hostText && joinerText == other.joinerText && joinerState == other.joinerState &&
-               hostX == other.hostX && joinerX == other.joinerX;
+               joinerOwn == other.joinerOwn && joinerOpponent == other.joinerOpponent && hostText == other.hostText &&
+               joinerText == other.joinerText && joinerState == other.joinerState && hostX == other.hostX &&
+               joinerX == other.joinerX;
     }
 };
 

@@ -22,8 +22,7 @@ using Bytes = std::vector<uint8_t>;
 // A received packet: a heap block of exactly the packet's length.
 class Packet {
 public:
-    explicit Packet(const Bytes& bytes, std::size_t length)
-        : size_(length), data_(new uint8_t[length])
+    explicit Packet(const Bytes& bytes, std::size_t length) : size_(length), data_(new uint8_t[length])
     {
         std::memcpy(data_.get(), bytes.data(), length);
     }
@@ -63,8 +62,8 @@ Bytes image(uint8_t code, const Bytes& body)
 struct KindCase {
     const char* name;
     MessageType type;
-    Bytes encoded; // encode() of a sample with a distinct value in every field
-    Bytes expected; // the same image, by hand
+    Bytes encoded;                   // encode() of a sample with a distinct value in every field
+    Bytes expected;                  // the same image, by hand
     std::vector<std::size_t> unread; // padding, reserved and after-name bytes
     Reencoder reencode;
 };
@@ -72,54 +71,91 @@ struct KindCase {
 const std::vector<KindCase>& kindCases()
 {
     static const std::vector<KindCase> cases = {
-        {"ShipState", MessageType::ShipState,
+        {"ShipState",
+         MessageType::ShipState,
          encode(ShipState{1.0f, -2.5f, 90.0f, 0.5f, -90.0f, 2.0f, 0.25f, true}),
-         image(0, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0, 0x00, 0x00, 0xB4, 0x42,
-                   0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0xB4, 0xC2, 0x00, 0x00, 0x00, 0x40,
-                   0x00, 0x00, 0x80, 0x3E, 0x01, 0x00, 0x00, 0x00}),
-         {37, 38, 39}, reencode<ShipState, decodeShipState>},
-        {"JoinRequest", MessageType::JoinRequest, encode(JoinRequest{"Ann"}),
+         image(0, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0, 0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x3F,
+                   0x00, 0x00, 0xB4, 0xC2, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x3E, 0x01, 0x00, 0x00, 0x00}),
+         {37, 38, 39},
+         reencode<ShipState, decodeShipState>},
+        {"JoinRequest",
+         MessageType::JoinRequest,
+         encode(JoinRequest{"Ann"}),
          image(1, {'A', 'n', 'n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-         {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, reencode<JoinRequest, decodeJoinRequest>},
-        {"JoinAccept", MessageType::JoinAccept, encode(JoinAccept{"Host"}),
+         {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+         reencode<JoinRequest, decodeJoinRequest>},
+        {"JoinAccept",
+         MessageType::JoinAccept,
+         encode(JoinAccept{"Host"}),
          image(2, {'H', 'o', 's', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-         {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}, reencode<JoinAccept, decodeJoinAccept>},
-        {"RoundGo", MessageType::RoundGo, encode(RoundGo{299.9f, -2.7f}),
+         {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
+         reencode<JoinAccept, decodeJoinAccept>},
+        {"RoundGo",
+         MessageType::RoundGo,
+         encode(RoundGo{299.9f, -2.7f}),
          image(3, {0x2B, 0x01, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}),
-         {16, 17, 18, 19}, reencode<RoundGo, decodeRoundGo>},
-        {"AsteroidSpawn", MessageType::AsteroidSpawn,
+         {16, 17, 18, 19},
+         reencode<RoundGo, decodeRoundGo>},
+        {"AsteroidSpawn",
+         MessageType::AsteroidSpawn,
          encode(AsteroidSpawn{0x01020304, 7, 26.9f, 100.0f, -100.0f, 45.0f, 12.5f, 180.0f}),
-         image(4, {0x04, 0x03, 0x02, 0x01, 0x07, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00,
-                   0x00, 0x00, 0xC8, 0x42, 0x00, 0x00, 0xC8, 0xC2, 0x00, 0x00, 0x34, 0x42,
-                   0x00, 0x00, 0x48, 0x41, 0x00, 0x00, 0x34, 0x43}),
-         {}, reencode<AsteroidSpawn, decodeAsteroidSpawn>},
-        {"AsteroidHit", MessageType::AsteroidHit, encode(AsteroidHit{-2, true}),
-         image(5, {0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00}), {13, 14, 15},
+         image(4, {0x04, 0x03, 0x02, 0x01, 0x07, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x42,
+                   0x00, 0x00, 0xC8, 0xC2, 0x00, 0x00, 0x34, 0x42, 0x00, 0x00, 0x48, 0x41, 0x00, 0x00, 0x34, 0x43}),
+         {},
+         reencode<AsteroidSpawn, decodeAsteroidSpawn>},
+        {"AsteroidHit",
+         MessageType::AsteroidHit,
+         encode(AsteroidHit{-2, true}),
+         image(5, {0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00}),
+         {13, 14, 15},
          reencode<AsteroidHit, decodeAsteroidHit>},
         {"Quit", MessageType::Quit, encode(Quit{}), image(6, {}), {}, reencode<Quit, decodeQuit>},
-        {"BulletFired", MessageType::BulletFired, encode(BulletFired{123456, -1.5f, 3.0f, 250.0f, 300.0f}),
-         image(7, {0x40, 0xE2, 0x01, 0x00, 0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00, 0x40, 0x40,
-                   0x00, 0x00, 0x7A, 0x43, 0x00, 0x00, 0x96, 0x43}),
-         {}, reencode<BulletFired, decodeBulletFired>},
-        {"Unfire", MessageType::Unfire, encode(Unfire{7}), image(8, {0x07, 0x00, 0x00, 0x00}), {},
+        {"BulletFired",
+         MessageType::BulletFired,
+         encode(BulletFired{123456, -1.5f, 3.0f, 250.0f, 300.0f}),
+         image(7, {0x40, 0xE2, 0x01, 0x00, 0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00,
+                   0x40, 0x40, 0x00, 0x00, 0x7A, 0x43, 0x00, 0x00, 0x96, 0x43}),
+         {},
+         reencode<BulletFired, decodeBulletFired>},
+        {"Unfire",
+         MessageType::Unfire,
+         encode(Unfire{7}),
+         image(8, {0x07, 0x00, 0x00, 0x00}),
+         {},
          reencode<Unfire, decodeUnfire>},
-        {"ShipHit", MessageType::ShipHit, encode(ShipHit{-2, 1.0f, -4.0f, 90.0f, 0.5f, false, true}),
+        {"ShipHit",
+         MessageType::ShipHit,
+         encode(ShipHit{-2, 1.0f, -4.0f, 90.0f, 0.5f, false, true}),
          image(9, {0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xC0,
                    0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x01, 0x00, 0x00}),
-         {30, 31}, reencode<ShipHit, decodeShipHit>},
-        {"Restart", MessageType::Restart, encode(Restart{}), image(10, {}), {},
-         reencode<Restart, decodeRestart>},
-        {"ShipDied", MessageType::ShipDied, encode(ShipDied{true}), image(11, {0x01, 0x00, 0x00, 0x00}),
-         {9, 10, 11}, reencode<ShipDied, decodeShipDied>},
-        {"ShipRespawn", MessageType::ShipRespawn, encode(ShipRespawn{true, 300.0f, -369.0f}),
+         {30, 31},
+         reencode<ShipHit, decodeShipHit>},
+        {"Restart", MessageType::Restart, encode(Restart{}), image(10, {}), {}, reencode<Restart, decodeRestart>},
+        {"ShipDied",
+         MessageType::ShipDied,
+         encode(ShipDied{true}),
+         image(11, {0x01, 0x00, 0x00, 0x00}),
+         {9, 10, 11},
+         reencode<ShipDied, decodeShipDied>},
+        {"ShipRespawn",
+         MessageType::ShipRespawn,
+         encode(ShipRespawn{true, 300.0f, -369.0f}),
          image(12, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x96, 0x43, 0x00, 0x80, 0xB8, 0xC3}),
-         {9, 10, 11}, reencode<ShipRespawn, decodeShipRespawn>},
-        {"Scores", MessageType::Scores, encode(Scores{7, -2}),
-         image(13, {0x07, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}), {}, reencode<Scores, decodeScores>},
-        {"MatchOver", MessageType::MatchOver, encode(MatchOver{false}), image(14, {0x00, 0x00, 0x00, 0x00}),
-         {9, 10, 11}, reencode<MatchOver, decodeMatchOver>},
-        {"Replaced", MessageType::Replaced, encode(Replaced{}), image(15, {}), {},
-         reencode<Replaced, decodeReplaced>},
+         {9, 10, 11},
+         reencode<ShipRespawn, decodeShipRespawn>},
+        {"Scores",
+         MessageType::Scores,
+         encode(Scores{7, -2}),
+         image(13, {0x07, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}),
+         {},
+         reencode<Scores, decodeScores>},
+        {"MatchOver",
+         MessageType::MatchOver,
+         encode(MatchOver{false}),
+         image(14, {0x00, 0x00, 0x00, 0x00}),
+         {9, 10, 11},
+         reencode<MatchOver, decodeMatchOver>},
+        {"Replaced", MessageType::Replaced, encode(Replaced{}), image(15, {}), {}, reencode<Replaced, decodeReplaced>},
     };
     return cases;
 }
@@ -219,12 +255,15 @@ TEST(DuelMessageNames, FitIntoFifteenCharactersAndATerminator)
     };
     const std::vector<Case> cases = {
         {"", Bytes(16, 0), ""},
-        {"ABCDEFGHIJKLMNO", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0},
+        {"ABCDEFGHIJKLMNO",
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0},
          "ABCDEFGHIJKLMNO"},
-        {"ABCDEFGHIJKLMNOP", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0},
+        {"ABCDEFGHIJKLMNOP",
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 0},
          "ABCDEFGHIJKLMNO"},
         {"A name far too long for the field",
-         {'A', ' ', 'n', 'a', 'm', 'e', ' ', 'f', 'a', 'r', ' ', 't', 'o', 'o', ' ', 0}, "A name far too "},
+         {'A', ' ', 'n', 'a', 'm', 'e', ' ', 'f', 'a', 'r', ' ', 't', 'o', 'o', ' ', 0},
+         "A name far too "},
     };
     for (const Case& c : cases) {
         const Bytes request = encode(JoinRequest{c.name});
@@ -310,14 +349,10 @@ TEST(DuelMessageWholeNumbers, TruncateTowardZero)
         float received;
     };
     const std::vector<Case> cases = {
-        {299.9f, {0x2B, 0x01, 0x00, 0x00}, 299.0f},
-        {-0.7f, {0x00, 0x00, 0x00, 0x00}, 0.0f},
-        {-299.9f, {0xD5, 0xFE, 0xFF, 0xFF}, -299.0f},
-        {511.5f, {0xFF, 0x01, 0x00, 0x00}, 511.0f},
-        {26.0f, {0x1A, 0x00, 0x00, 0x00}, 26.0f},
-        {2147483520.0f, {0x80, 0xFF, 0xFF, 0x7F}, 2147483520.0f},
-        {1e10f, {0xFF, 0xFF, 0xFF, 0x7F}, 2147483647.0f},
-        {-1e10f, {0x00, 0x00, 0x00, 0x80}, -2147483648.0f},
+        {299.9f, {0x2B, 0x01, 0x00, 0x00}, 299.0f},       {-0.7f, {0x00, 0x00, 0x00, 0x00}, 0.0f},
+        {-299.9f, {0xD5, 0xFE, 0xFF, 0xFF}, -299.0f},     {511.5f, {0xFF, 0x01, 0x00, 0x00}, 511.0f},
+        {26.0f, {0x1A, 0x00, 0x00, 0x00}, 26.0f},         {2147483520.0f, {0x80, 0xFF, 0xFF, 0x7F}, 2147483520.0f},
+        {1e10f, {0xFF, 0xFF, 0xFF, 0x7F}, 2147483647.0f}, {-1e10f, {0x00, 0x00, 0x00, 0x80}, -2147483648.0f},
         {std::nanf(""), {0x00, 0x00, 0x00, 0x00}, 0.0f},
     };
     for (const Case& c : cases) {

@@ -231,9 +231,8 @@ TEST_F(DuelScreenTest, EnterLeavesAfterTheMatchAndOnTheJoiningSideAlsoWhileWaiti
         bool leaves;
     };
     const Case cases[] = {
-        {true, DuelGame::Playing, false},  {false, DuelGame::Playing, false},
-        {true, DuelGame::LevelIntro, false}, {true, DuelGame::GameOver, true},
-        {false, DuelGame::GameOver, true}, {true, DuelGame::Waiting, false},
+        {true, DuelGame::Playing, false}, {false, DuelGame::Playing, false}, {true, DuelGame::LevelIntro, false},
+        {true, DuelGame::GameOver, true}, {false, DuelGame::GameOver, true}, {true, DuelGame::Waiting, false},
         {false, DuelGame::Waiting, true},
     };
     for (const Case& c : cases) {

@@ -102,7 +102,8 @@ protected:
         modes.push(std::move(owned), clock.held());
         EXPECT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
         clock.press(Key::Enter);
-        EXPECT_TRUE(stepUntil(modes, clock, [&] { return modes.top() != menu; }, 50));
+        EXPECT_TRUE(stepUntil(
+            modes, clock, [&] { return modes.top() != menu; }, 50));
         clock.release(Key::Enter);
         return modes.top();
     }
@@ -149,7 +150,8 @@ TEST_F(FrameLoopTest, TheEnterThatOpensAScreenDoesNotCloseItUntilPressedAgain)
     ASSERT_EQ(menu->items.selected, MainMenu::HighScoresEntry);
 
     clock.press(Key::Enter);
-    ASSERT_TRUE(stepUntil(modes, clock, [&] { return modes.top() != menu; }, 50));
+    ASSERT_TRUE(stepUntil(
+        modes, clock, [&] { return modes.top() != menu; }, 50));
     ASSERT_NE(dynamic_cast<HighScoreScreen*>(modes.top()), nullptr);
     for (int i = 0; i < 100; ++i)
         modes.step(clock.next());
@@ -158,7 +160,8 @@ TEST_F(FrameLoopTest, TheEnterThatOpensAScreenDoesNotCloseItUntilPressedAgain)
     clock.release(Key::Enter);
     modes.step(clock.next());
     clock.press(Key::Enter);
-    EXPECT_TRUE(stepUntil(modes, clock, [&] { return modes.top() == menu; }, 5));
+    EXPECT_TRUE(stepUntil(
+        modes, clock, [&] { return modes.top() == menu; }, 5));
 }
 
 // What counted frames before counts time: the same seconds at 50 frames a

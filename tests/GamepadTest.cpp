@@ -25,9 +25,18 @@ namespace {
 
 using Step = std::function<void(Gamepad&)>;
 
-Step down(PadButton button) { return [=](Gamepad& pad) { pad.setButton(button, true); }; }
-Step up(PadButton button) { return [=](Gamepad& pad) { pad.setButton(button, false); }; }
-Step stick(PadAxis axis, float value) { return [=](Gamepad& pad) { pad.setAxis(axis, value); }; }
+Step down(PadButton button)
+{
+    return [=](Gamepad& pad) { pad.setButton(button, true); };
+}
+Step up(PadButton button)
+{
+    return [=](Gamepad& pad) { pad.setButton(button, false); };
+}
+Step stick(PadAxis axis, float value)
+{
+    return [=](Gamepad& pad) { pad.setAxis(axis, value); };
+}
 
 constexpr int keyCount = static_cast<int>(Key::COUNT);
 
@@ -75,7 +84,8 @@ TEST(GamepadMapping, TurnsButtonsAndTheLeftStickIntoGameKeys)
         {"stick back to the middle", {stick(PadAxis::LeftX, 1.0f), stick(PadAxis::LeftX, 0.0f)}, {}},
         {"stick and d-pad on the same key", {stick(PadAxis::LeftX, -1.0f), down(PadButton::DPadLeft)}, {Key::Left}},
         {"everything let go",
-         {down(PadButton::A), down(PadButton::Back), stick(PadAxis::LeftY, -1.0f), [](Gamepad& pad) { pad.releaseAll(); }},
+         {down(PadButton::A), down(PadButton::Back), stick(PadAxis::LeftY, -1.0f),
+          [](Gamepad& pad) { pad.releaseAll(); }},
          {}},
     };
     for (const Case& c : cases) {
@@ -168,10 +178,10 @@ TEST_F(VirtualPad, ButtonsHoldTheirKeysAndPressThemOnce)
         Key key;
         int character;
     } cases[] = {
-        {SDL_CONTROLLER_BUTTON_A, Key::Space, -1},        {SDL_CONTROLLER_BUTTON_B, Key::Enter, 13},
-        {SDL_CONTROLLER_BUTTON_START, Key::Enter, 13},    {SDL_CONTROLLER_BUTTON_X, Key::P, -1},
-        {SDL_CONTROLLER_BUTTON_BACK, Key::Escape, -1},    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up, -1},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down, -1}, {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left, -1},
+        {SDL_CONTROLLER_BUTTON_A, Key::Space, -1},          {SDL_CONTROLLER_BUTTON_B, Key::Enter, 13},
+        {SDL_CONTROLLER_BUTTON_START, Key::Enter, 13},      {SDL_CONTROLLER_BUTTON_X, Key::P, -1},
+        {SDL_CONTROLLER_BUTTON_BACK, Key::Escape, -1},      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up, -1},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down, -1},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left, -1},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right, -1},
     };
     for (const Case& c : cases) {

@@ -48,8 +48,8 @@ GLuint makeStripedTexture(const std::vector<uint32_t>& rowsRgba)
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes.push_back(static_cast<uint8_t>(rgba >> shift));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, static_cast<GLsizei>(rowsRgba.size()), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, bytes.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, static_cast<GLsizei>(rowsRgba.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bytes.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return id;
 }
@@ -113,14 +113,12 @@ bool straddlesYThenWraps(Probe& probe)
 TEST(GameObjectWrap, MovesOnlyCentresBeyondTheEdgeAndReportsStraddling)
 {
     const WrapCase cases[] = {
-        {512.0f, 0.0f, 512.0f, false},    // exactly on the right edge: stays
-        {512.5f, 0.0f, -511.5f, true},    // just past it: carried to the far side
-        {-512.0f, 0.0f, -512.0f, false},  // exactly on the left edge
-        {-512.5f, 0.0f, 511.5f, true},
-        {500.0f, 12.0f, 500.0f, false},   // sprite edge touches the screen edge
-        {500.0f, 12.5f, 500.0f, true},    // sprite edge crosses it
-        {-500.0f, 13.0f, -500.0f, true},
-        {0.0f, 30.0f, 0.0f, false},
+        {512.0f, 0.0f, 512.0f, false},                                   // exactly on the right edge: stays
+        {512.5f, 0.0f, -511.5f, true},                                   // just past it: carried to the far side
+        {-512.0f, 0.0f, -512.0f, false},                                 // exactly on the left edge
+        {-512.5f, 0.0f, 511.5f, true},   {500.0f, 12.0f, 500.0f, false}, // sprite edge touches the screen edge
+        {500.0f, 12.5f, 500.0f, true},                                   // sprite edge crosses it
+        {-500.0f, 13.0f, -500.0f, true}, {0.0f, 30.0f, 0.0f, false},
     };
     for (const WrapCase& c : cases) {
         Probe probe(c.position, 0.0f, c.halfSize, 1.0f);

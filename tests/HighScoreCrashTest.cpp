@@ -1,8 +1,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/HighScoreTable.h"
 #include "HighScoreTestFolder.h"
+#include "game/HighScoreTable.h"
 #include "platform/Error.h"
 
 extern char** environ;
@@ -139,8 +139,7 @@ std::vector<int32_t> killWhileWriting(const Writer& writer, std::mt19937& random
     kill(writer.pid, SIGKILL);
     int status = 0;
     waitpid(writer.pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the writer ended by itself, status " << status;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended by itself, status " << status;
     std::vector<int32_t> rest = readSerials(writer.announcements, SIZE_MAX);
     serials.insert(serials.end(), rest.begin(), rest.end());
     close(writer.announcements);
@@ -202,9 +201,8 @@ constexpr const char* privateMountsVariable = "KORVANE_PRIVATE_MOUNTS";
 // under unshare(1). Returns the run's exit status and output.
 int runInPrivateMounts(const std::string& test, std::string& output)
 {
-    const std::string command = std::string(privateMountsVariable) +
-                                "=1 unshare --mount --propagation private /proc/" + std::to_string(getpid()) +
-                                "/exe --gtest_filter=" + test + " 2>&1";
+    const std::string command = std::string(privateMountsVariable) + "=1 unshare --mount --propagation private /proc/" +
+                                std::to_string(getpid()) + "/exe --gtest_filter=" + test + " 2>&1";
     FILE* run = popen(command.c_str(), "r");
     if (!run)
         return -1;

@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "game/HighScoreTable.h"
 #include "HighScoreTestFolder.h"
+#include "game/HighScoreTable.h"
 #include "support/HangGuard.h"
 
 namespace {
@@ -89,8 +89,7 @@ TEST_F(HighScoreTableTest, AScoreQualifiesOnlyWhenItBeatsAnEntryInTheFile)
         int32_t score;
         bool qualifies;
     } cases[] = {
-        {true, 1, true}, {true, 0, false}, {true, -1, false},
-        {false, 100, false}, {false, 101, true},
+        {true, 1, true}, {true, 0, false}, {true, -1, false}, {false, 100, false}, {false, 101, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
@@ -107,7 +106,7 @@ TEST_F(HighScoreTableTest, FileHoldsTenLittleEndianRecordsWithTerminatedNames)
     ASSERT_EQ(bytes.size(), 240u);
     std::vector<uint8_t> expected(240, 0);
     const uint8_t first[24] = {0x04, 0x03, 0x02, 0x01, 0x0B, 0x0A, 0x00, 0x00,
-                               0xFE, 0xFF, 0xFF, 0xFF, 'A', 'n', 'n', 0};
+                               0xFE, 0xFF, 0xFF, 0xFF, 'A',  'n',  'n',  0};
     std::copy(std::begin(first), std::end(first), expected.begin());
     EXPECT_EQ(bytes, expected);
 }
@@ -240,7 +239,8 @@ TEST_F(HighScoreTableTest, ATableFileThatIsNotARegularFileIsNeitherReadNorReplac
         const char* why;
         fs::file_type kind;
     } cases[] = {
-        {"FIFO", [] { ASSERT_EQ(mkfifo(highScoreFileName, 0644), 0); }, "it is not a regular file", fs::file_type::fifo},
+        {"FIFO", [] { ASSERT_EQ(mkfifo(highScoreFileName, 0644), 0); }, "it is not a regular file",
+         fs::file_type::fifo},
         {"folder", [] { fs::create_directory(highScoreFileName); }, "it is a directory", fs::file_type::directory},
         {"device", [] { fs::create_symlink("/dev/zero", highScoreFileName); }, "it is not a regular file",
          fs::file_type::symlink},
@@ -278,7 +278,7 @@ TEST_F(HighScoreTableTest, TheNextStartRemovesWhatAnInterruptedSaveLeft)
         std::ofstream(name) << "x";
     removeStaleHighScoreTemporaries();
     EXPECT_EQ(filesHere(), (std::set<std::string>{"highscores.dat", "highscores.dat.bak", "highscores.dat.a8Xk2",
-                                                   "highscores.dat.a8Xk2Q.old", "scores.txt"}));
+                                                  "highscores.dat.a8Xk2Q.old", "scores.txt"}));
     EXPECT_EQ(readFile(), table);
 }
 

@@ -519,8 +519,8 @@ TEST_F(HostilePeerTest, MalformedAndMisplacedMessagesChangeNothingAndTheConnecti
     for (const Bytes& image : images)
         for (size_t length = 0; length < image.size(); ++length)
             add(gameFrame(prefix(image, length)));
-    const int32_t unknownCodes[] = {-1, -2, -15, std::numeric_limits<int32_t>::min(), 16, 17, 255, 65536,
-                                    std::numeric_limits<int32_t>::max()};
+    const int32_t unknownCodes[] = {-1, -2,  -15,   std::numeric_limits<int32_t>::min(), 16,
+                                    17, 255, 65536, std::numeric_limits<int32_t>::max()};
     for (int32_t code : unknownCodes)
         for (const Bytes& image : images)
             add(gameFrame(withCode(image, code)));
@@ -636,8 +636,8 @@ TEST_F(HostilePeerTest, FloodsOfValidMessagesStayWithinTheirBounds)
         Bytes bullets;
         for (int i = 0; i < 100; ++i) {
             const int id = batch * 100 + i;
-            append(bullets, gameFrame(duel::encode(duel::BulletFired{id, float(id % 900 - 450),
-                                                                    float(id % 700 - 350), 0.0f, 175.0f})));
+            append(bullets, gameFrame(duel::encode(
+                                duel::BulletFired{id, float(id % 900 - 450), float(id % 700 - 350), 0.0f, 175.0f})));
         }
         send(*raw, bullets);
         runFrame();

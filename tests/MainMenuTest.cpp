@@ -1,10 +1,10 @@
 #include <GL/gl.h>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
-#include <gtest/gtest.h>
 
 #include "HighScoreTestFolder.h"
 #include "core/Globals.h"
@@ -261,13 +261,13 @@ TEST_P(MainMenuEnterTest, EnterActsOnTheSelectedEntry)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryEntryBothWays, MainMenuEnterTest,
-    ::testing::Values(EnterCase{"SinglePlayerDown", 0, false, opened<SinglePlayerGame>},
-                      EnterCase{"SinglePlayerUp", 0, true, opened<SinglePlayerGame>},
-                      EnterCase{"HighScoresDown", 1, false, opened<HighScoreScreen>},
-                      EnterCase{"HighScoresUp", 1, true, opened<HighScoreScreen>},
-                      EnterCase{"NetgameDown", 2, false, opened<NetSetupMenu>},
-                      EnterCase{"NetgameUp", 2, true, opened<NetSetupMenu>},
-                      EnterCase{"QuitDown", 3, false, nothing}, EnterCase{"QuitUp", 3, true, nothing}),
-    [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryEntryBothWays, MainMenuEnterTest,
+                         ::testing::Values(EnterCase{"SinglePlayerDown", 0, false, opened<SinglePlayerGame>},
+                                           EnterCase{"SinglePlayerUp", 0, true, opened<SinglePlayerGame>},
+                                           EnterCase{"HighScoresDown", 1, false, opened<HighScoreScreen>},
+                                           EnterCase{"HighScoresUp", 1, true, opened<HighScoreScreen>},
+                                           EnterCase{"NetgameDown", 2, false, opened<NetSetupMenu>},
+                                           EnterCase{"NetgameUp", 2, true, opened<NetSetupMenu>},
+                                           EnterCase{"QuitDown", 3, false, nothing},
+                                           EnterCase{"QuitUp", 3, true, nothing}),
+                         [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });

@@ -41,8 +41,7 @@ Bytes hello(const std::string& applicationId)
 
 Bytes frameHeader(uint32_t bodySize, uint8_t channelLength)
 {
-    return {uint8_t(bodySize), uint8_t(bodySize >> 8), uint8_t(bodySize >> 16), uint8_t(bodySize >> 24),
-            channelLength};
+    return {uint8_t(bodySize), uint8_t(bodySize >> 8), uint8_t(bodySize >> 16), uint8_t(bodySize >> 24), channelLength};
 }
 
 Bytes frame(const std::string& channel, const Bytes& payload)
@@ -68,7 +67,6 @@ Bytes pattern(size_t size, uint8_t seed)
         bytes[i] = uint8_t(seed + i * 7);
     return bytes;
 }
-
 
 // A hand-driven peer on a plain non-blocking socket, for bytes no session
 // would ever send.
@@ -193,8 +191,7 @@ TEST_F(NetSessionTest, GreetsWithItsHelloAndTurnsAwayStrangers)
     RawPeer greeted(port);
     Bytes expected = hello("a");
     ASSERT_TRUE(pollUntil([&] { return greeted.received().size() >= expected.size(); }));
-    EXPECT_EQ(Bytes(greeted.received().begin(), greeted.received().begin() + long(expected.size())),
-              expected);
+    EXPECT_EQ(Bytes(greeted.received().begin(), greeted.received().begin() + long(expected.size())), expected);
 
     const struct {
         const char* name;
@@ -381,7 +378,8 @@ TEST_F(NetSessionTest, PacketsTravelBothWaysOnTheirOwnChannel)
         server.send("Game", payload);
     server.send("Other", {5, 5});
 
-    ASSERT_TRUE(pollUntil([&] { return hostLog.packets.size() == payloads.size() && otherChannel.packets.size() == 1; }));
+    ASSERT_TRUE(
+        pollUntil([&] { return hostLog.packets.size() == payloads.size() && otherChannel.packets.size() == 1; }));
     for (size_t i = 0; i < payloads.size(); ++i) {
         EXPECT_EQ(hostLog.packets[i].payload, payloads[i]) << "packet " << i;
         EXPECT_EQ(hostLog.packets[i].from, hostLog.packets[0].from);

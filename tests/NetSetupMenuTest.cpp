@@ -328,16 +328,16 @@ TEST_P(NetSetupMenuEnterTest, EnterActsOnTheSelectedEntry)
 INSTANTIATE_TEST_SUITE_P(
     EveryEntryBothWays, NetSetupMenuEnterTest,
     ::testing::Combine(
-        ::testing::Values(
-            EnterCase{"TopHostGame", -1, 0, "Host Game", Page::Host, EditField::None, true},
-            EnterCase{"TopJoinGame", -1, 1, "Join Game", Page::Join, EditField::None, true},
-            EnterCase{"TopBack", -1, 2, "Back", Page::Top, EditField::None, false},
-            EnterCase{"HostName", 0, 1, "Set Playername", Page::Host, EditField::PlayerName, true},
-            EnterCase{"HostFragLimit", 0, 2, "Set Fraglimit", Page::Host, EditField::FragLimit, true},
-            EnterCase{"HostBack", 0, 3, "Back", Page::Top, EditField::None, true},
-            EnterCase{"JoinName", 1, 1, "Set Playername", Page::Join, EditField::PlayerName, true},
-            EnterCase{"JoinAddress", 1, 2, "Set Server IP Address", Page::Join, EditField::ServerAddress, true},
-            EnterCase{"JoinBack", 1, 3, "Back", Page::Top, EditField::None, true}),
+        ::testing::Values(EnterCase{"TopHostGame", -1, 0, "Host Game", Page::Host, EditField::None, true},
+                          EnterCase{"TopJoinGame", -1, 1, "Join Game", Page::Join, EditField::None, true},
+                          EnterCase{"TopBack", -1, 2, "Back", Page::Top, EditField::None, false},
+                          EnterCase{"HostName", 0, 1, "Set Playername", Page::Host, EditField::PlayerName, true},
+                          EnterCase{"HostFragLimit", 0, 2, "Set Fraglimit", Page::Host, EditField::FragLimit, true},
+                          EnterCase{"HostBack", 0, 3, "Back", Page::Top, EditField::None, true},
+                          EnterCase{"JoinName", 1, 1, "Set Playername", Page::Join, EditField::PlayerName, true},
+                          EnterCase{"JoinAddress", 1, 2, "Set Server IP Address", Page::Join, EditField::ServerAddress,
+                                    true},
+                          EnterCase{"JoinBack", 1, 3, "Back", Page::Top, EditField::None, true}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Up" : "Down");

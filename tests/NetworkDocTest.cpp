@@ -88,8 +88,7 @@ bool parseHeading(const std::string& line, int& code, std::string& name, std::si
 bool isHexByte(const std::string& word)
 {
     const std::string digits = "0123456789ABCDEF";
-    return word.size() == 2 && digits.find(word[0]) != std::string::npos &&
-           digits.find(word[1]) != std::string::npos;
+    return word.size() == 2 && digits.find(word[0]) != std::string::npos && digits.find(word[1]) != std::string::npos;
 }
 
 const std::vector<std::string> layoutHeader = {"Offset", "Size", "Type", "Field", "Unit and range", "Out of range"};
@@ -134,8 +133,8 @@ std::map<int, DocMessage> documentedMessages(const std::vector<std::string>& lin
             ADD_FAILURE() << "line " << lineNumber << ": a layout row needs Offset, Size, Type and Field";
             continue;
         }
-        current->rows.push_back({lineNumber, std::stoul(row[0]), std::stoul(row[1]), row[2], row[3],
-                                 row.size() > 4 ? row[4] : ""});
+        current->rows.push_back(
+            {lineNumber, std::stoul(row[0]), std::stoul(row[1]), row[2], row[3], row.size() > 4 ? row[4] : ""});
     }
     return messages;
 }
@@ -158,13 +157,25 @@ public:
     std::vector<WireRow> rows{{0, 4, "char[4]", "tag"}, {4, 4, "int32 LE", "code"}};
 
     template <class M>
-    void add(const wire::Int32<M>&) { push(wire::Int32<M>::bytes, "int32 LE", ""); }
+    void add(const wire::Int32<M>&)
+    {
+        push(wire::Int32<M>::bytes, "int32 LE", "");
+    }
     template <class M>
-    void add(const wire::TruncatedInt32<M>&) { push(wire::TruncatedInt32<M>::bytes, "int32 LE", ""); }
+    void add(const wire::TruncatedInt32<M>&)
+    {
+        push(wire::TruncatedInt32<M>::bytes, "int32 LE", "");
+    }
     template <class M>
-    void add(const wire::Float32<M>&) { push(wire::Float32<M>::bytes, "float32 LE", ""); }
+    void add(const wire::Float32<M>&)
+    {
+        push(wire::Float32<M>::bytes, "float32 LE", "");
+    }
     template <class M>
-    void add(const wire::Flag<M>&) { push(wire::Flag<M>::bytes, "bool8", ""); }
+    void add(const wire::Flag<M>&)
+    {
+        push(wire::Flag<M>::bytes, "bool8", "");
+    }
     template <class M>
     void add(const wire::Name<M>&)
     {
@@ -228,24 +239,41 @@ std::map<std::string, Setter<Message>> fieldNames();
 template <>
 std::map<std::string, Setter<ShipState>> fieldNames()
 {
-    return {member("x", &ShipState::x), member("y", &ShipState::y),
-            member("direction", &ShipState::direction), member("speed", &ShipState::speed),
-            member("angle", &ShipState::angle), member("turnRate", &ShipState::turnRate),
-            member("sinceHit", &ShipState::sinceHit), member("thrusting", &ShipState::thrusting)};
+    return {member("x", &ShipState::x),
+            member("y", &ShipState::y),
+            member("direction", &ShipState::direction),
+            member("speed", &ShipState::speed),
+            member("angle", &ShipState::angle),
+            member("turnRate", &ShipState::turnRate),
+            member("sinceHit", &ShipState::sinceHit),
+            member("thrusting", &ShipState::thrusting)};
 }
 template <>
-std::map<std::string, Setter<JoinRequest>> fieldNames() { return {member("name", &JoinRequest::name)}; }
+std::map<std::string, Setter<JoinRequest>> fieldNames()
+{
+    return {member("name", &JoinRequest::name)};
+}
 template <>
-std::map<std::string, Setter<JoinAccept>> fieldNames() { return {member("name", &JoinAccept::name)}; }
+std::map<std::string, Setter<JoinAccept>> fieldNames()
+{
+    return {member("name", &JoinAccept::name)};
+}
 template <>
-std::map<std::string, Setter<RoundGo>> fieldNames() { return {member("x", &RoundGo::x), member("y", &RoundGo::y)}; }
+std::map<std::string, Setter<RoundGo>> fieldNames()
+{
+    return {member("x", &RoundGo::x), member("y", &RoundGo::y)};
+}
 template <>
 std::map<std::string, Setter<AsteroidSpawn>> fieldNames()
 {
-    return {member("id", &AsteroidSpawn::id), member("texture", &AsteroidSpawn::texture),
-            member("halfSize", &AsteroidSpawn::halfSize), member("x", &AsteroidSpawn::x),
-            member("y", &AsteroidSpawn::y), member("direction", &AsteroidSpawn::direction),
-            member("speed", &AsteroidSpawn::speed), member("angle", &AsteroidSpawn::angle)};
+    return {member("id", &AsteroidSpawn::id),
+            member("texture", &AsteroidSpawn::texture),
+            member("halfSize", &AsteroidSpawn::halfSize),
+            member("x", &AsteroidSpawn::x),
+            member("y", &AsteroidSpawn::y),
+            member("direction", &AsteroidSpawn::direction),
+            member("speed", &AsteroidSpawn::speed),
+            member("angle", &AsteroidSpawn::angle)};
 }
 template <>
 std::map<std::string, Setter<AsteroidHit>> fieldNames()
@@ -253,7 +281,10 @@ std::map<std::string, Setter<AsteroidHit>> fieldNames()
     return {member("id", &AsteroidHit::id), member("byReceiver", &AsteroidHit::byReceiver)};
 }
 template <>
-std::map<std::string, Setter<Quit>> fieldNames() { return {}; }
+std::map<std::string, Setter<Quit>> fieldNames()
+{
+    return {};
+}
 template <>
 std::map<std::string, Setter<BulletFired>> fieldNames()
 {
@@ -261,18 +292,31 @@ std::map<std::string, Setter<BulletFired>> fieldNames()
             member("direction", &BulletFired::direction), member("speed", &BulletFired::speed)};
 }
 template <>
-std::map<std::string, Setter<Unfire>> fieldNames() { return {member("id", &Unfire::id)}; }
+std::map<std::string, Setter<Unfire>> fieldNames()
+{
+    return {member("id", &Unfire::id)};
+}
 template <>
 std::map<std::string, Setter<ShipHit>> fieldNames()
 {
-    return {member("id", &ShipHit::id), member("x", &ShipHit::x), member("y", &ShipHit::y),
-            member("direction", &ShipHit::direction), member("speed", &ShipHit::speed),
-            member("receiverHit", &ShipHit::receiverHit), member("shipsTouched", &ShipHit::shipsTouched)};
+    return {member("id", &ShipHit::id),
+            member("x", &ShipHit::x),
+            member("y", &ShipHit::y),
+            member("direction", &ShipHit::direction),
+            member("speed", &ShipHit::speed),
+            member("receiverHit", &ShipHit::receiverHit),
+            member("shipsTouched", &ShipHit::shipsTouched)};
 }
 template <>
-std::map<std::string, Setter<Restart>> fieldNames() { return {}; }
+std::map<std::string, Setter<Restart>> fieldNames()
+{
+    return {};
+}
 template <>
-std::map<std::string, Setter<ShipDied>> fieldNames() { return {member("receiver", &ShipDied::receiver)}; }
+std::map<std::string, Setter<ShipDied>> fieldNames()
+{
+    return {member("receiver", &ShipDied::receiver)};
+}
 template <>
 std::map<std::string, Setter<ShipRespawn>> fieldNames()
 {
@@ -284,9 +328,15 @@ std::map<std::string, Setter<Scores>> fieldNames()
     return {member("hostFrags", &Scores::hostFrags), member("joinerFrags", &Scores::joinerFrags)};
 }
 template <>
-std::map<std::string, Setter<MatchOver>> fieldNames() { return {member("receiver", &MatchOver::receiver)}; }
+std::map<std::string, Setter<MatchOver>> fieldNames()
+{
+    return {member("receiver", &MatchOver::receiver)};
+}
 template <>
-std::map<std::string, Setter<Replaced>> fieldNames() { return {}; }
+std::map<std::string, Setter<Replaced>> fieldNames()
+{
+    return {};
+}
 
 // Where the encoder's image of a default message changes when one member is set.
 template <class Message>
@@ -534,6 +584,6 @@ TEST(NetworkDocTest, TheWorkedExampleIsValidFramingWhoseMessagesAreWhatTheEncode
     EXPECT_EQ(expectValidStream(example.toHost),
               (std::vector<std::string>{"JoinRequest", "ShipState", "keep-alive", "Quit"}));
     EXPECT_EQ(expectValidStream(example.toJoiner),
-              (std::vector<std::string>{"JoinAccept", "AsteroidSpawn", "AsteroidSpawn", "AsteroidSpawn",
-                                        "ShipState", "keep-alive"}));
+              (std::vector<std::string>{"JoinAccept", "AsteroidSpawn", "AsteroidSpawn", "AsteroidSpawn", "ShipState",
+                                        "keep-alive"}));
 }

@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <filesystem>
-#include <set>
-#include <sys/wait.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Error.h"
@@ -202,8 +202,7 @@ TEST(Files, OnlyRegularFilesAreOpenedForReading)
     };
     const testing_support::HangGuard guard;
     for (const Case& c : cases)
-        EXPECT_EQ(thrownBy([&c] { InputFile file(c.path); }),
-                  "Could not open '" + c.path + "' for reading: " + c.why);
+        EXPECT_EQ(thrownBy([&c] { InputFile file(c.path); }), "Could not open '" + c.path + "' for reading: " + c.why);
 }
 
 TEST(Files, OutputFileNeverWritesThroughOrReplacesWhatIsNotARegularFile)
@@ -251,8 +250,8 @@ TEST(Files, StaleTemporariesOfTheSaverAreRemovedAndNothingElse)
     ASSERT_EQ(namesIn(folder.path()).size(), 1u) << "the dying saver left its temporary file";
 
     const std::set<std::string> kept = {
-        "highscores.dat",       "highscores.dat.bak",    "highscores.dat.A1b2C",  "highscores.dat.A1b2C3x",
-        "highscores.dat.A1b-C3", "highscores.dat~",      "xhighscores.dat.A1b2C3", "highscores.datA1b2C3",
+        "highscores.dat",        "highscores.dat.bak",    "highscores.dat.A1b2C",   "highscores.dat.A1b2C3x",
+        "highscores.dat.A1b-C3", "highscores.dat~",       "xhighscores.dat.A1b2C3", "highscores.datA1b2C3",
         "highscores.dat.Q1w2E3", "highscores.dat.L1n2K3", "other.dat.A1b2C3",
     };
     for (const std::string& name : kept)

@@ -222,7 +222,7 @@ TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
         Colour colour;
     };
     const Probe probes[] = {
-        {0, Colour::Green},  {45, Colour::Blue},   {90, Colour::Green},  {135, Colour::None},
+        {0, Colour::Green},   {45, Colour::Blue},  {90, Colour::Green},  {135, Colour::None},
         {180, Colour::Green}, {225, Colour::Blue}, {270, Colour::Green}, {315, Colour::None},
     };
     Special special;
@@ -238,8 +238,8 @@ TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
         float a = (probe.ringAngle + 4.0f) * degreesToRadians;
         Pixel p = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(a))),
                             static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(a))));
-        SCOPED_TRACE(testing::Message() << "ring angle " << probe.ringAngle << " rgb " << int(p.r) << ","
-                                        << int(p.g) << "," << int(p.b));
+        SCOPED_TRACE(testing::Message() << "ring angle " << probe.ringAngle << " rgb " << int(p.r) << "," << int(p.g)
+                                        << "," << int(p.b));
         EXPECT_LT(p.r, 30);
         EXPECT_EQ(p.g > 100, probe.colour == Colour::Green);
         EXPECT_EQ(p.b > 100, probe.colour == Colour::Blue);

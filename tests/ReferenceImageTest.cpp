@@ -129,10 +129,7 @@ Comparison compare(const Image& reference, const Image& actual)
 
 std::filesystem::path actualPath(const std::string& scene) { return failureFolder() / (scene + "-actual.png"); }
 
-std::filesystem::path differencePath(const std::string& scene)
-{
-    return failureFolder() / (scene + "-difference.png");
-}
+std::filesystem::path differencePath(const std::string& scene) { return failureFolder() / (scene + "-difference.png"); }
 
 // Writes what was drawn and where it differs, for a developer to look at;
 // returns the lines naming both files.
@@ -407,11 +404,8 @@ TEST_F(ReferenceImageTest, HudGaugesAndIcons)
         float shields, ammo;
         int lives, accuracyRounds;
     } cases[] = {
-        {"hud-full", 1.0f, 1.0f, 2, 0},
-        {"hud-half", 0.5f, 0.5f, 5, 1},
-        {"hud-empty", 0.0f, 0.0f, 0, 4},
-        {"hud-over", 1.25f, 1.25f, 8, 8},
-        {"hud-under", -0.25f, -0.25f, 1, 12},
+        {"hud-full", 1.0f, 1.0f, 2, 0},   {"hud-half", 0.5f, 0.5f, 5, 1},       {"hud-empty", 0.0f, 0.0f, 0, 4},
+        {"hud-over", 1.25f, 1.25f, 8, 8}, {"hud-under", -0.25f, -0.25f, 1, 12},
     };
     SinglePlayerGame game(clock.now());
     Session& session = game.session;
@@ -437,9 +431,11 @@ TEST_F(ReferenceImageTest, HudGaugesAndIcons)
 TEST_F(ReferenceImageTest, HighScoreTable)
 {
     HighScoreTable table = {
-        entry(1250400, "Ilse", 24, 9), entry(987650, "Marek", 19, 6), entry(402300, "Q", 12, 3),
-        entry(402300, "Aurelian", 12, 2), entry(95000, "nova 7", 8, 1), entry(43210, "Tam\x01sin", 5, 0),
-        entry(12000, "", 3, 0), entry(5400, "zz", 2, 0), entry(800, "Wendolyn", 1, 0), entry(0, "-", 1, 0),
+        entry(1250400, "Ilse", 24, 9), entry(987650, "Marek", 19, 6),
+        entry(402300, "Q", 12, 3),     entry(402300, "Aurelian", 12, 2),
+        entry(95000, "nova 7", 8, 1),  entry(43210, "Tam\x01sin", 5, 0),
+        entry(12000, "", 3, 0),        entry(5400, "zz", 2, 0),
+        entry(800, "Wendolyn", 1, 0),  entry(0, "-", 1, 0),
     };
     const HighScoreBytes bytes = encodeHighScores(table);
     writeFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));

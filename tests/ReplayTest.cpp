@@ -42,10 +42,7 @@ bool isSet(const char* variable)
     return value && value[0] != '\0' && std::string(value) != "0";
 }
 
-std::filesystem::path storedGamesFolder()
-{
-    return std::filesystem::path(KORVANE_TEST_SOURCE_DATA_DIR) / "replays";
-}
+std::filesystem::path storedGamesFolder() { return std::filesystem::path(KORVANE_TEST_SOURCE_DATA_DIR) / "replays"; }
 
 Controls holding(std::initializer_list<Key> keys)
 {
@@ -240,7 +237,8 @@ Fields fieldsOf(const ReplayOutcome& outcome)
 
 std::string outcomeText(const std::string& game, const Fields& fields)
 {
-    std::string text = "# How " + game + ".replay comes out when replayed headless in an empty table.\n"
+    std::string text = "# How " + game +
+                       ".replay comes out when replayed headless in an empty table.\n"
                        "# Written by scripts/update-replay-outcomes.sh; hashes are stateHash() after\n"
                        "# that many frames.\n";
     for (const auto& [key, value] : fields)
@@ -377,8 +375,8 @@ namespace {
 // The reader and the writer.
 
 // Where the documented layout puts each header field.
-constexpr size_t versionOffset = 8, keyCountOffset = 12, seedOffset = 16, frameCountOffset = 24,
-                 frameLengthOffset = 28, firstFrameOffset = 32;
+constexpr size_t versionOffset = 8, keyCountOffset = 12, seedOffset = 16, frameCountOffset = 24, frameLengthOffset = 28,
+                 firstFrameOffset = 32;
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
 
 // A few frames with everything a frame can hold: no keys, held keys, presses
@@ -524,8 +522,7 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
         {"flipped byte in the seed", [](std::vector<uint8_t>& b) { b[seedOffset + 2] ^= 0xFF; }, "checksum"},
         {"flipped bit in the checksum", [&](std::vector<uint8_t>& b) { b[size - 1] ^= 0x80; }, "checksum"},
         {"wrong tag", [](std::vector<uint8_t>& b) { b[3] = 'X'; }, "not a Korvane replay"},
-        {"a high-score file", [](std::vector<uint8_t>& b) { b.assign(highScoreFileSize, 0); },
-         "not a Korvane replay"},
+        {"a high-score file", [](std::vector<uint8_t>& b) { b.assign(highScoreFileSize, 0); }, "not a Korvane replay"},
         {"other version", setU32(versionOffset, Replay::formatVersion + 1), "version 2"},
         {"version 0", setU32(versionOffset, 0), "version 0"},
         {"other key count", setU32(keyCountOffset, Replay::keyCount - 1), "keys"},
@@ -538,8 +535,7 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
         {"sealed: frame count far too high", sealed(setU32(frameCountOffset, 0xFFFFFFFFu)), "frame count"},
         {"sealed: press count too high", sealed(setU32(thirdPressCount, 1000)), "key presses"},
         {"sealed: press of a key past the list",
-         sealed([&](std::vector<uint8_t>& b) { b[thirdPressCount + 4] = uint8_t(Replay::keyCount); }),
-         "beyond the"},
+         sealed([&](std::vector<uint8_t>& b) { b[thirdPressCount + 4] = uint8_t(Replay::keyCount); }), "beyond the"},
         {"sealed: held key past the list",
          sealed([&](std::vector<uint8_t>& b) { b[secondFrame + 4 + heldBytes - 1] |= 0x80; }), "beyond the"},
     };

@@ -66,10 +66,7 @@ void holdKeys(uint8_t held)
         Keyboard::setDown(keys[bit], (held >> bit) & 1);
 }
 
-Key keyOf(char typed)
-{
-    return typed == 13 ? Key::Enter : static_cast<Key>(static_cast<int>(Key::A) + (typed - 'A'));
-}
+Key keyOf(char typed) { return typed == 13 ? Key::Enter : static_cast<Key>(static_cast<int>(Key::A) + (typed - 'A')); }
 
 // Plays the recording from a fixed seed and clock, frame by frame in the order
 // of the real loop: event pump (keys), then the frame's work. Nothing is

@@ -88,8 +88,9 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame)
 TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
 {
     const std::string good[] = {
-        "display = \"window\"", "vsync = false", "sound = false", "volume = 30",
-        "[keys]", "fire = \"X\"", "thrust = \"W\"", "[pad]", "fire = \"Right shoulder\"",
+        "display = \"window\"", "vsync = false", "sound = false",
+        "volume = 30",          "[keys]",        "fire = \"X\"",
+        "thrust = \"W\"",       "[pad]",         "fire = \"Right shoulder\"",
     };
     const Settings defaults;
     const auto keyDefault = [](GameAction action) {
@@ -133,7 +134,13 @@ TEST(SettingsFile, AFileThatIsNoSettingsAtAllGivesTheDefaults)
 {
     const std::string cases[] = {
         std::string(SettingsFile::maxBytes + 1, '#'),
-        std::string(40, '\n') + [] { std::string s; for (int i = 0; i < 40; ++i) s += "x y z\n"; return s; }(),
+        std::string(40, '\n') +
+            [] {
+                std::string s;
+                for (int i = 0; i < 40; ++i)
+                    s += "x y z\n";
+                return s;
+            }(),
         "[keys\nfire = \"X\"\n",
     };
     for (const std::string& text : cases) {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -724,7 +724,8 @@ TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenStaysInTheTableAndIsSa
 
     EXPECT_FALSE(game->running) << "the name entry ended as usual";
     EXPECT_EQ(readFile(), oldFile);
-    EXPECT_EQ(highScoreStatus().problem, "High scores could not be saved:\nCould not write 'highscores.dat': File too large");
+    EXPECT_EQ(highScoreStatus().problem,
+              "High scores could not be saved:\nCould not write 'highscores.dat': File too large");
     loadHighScores(); // as the table screen and the next game over do
     EXPECT_EQ(highScores[0].score, 900) << "the unsaved result is not thrown away by a reload";
     EXPECT_EQ(highScores[1].score, 50);

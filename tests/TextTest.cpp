@@ -44,7 +44,8 @@ TEST(TimedKey, AcceptsAPressOnlyAfterItsIntervalAndRestartsIt)
     TimedKey key(Key::Enter, 300, Clock::now());
     Keyboard::setDown(Key::Enter, true);
     Clock::set(5300);
-    EXPECT_FALSE(key.fire(testing_support::currentFrame())) << "300 ms after construction is not yet more than the interval";
+    EXPECT_FALSE(key.fire(testing_support::currentFrame()))
+        << "300 ms after construction is not yet more than the interval";
     Clock::set(5301);
     EXPECT_TRUE(key.fire(testing_support::currentFrame()));
     EXPECT_EQ(key.lastPress, 5301u);

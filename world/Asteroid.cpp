@@ -11,9 +11,8 @@
 namespace {
 
 constexpr const char* textureNames[Asteroid::textureCount] = {
-    "Asteroids/big_1", "Asteroids/big_2", "Asteroids/big_3",
-    "Asteroids/med_1", "Asteroids/med_2", "Asteroids/med_3",
-    "Asteroids/sml_1", "Asteroids/sml_2", "Asteroids/sml_3",
+    "Asteroids/big_1", "Asteroids/big_2", "Asteroids/big_3", "Asteroids/med_1", "Asteroids/med_2",
+    "Asteroids/med_3", "Asteroids/sml_1", "Asteroids/sml_2", "Asteroids/sml_3",
 };
 
 constexpr int burstSize = 80;
@@ -90,7 +89,4 @@ void Asteroid::hit()
     fragments.emit(burstSize);
 }
 
-bool Asteroid::isFinished()
-{
-    return !alive && fragments.isFinished();
-}
+bool Asteroid::isFinished() { return !alive && fragments.isFinished(); }

@@ -26,15 +26,15 @@ public:
 
     void update(float dt) override;
     void draw() override;
-    void hit() override;        // dies and bursts into 80 fragments
+    void hit() override; // dies and bursts into 80 fragments
     bool isDead() override { return !alive; }
     bool isFinished() override; // dead and its fragments have faded
     const char* typeName() const override { return "Asteroid"; }
 
-    int textureIndex = 0;  // 0..2 big, 3..5 medium, 6..8 small; never outside 0..8
+    int textureIndex = 0; // 0..2 big, 3..5 medium, 6..8 small; never outside 0..8
     int sizeClass = big;
-    int id = -1;           // name on the duel wire; -1 for none
-    float spin = 0.0f;     // degrees added to angle per update call, not per second
+    int id = -1;       // name on the duel wire; -1 for none
+    float spin = 0.0f; // degrees added to angle per update call, not per second
     bool alive = true;
     FragmentBurst fragments;
 

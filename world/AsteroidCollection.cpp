@@ -37,15 +37,14 @@ int effectiveLevel(int level)
 // Scales the pieces' combined velocity, so later levels fling them faster.
 float pieceSpeedFactor(int pieces, int level)
 {
-    return 0.25f * (1.0f - 1.0f / static_cast<float>(pieces)) +
-           static_cast<float>(effectiveLevel(level)) / 6.0f;
+    return 0.25f * (1.0f - 1.0f / static_cast<float>(pieces)) + static_cast<float>(effectiveLevel(level)) / 6.0f;
 }
 
 // One piece of a hit asteroid: its own random launch (the placement that the
 // constructor draws is overwritten) plus a quarter of the hitter's velocity
 // plus the parent's, all scaled by the level's speed factor.
-std::unique_ptr<Asteroid> makePiece(const Asteroid& parent, const GameObject& hitter,
-                                    const PieceKind& kind, float speedFactor)
+std::unique_ptr<Asteroid> makePiece(const Asteroid& parent, const GameObject& hitter, const PieceKind& kind,
+                                    float speedFactor)
 {
     auto piece = std::make_unique<Asteroid>();
     piece->x = parent.x;
@@ -81,8 +80,7 @@ Asteroid& AsteroidCollection::add(std::unique_ptr<Asteroid> asteroid)
     return asteroids.pushFront(std::move(asteroid));
 }
 
-void AsteroidCollection::split(Asteroid& asteroid, const GameObject& hitter, int level,
-                               std::vector<Asteroid*>* report)
+void AsteroidCollection::split(Asteroid& asteroid, const GameObject& hitter, int level, std::vector<Asteroid*>* report)
 {
     asteroid.hit();
     const PieceKind kind = piecesOf(asteroid.sizeClass);
@@ -103,10 +101,7 @@ void AsteroidCollection::clear()
     nextId = 0;
 }
 
-void AsteroidCollection::advanceBackground(float dt)
-{
-    updateBackground(dt);
-}
+void AsteroidCollection::advanceBackground(float dt) { updateBackground(dt); }
 
 void AsteroidCollection::update(float dt)
 {

@@ -29,8 +29,7 @@ public:
     // and the asteroid's own, and faster at higher levels. When `report` is
     // given the new pieces are also inserted at its front, newest first like
     // the collection itself; the collection keeps ownership.
-    void split(Asteroid& asteroid, const GameObject& hitter, int level,
-               std::vector<Asteroid*>* report = nullptr);
+    void split(Asteroid& asteroid, const GameObject& hitter, int level, std::vector<Asteroid*>* report = nullptr);
 
     // Destroys every asteroid and restarts the ids, between games.
     void clear();

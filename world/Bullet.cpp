@@ -90,7 +90,4 @@ bool Bullet::isDead()
     return false;
 }
 
-bool Bullet::isFinished()
-{
-    return age > lifetime && trail.isFinished();
-}
+bool Bullet::isFinished() { return age > lifetime && trail.isFinished(); }

@@ -7,8 +7,8 @@
 #include "world/CollisionCircle.h"
 
 // Base of everything that flies in the arena. Positions are pixels from the
-// screen centre (see core/Arena.h); the arena wraps around at its edges. The session and the duel drive every object through the virtual
-// operations below.
+// screen centre (see core/Arena.h); the arena wraps around at its edges. The session and the duel drive every object
+// through the virtual operations below.
 class GameObject : public Body {
 public:
     GameObject();
@@ -16,11 +16,11 @@ public:
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
-    virtual void update(float dt) = 0;       // advance by dt seconds
-    virtual void draw() = 0;                 // sprite, effects and owned objects
-    virtual void hit() = 0;                  // a collision that counts
-    virtual bool isDead() = 0;               // out of play: not drawn, never collides
-    virtual bool isFinished() = 0;           // dead and its effects played out
+    virtual void update(float dt) = 0; // advance by dt seconds
+    virtual void draw() = 0;           // sprite, effects and owned objects
+    virtual void hit() = 0;            // a collision that counts
+    virtual bool isDead() = 0;         // out of play: not drawn, never collides
+    virtual bool isFinished() = 0;     // dead and its effects played out
     virtual const char* typeName() const = 0;
 
     // True when this object is alive and its circle overlaps the other circle.

@@ -23,8 +23,7 @@ struct Spark {
     float r, g, b;
 };
 constexpr Spark sparks[] = {
-    {0.0f, 0, 1, 0}, {45.0f, 0, 0, 1}, {90.0f, 0, 1, 0},
-    {180.0f, 0, 1, 0}, {225.0f, 0, 0, 1}, {270.0f, 0, 1, 0},
+    {0.0f, 0, 1, 0}, {45.0f, 0, 0, 1}, {90.0f, 0, 1, 0}, {180.0f, 0, 1, 0}, {225.0f, 0, 0, 1}, {270.0f, 0, 1, 0},
 };
 
 // Shared by every pick-up, loaded by the first one.
@@ -65,10 +64,7 @@ void Special::appear()
     } while (touchesTarget());
 }
 
-bool Special::touchesTarget()
-{
-    return target != nullptr && collidesWith(target->collision);
-}
+bool Special::touchesTarget() { return target != nullptr && collidesWith(target->collision); }
 
 int Special::checkPickup()
 {

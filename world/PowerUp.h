@@ -41,7 +41,7 @@ public:
     float lastChange = 0.0f;      // clock when it last vanished or was taken
     float interval = firstInterval;
     float showTime = showDuration;
-    float spin = 0.0f;            // radians; the ring of sparks turns 4 degrees every 10 ms
+    float spin = 0.0f; // radians; the ring of sparks turns 4 degrees every 10 ms
 
 private:
     bool touchesTarget();

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float maxRotationSpeed = 360.0f;
-constexpr int gaugeLabelMargin = 3; // pixels between the gauge labels' line and the bottom edge
+constexpr int gaugeLabelMargin = 3;  // pixels between the gauge labels' line and the bottom edge
 constexpr float turnRate = 900.0f;   // degrees per second, per second
 constexpr float thrustRate = 200.0f; // pixels per second, per second
 constexpr float sidePush = 85.0f;    // sideways speed of the outer cannon shots
@@ -31,7 +31,8 @@ bool invulnerableFlashOn(float remaining)
 Ship::Images Ship::images_;
 
 Ship::Ship(int& gameState, uint32_t startTime)
-    : gameState(gameState), fireKey(platform::Key::Space, fireIntervalMs, startTime)
+    : gameState(gameState),
+      fireKey(platform::Key::Space, fireIntervalMs, startTime)
 {
     if (!images_.ship)
         loadImages();

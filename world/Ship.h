@@ -87,7 +87,7 @@ public:
     float lastDt = 0.0f;        // this frame's dt, for the control steps
     float protectTime = 0.0f;   // seconds of play since respawn
     float sinceThrust = 0.0f;
-    float sinceHit = 0.0f;      // fades the shield glow after a damaging hit
+    float sinceHit = 0.0f; // fades the shield glow after a damaging hit
     bool thrusting = false;
     bool rotating = false;
     bool alive = false;

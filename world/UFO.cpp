@@ -14,7 +14,7 @@ namespace {
 
 constexpr float ufoHalfSize = 24.0f;
 constexpr float flyingAngle = 90.0f; // drawSprite adds 90: the image is turned over
-constexpr float bobHeight = 3.0f; // pixels per update call, not per second
+constexpr float bobHeight = 3.0f;    // pixels per update call, not per second
 constexpr float launchFadeRate = 4.0f;
 constexpr int burstSize = 80;
 
@@ -51,15 +51,12 @@ void UFO::launch()
         y = static_cast<float>(rand() % screenHeight - screenHeight / 2);
     } while (touchesTarget());
     // Whole-number arithmetic on purpose: the crossing lasts 7 to 12 full seconds.
-    int horizontalSpeed = std::abs(static_cast<int>(std::cos(velocity.direction * degreesToRadians) *
-                                                    velocity.magnitude));
+    int horizontalSpeed = std::abs(
+        static_cast<int>(std::cos(velocity.direction * degreesToRadians) * velocity.magnitude));
     lifetime = static_cast<float>(screenWidth / horizontalSpeed);
 }
 
-bool UFO::touchesTarget()
-{
-    return target != nullptr && collidesWith(target->collision);
-}
+bool UFO::touchesTarget() { return target != nullptr && collidesWith(target->collision); }
 
 void UFO::stop()
 {

@@ -52,9 +52,6 @@ Pixel readPixel(int x, int y)
     return pixel;
 }
 
-void clearScreen()
-{
-    render::clear();
-}
+void clearScreen() { render::clear(); }
 
 } // namespace testing_support

@@ -11,8 +11,7 @@ namespace testing_support {
 // Polls every network session until the condition holds; false when it still
 // does not after the limit, so no network test can hang. Loopback answers take
 // milliseconds; the limit is one that only a hang reaches, not a busy machine.
-inline bool pollUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds limit = std::chrono::seconds(30))
+inline bool pollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30))
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {

@@ -17,7 +17,7 @@ struct Box {
 
 struct Piece {
     const Picture* picture;
-    Box box;               // in the picture
+    Box box;                    // in the picture
     int sheetX = 0, sheetY = 0; // of the box, inside its apron
 };
 
@@ -105,8 +105,8 @@ int powerOfTwoAtLeast(int value)
     return result;
 }
 
-bool writeTable(const std::vector<const Picture*>& pictures, const std::vector<Piece>& pieces, int width,
-                int height, const std::string& path, const std::string& sheetFile)
+bool writeTable(const std::vector<const Picture*>& pictures, const std::vector<Piece>& pieces, int width, int height,
+                const std::string& path, const std::string& sheetFile)
 {
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {

@@ -18,8 +18,7 @@ struct ShipShape {
 
     explicit ShipShape(float size) : k(size / 128.0f)
     {
-        hull = scale(mirroredX({{64, 5}, {68, 15}, {72, 32}, {75, 54}, {76, 78}, {74, 97}, {70, 106}, {64, 108}},
-                               64));
+        hull = scale(mirroredX({{64, 5}, {68, 15}, {72, 32}, {75, 54}, {76, 78}, {74, 97}, {70, 106}, {64, 108}}, 64));
         wingRight = scale({{73, 44}, {83, 60}, {110, 90}, {119, 103}, {117, 108}, {100, 104}, {75, 101}});
         for (Vec2 p : wingRight)
             wingLeft.push_back({size - p.x, p.y});
@@ -45,10 +44,7 @@ struct ShipShape {
         return std::min(sdCapsule(q, at(81.5f, 102), at(88.5f, 102), 3.0f * k),
                         sdCapsule(p, at(61, 106), at(67, 106), 2.6f * k));
     }
-    float silhouette(Vec2 p) const
-    {
-        return std::min({fuselage(p), wings(p), winglets(p), pods(p), nozzles(p)});
-    }
+    float silhouette(Vec2 p) const { return std::min({fuselage(p), wings(p), winglets(p), pods(p), nozzles(p)}); }
     // Where each exhaust leaves the ship, and how wide it is.
     std::vector<std::pair<Vec2, float>> exhausts() const
     {
@@ -167,7 +163,8 @@ void paintShipThrust(Canvas& canvas)
             // Wide, thin orange veil around the bright plume.
             float veil = 0.55f * std::exp(-across * across * 0.2f) * (1.0f - u);
             a = std::max({a, f, veil});
-            heat = std::max(heat, std::exp(-across * across * 2.5f) * (1.0f - 0.8f * u) * std::min(1.0f, 3.0f * u + 0.6f));
+            heat = std::max(heat,
+                            std::exp(-across * across * 2.5f) * (1.0f - 0.8f * u) * std::min(1.0f, 3.0f * u + 0.6f));
         }
         Color c = ramp({red, orange, yellow, white}, clamp01(heat * 1.2f));
         return withAlpha(c, clamp01(a * 1.3f));
@@ -219,8 +216,9 @@ void paintUfo(Canvas& canvas)
 
     canvas.paint([&](Vec2 p) {
         float r = length(p - c);
-        return rgba(0.45f, 1.0f, 0.85f, 0.35f * std::exp(-std::max(r - R, 0.0f) / (1.5f * k)) * (r > R ? 1.0f : 0.0f)
-                                                * (1.0f - smoothstep(30.0f * k, 32.0f * k, r)));
+        return rgba(0.45f, 1.0f, 0.85f,
+                    0.35f * std::exp(-std::max(r - R, 0.0f) / (1.5f * k)) * (r > R ? 1.0f : 0.0f) *
+                        (1.0f - smoothstep(30.0f * k, 32.0f * k, r)));
     });
 
     // Saucer: brushed metal in concentric bands with grooves and radial seams.

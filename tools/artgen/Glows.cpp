@@ -115,8 +115,8 @@ void paintPowerup(Canvas& canvas)
         }
         float line = 0.35f * coverage(edges - 0.4f * k) * coverage(sdPolygon(p, outer));
         Vec2 v = (p - (c + Vec2{-6.0f, -9.0f} * k)) * (1.0f / k);
-        float glint = std::exp(-std::fabs(v.x) * 1.2f) * std::exp(-std::fabs(v.y) * 0.35f)
-                      + std::exp(-std::fabs(v.y) * 1.2f) * std::exp(-std::fabs(v.x) * 0.35f);
+        float glint = std::exp(-std::fabs(v.x) * 1.2f) * std::exp(-std::fabs(v.y) * 0.35f) +
+                      std::exp(-std::fabs(v.y) * 1.2f) * std::exp(-std::fabs(v.x) * 0.35f);
         return rgba(1, 1, 1, clamp01(line + 0.9f * glint * (1.0f - smoothstep(0, 7, length(v)))));
     });
 }
@@ -137,8 +137,9 @@ void paintAccuracy(Canvas& canvas)
     };
     canvas.paint([&](Vec2 p) {
         float d = sight(p);
-        return rgba(0.5f, 0.85f, 1.0f, 0.45f * std::exp(-std::max(d, 0.0f) / (1.2f * k)) * (d > 0 ? 1.0f : 0.0f)
-                                         * (1.0f - smoothstep(13.0f * k, 15.5f * k, length(p - c))));
+        return rgba(0.5f, 0.85f, 1.0f,
+                    0.45f * std::exp(-std::max(d, 0.0f) / (1.2f * k)) * (d > 0 ? 1.0f : 0.0f) *
+                        (1.0f - smoothstep(13.0f * k, 15.5f * k, length(p - c))));
     });
     canvas.paint([&](Vec2 p) {
         float d = sight(p);
@@ -190,7 +191,8 @@ void paintNebula(Canvas& canvas, int variant)
             float gas = 0.5f + 0.5f * fbm(v * 2.2f + warp * 1.6f, 707, 5);
             float lanes = smoothstep(0.35f, 0.6f, 0.5f + 0.5f * fbm(v * 4.0f + warp, 709, 4));
             float edge = r * (1.0f + 0.25f * fbm(v * 2.5f, 711, 3));
-            float density = smoothstep(0.25f, 0.75f, gas) * falloff(std::min(edge, 1.0f), 1.5f) * (0.45f + 0.55f * lanes);
+            float density = smoothstep(0.25f, 0.75f, gas) * falloff(std::min(edge, 1.0f), 1.5f) *
+                            (0.45f + 0.55f * lanes);
             Color col = mix(teal, magenta, smoothstep(0.3f, 0.7f, 0.5f + 0.6f * warp.x));
             col = mix(col, white, smoothstep(0.75f, 0.95f, gas) * 0.6f);
             return withAlpha(col, 0.5f * clamp01(density * 1.8f) * (1.0f - smoothstep(0.85f, 1.0f, r)));

@@ -22,7 +22,10 @@ struct Band {
     float cutX;        // the band's upper end
 
     explicit Band(float size)
-        : k(size / 256.0f), centre{272 * k, 256 * k}, inner{78 * k, 208 * k}, outer{114 * k, 244 * k},
+        : k(size / 256.0f),
+          centre{272 * k, 256 * k},
+          inner{78 * k, 208 * k},
+          outer{114 * k, 244 * k},
           cutX(249 * k)
     {
     }
@@ -50,10 +53,7 @@ struct Band {
         float t = std::atan2((p.y - centre.y) / inner.y, (p.x - centre.x) / inner.x);
         return (t < 0 ? t + 2 * pi : t) - pi;
     }
-    Vec2 innerPoint(float angle) const
-    {
-        return centre + Vec2{-inner.x * std::cos(angle), -inner.y * std::sin(angle)};
-    }
+    Vec2 innerPoint(float angle) const { return centre + Vec2{-inner.x * std::cos(angle), -inner.y * std::sin(angle)}; }
     // Unit normal of the inner edge, pointing away from the band.
     Vec2 innerNormal(float angle) const
     {

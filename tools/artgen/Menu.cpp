@@ -22,7 +22,14 @@ const std::vector<Glyph>& titleGlyphs()
     static const std::vector<Glyph> glyphs = {
         {0.76f, {{{0, 0}, {0, 1}}, {{0.72f, 0}, {0.06f, 0.56f}}, {{0.3f, 0.39f}, {0.76f, 1}}}},
         {0.86f,
-         {{{0.22f, 0}, {0.64f, 0}, {0.86f, 0.22f}, {0.86f, 0.78f}, {0.64f, 1}, {0.22f, 1}, {0, 0.78f}, {0, 0.22f},
+         {{{0.22f, 0},
+           {0.64f, 0},
+           {0.86f, 0.22f},
+           {0.86f, 0.78f},
+           {0.64f, 1},
+           {0.22f, 1},
+           {0, 0.78f},
+           {0, 0.22f},
            {0.22f, 0}}}},
         {0.8f,
          {{{0, 1}, {0, 0}, {0.62f, 0}, {0.8f, 0.16f}, {0.8f, 0.36f}, {0.62f, 0.52f}, {0, 0.52f}},
@@ -115,8 +122,8 @@ void paintMenuHeader(Canvas& canvas)
 
     // The emblem stops short of the lettering so it never shows through the letters' holes.
     auto clearOfTitle = [&](Vec2 p) {
-        return 1.0f - smoothstep(title.top() - 14 * k, title.top() - 6 * k, p.y)
-                          * (1.0f - smoothstep(title.bottom() + 6 * k, title.bottom() + 14 * k, p.y));
+        return 1.0f - smoothstep(title.top() - 14 * k, title.top() - 6 * k, p.y) *
+                          (1.0f - smoothstep(title.bottom() + 6 * k, title.bottom() + 14 * k, p.y));
     };
 
     // Emblem: a thin ring round the hub, a dotted inner arc and a dim crescent planet.
@@ -168,7 +175,7 @@ void paintMenuHeader(Canvas& canvas)
         return withAlpha(mix(rgba(0.1f, 0.35f, 1.0f), rgba(0.6f, 0.9f, 1.0f), tight * 2.0f), clamp01(wide + tight));
     });
     const std::vector<std::pair<float, Color>> chrome = {
-        {0.00f, rgba(0.98f, 0.99f, 1.0f)}, {0.46f, rgba(0.56f, 0.68f, 0.86f)}, {0.50f, rgba(0.16f, 0.24f, 0.44f)},
+        {0.00f, rgba(0.98f, 0.99f, 1.0f)},  {0.46f, rgba(0.56f, 0.68f, 0.86f)}, {0.50f, rgba(0.16f, 0.24f, 0.44f)},
         {0.75f, rgba(0.34f, 0.52f, 0.80f)}, {1.00f, rgba(0.88f, 0.95f, 1.0f)},
     };
     canvas.paint([&](Vec2 p) {
@@ -242,8 +249,8 @@ void paintMenuCurve(Canvas& canvas)
         c.a = std::max(c.a, std::max(guide, ticks));
 
         // Wider faint arc on the left, away from the entries.
-        float outerArc = coverage(std::fabs(r - 318 * k) - 0.6f * k) * 0.45f
-                         * smoothstep(pi * 0.55f, pi * 0.7f, std::fabs(angle));
+        float outerArc = coverage(std::fabs(r - 318 * k) - 0.6f * k) * 0.45f *
+                         smoothstep(pi * 0.55f, pi * 0.7f, std::fabs(angle));
         if (outerArc > c.a)
             c = withAlpha(faint, outerArc);
 

@@ -33,8 +33,8 @@ float sdPolygon(Vec2 p, const std::vector<Vec2>& poly)
         Vec2 b = w - e * clamp01(dot(w, e) / std::max(dot(e, e), 1e-12f));
         best = std::min(best, dot(b, b));
         // Even-odd crossing test along a horizontal ray.
-        if ((poly[i].y > p.y) != (poly[j].y > p.y)
-            && p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+        if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+            p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
             inside = !inside;
     }
     return inside ? -std::sqrt(best) : std::sqrt(best);

@@ -69,7 +69,7 @@ void paintAsteroid(Canvas& canvas, uint32_t seed)
     const float size = float(canvas.size());
     const Vec2 centre = canvas.centre();
     // Smaller rocks get proportionally bigger features so they still read at 24 pixels.
-    const bool small = size < 48, big = size > 96;
+    const bool small = size<48, big = size> 96;
 
     // The body is where a smooth lumpy field is positive. It is kept nearly
     // round so that the rock fills the collision circle the game gives it.
@@ -85,7 +85,7 @@ void paintAsteroid(Canvas& canvas, uint32_t seed)
         if (body(at) < 0.45f)
             continue;
         bool first = craters.empty();
-        float radius = size * (small ? rng.range(0.13f, 0.2f)
+        float radius = size * (small   ? rng.range(0.13f, 0.2f)
                                : first ? rng.range(0.13f, 0.17f)
                                        : rng.range(0.035f, 0.1f));
         craters.push_back({at, radius, rng.range(0.3f, 0.5f)});
@@ -119,7 +119,8 @@ void paintAsteroid(Canvas& canvas, uint32_t seed)
     const Vec3 light = lightDirection();
     canvas.paint([&](Vec2 p) {
         float g = body(p);
-        Vec2 slope = {body({p.x + 0.5f, p.y}) - body({p.x - 0.5f, p.y}), body({p.x, p.y + 0.5f}) - body({p.x, p.y - 0.5f})};
+        Vec2 slope = {body({p.x + 0.5f, p.y}) - body({p.x - 0.5f, p.y}),
+                      body({p.x, p.y + 0.5f}) - body({p.x, p.y - 0.5f})};
         float alpha = coverage(-g / std::max(length(slope), 1e-4f));
         if (alpha <= 0.0f)
             return Color{};
@@ -201,8 +202,8 @@ void paintFragment(Canvas& canvas, int variant)
             float r2 = dot(v, v);
             float core = std::exp(-r2 / 0.012f);
             float halo = 0.45f * std::exp(-r2 / 0.08f);
-            float rays = std::exp(-std::fabs(v.y) / 0.035f) * std::exp(-std::fabs(v.x) / 0.35f)
-                         + std::exp(-std::fabs(v.x) / 0.035f) * std::exp(-std::fabs(v.y) / 0.35f);
+            float rays = std::exp(-std::fabs(v.y) / 0.035f) * std::exp(-std::fabs(v.x) / 0.35f) +
+                         std::exp(-std::fabs(v.x) / 0.035f) * std::exp(-std::fabs(v.y) / 0.35f);
             float fadeOut = 1.0f - smoothstep(0.75f, 1.0f, std::sqrt(r2));
             return rgba(1, 1, 1, clamp01(core + halo + 0.8f * rays) * fadeOut);
         });

@@ -146,7 +146,7 @@ Samples shipHit()
         float hz, level, tau;
     };
     constexpr Partial partials[] = {
-        {380.0f, 1.0f, 0.12f}, {597.0f, 0.7f, 0.09f}, {941.0f, 0.5f, 0.07f},
+        {380.0f, 1.0f, 0.12f},   {597.0f, 0.7f, 0.09f},  {941.0f, 0.5f, 0.07f},
         {1473.0f, 0.35f, 0.05f}, {2210.0f, 0.2f, 0.03f},
     };
     Samples out(sampleCount(0.4f));

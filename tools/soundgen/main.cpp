@@ -21,8 +21,8 @@ namespace {
 struct Effect {
     const char* file;
     std::function<Samples()> make;
-    bool loops;  // loops keep their exact ends, so no fades
-    float peak;  // of full scale: the set's loudness balance, with headroom for mixing
+    bool loops; // loops keep their exact ends, so no fades
+    float peak; // of full scale: the set's loudness balance, with headroom for mixing
 };
 
 // tools/CMakeLists.txt lists the same files, and passes them in to be checked;
