@@ -60,28 +60,33 @@ std::vector<Piece> cut(const Picture& picture)
     return pieces;
 }
 
-// Rows of pieces, tallest first; returns the height used, or -1 when a piece
-// is wider than the sheet.
+// Tallest first, each at the lowest place the pieces already packed leave
+// for it (a skyline: the height used so far in every column), leftmost of
+// equals. Returns the height used, or -1 when a piece is wider than the sheet.
 int pack(std::vector<Piece*>& pieces, int sheetWidth)
 {
     std::stable_sort(pieces.begin(), pieces.end(),
                      [](const Piece* a, const Piece* b) { return a->box.height > b->box.height; });
-    int x = 0, y = 0, rowHeight = 0;
+    std::vector<int> skyline(size_t(sheetWidth), 0);
+    int used = 0;
     for (Piece* piece : pieces) {
         const int width = piece->box.width + 2 * apron, height = piece->box.height + 2 * apron;
         if (width > sheetWidth)
             return -1;
-        if (x + width > sheetWidth) {
-            x = 0;
-            y += rowHeight;
-            rowHeight = 0;
+        int bestX = 0, bestY = -1;
+        for (int x = 0; x + width <= sheetWidth; ++x) {
+            const int y = *std::max_element(skyline.begin() + x, skyline.begin() + x + width);
+            if (bestY < 0 || y < bestY) {
+                bestX = x;
+                bestY = y;
+            }
         }
-        piece->sheetX = x + apron;
-        piece->sheetY = y + apron;
-        x += width;
-        rowHeight = std::max(rowHeight, height);
+        std::fill(skyline.begin() + bestX, skyline.begin() + bestX + width, bestY + height);
+        piece->sheetX = bestX + apron;
+        piece->sheetY = bestY + apron;
+        used = std::max(used, bestY + height);
     }
-    return y + rowHeight;
+    return used;
 }
 
 void copyWithApron(const Piece& piece, std::vector<uint8_t>& sheet, int sheetWidth)

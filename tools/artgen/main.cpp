@@ -89,7 +89,7 @@ const std::vector<AtlasPlan>& atlasPlans()
 }
 constexpr const char* spriteAtlas = "sprites"; // every picture not planned above
 constexpr int spriteSheetWidth = 512;
-constexpr int menuCurveTile = 64;
+constexpr int menuCurveTile = 32;
 
 // The desktop menu entry's icon, at the sizes of the hicolor icon theme
 // (tools/CMakeLists.txt lists the same). It is designed at 256 pixels; smaller
