@@ -108,6 +108,8 @@ private:
     int saved_ = -1;
 };
 
+constexpr int soundRate = 22050;
+
 bool openDevice()
 {
     const QuietStandardError quiet;
@@ -115,7 +117,11 @@ bool openDevice()
         std::cout << "No audio device, playing without sound: " << SDL_GetError() << std::endl;
         return false;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Every sound is written at 22,050 Hz (tools/soundgen); a device at that
+    // rate plays them as they are, where 44,100 Hz would first convert each one
+    // (time after the first frame, and twice the memory). 512 frames a buffer
+    // keeps the delay at the 23 ms of 1024 frames at 44,100 Hz.
+    if (Mix_OpenAudio(soundRate, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
         std::cout << "No audio device, playing without sound: " << Mix_GetError() << std::endl;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
