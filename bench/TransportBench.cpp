@@ -239,13 +239,18 @@ public:
             rawtcp::writeAll(counter_, opening.data(), opening.size());
             pollUntil([this] { session_.poll(); }, [this] { return peer_.isConnected(); });
         } else {
+            // A join waits for the host's hello, so the counting socket
+            // greets from a thread of its own while connect waits.
             const int listener = rawtcp::listenLoopback(port);
+            std::thread greeter([this, listener] {
+                counter_ = rawtcp::acceptOne(listener);
+                Bytes opening;
+                platform::netframe::appendHello(opening, applicationId);
+                rawtcp::writeAll(counter_, opening.data(), opening.size());
+            });
             peer_ = session_.connect("127.0.0.1", port);
-            counter_ = rawtcp::acceptOne(listener);
+            greeter.join();
             rawtcp::closeSocket(listener);
-            Bytes opening;
-            platform::netframe::appendHello(opening, applicationId);
-            rawtcp::writeAll(counter_, opening.data(), opening.size());
         }
         session_.poll();
         rawtcp::drain(counter_); // the hello is not play
