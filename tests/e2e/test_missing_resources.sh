@@ -1,6 +1,6 @@
 # Whatever keeps the game from starting (no resource.dat anywhere, a --data
 # folder that does not exist, a resource.dat that is a folder or has a broken
-# line, a texture of the start-up screen that cannot be loaded) is reported
+# line, an atlas sheet or table of the start-up screen that cannot be read) is reported
 # on the console with an "Exception caught: " line naming the culprit, and the
 # game exits with 1 without waiting, since no terminal is attached.
 source "$(dirname "$0")/lib.sh"
@@ -27,7 +27,13 @@ run_case folder "resource.dat' for reading: it is a directory" --data "$WORK/fol
 mkdir -p "$WORK/broken"
 printf 'font Fonts/font = fonts/f.otf\n' >"$WORK/broken/resource.dat"
 run_case broken "resource.dat:1: a font needs" --data "$WORK/broken"
+# The backdrop's atlas is decoded before the first frame: a spoilt sheet, or a
+# broken line in its table, stops the start-up with the file named.
 cp -r "$DATA" "$WORK/spoilt"
-printf "not a picture" >"$WORK/spoilt/textures/nebula_1.png"
-run_case texture "Could not load texture '$WORK/spoilt/textures/nebula_1.png'" --data "$WORK/spoilt"
+printf "not a picture" >"$WORK/spoilt/textures/backdrop.png"
+run_case texture "Could not load texture '$WORK/spoilt/textures/backdrop.png'" --data "$WORK/spoilt"
+cp -r "$DATA" "$WORK/mangled"
+printf 'piece 0 0 1\n' >>"$WORK/mangled/textures/backdrop.atlas"
+lines=$(wc -l <"$WORK/mangled/textures/backdrop.atlas")
+run_case atlas "textures/backdrop.atlas:$lines: expected the piece's height" --data "$WORK/mangled"
 echo "PASS"
