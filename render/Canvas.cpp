@@ -26,7 +26,7 @@ uint8_t toByte(float value) { return uint8_t(std::lround(value * 255.0f)); }
 
 // One blend function serves pictures laid over and pictures added, so both
 // share a batch: the texture stages multiply each texel's colour by its own
-// opacity and by this colour (see setUp), and the screen keeps (1 - alpha) of
+// opacity and by this colour (setUpTextureStages), and the screen keeps (1 - alpha) of
 // what is beneath. A picture laid over carries its opacity in alpha; an added
 // one carries none, so what is beneath shows through whole. Each part is
 // clamped first, as OpenGL clamps a colour before it blends.
