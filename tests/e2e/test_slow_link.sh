@@ -8,7 +8,11 @@
 source "$(dirname "$0")/lib.sh"
 
 PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
-MATCH_SECONDS=120
+# The pilots cannot aim: once an asteroid has knocked a ship off the line the
+# two started on, their shots may miss for good. A round that has brought no
+# frag by then is restarted by the host (R), which puts both ships back.
+ROUND_SECONDS=50
+ROUNDS=4
 # Lines of the scoreboard (printed right-aligned at (1018, 6)), 26 rows apart.
 BOARD_LINE_1=200x26+818+4
 BOARD_LINE_2=200x26+818+30
@@ -107,21 +111,25 @@ PILOT_PIDS="$PILOT_PIDS $!"
 
 # The host decides the death and the match; the joining side hears of both.
 over=0
-deadline=$((SECONDS + MATCH_SECONDS))
-while [ $SECONDS -lt $deadline ]; do
-  kill -0 "$HOST_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || failed "a program ended during the match"
-  if grep -q "ship died" "$WORK/host/game.log" && grep -q "^Won$" "$WORK/join/game.log"; then
-    over=1
-    break
-  fi
-  sleep 0.5
+for round in $(seq "$ROUNDS"); do
+  deadline=$((SECONDS + ROUND_SECONDS))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$HOST_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || failed "a program ended during the match"
+    if grep -q "ship died" "$WORK/host/game.log" && grep -q "^Won$" "$WORK/join/game.log"; then
+      over=1
+      break
+    fi
+    sleep 0.5
+  done
+  [ "$over" = 1 ] && break
+  [ "$round" -lt "$ROUNDS" ] && timeout 5 xdotool key --window "$HOST" r 2>/dev/null || true
 done
 for pid in $PILOT_PIDS; do kill "$pid" 2>/dev/null || true; done
 for pid in $PILOT_PIDS; do wait "$pid" 2>/dev/null || true; done
 PILOT_PIDS=""
 xdotool keyup --window "$HOST" space Up 2>/dev/null || true
 xdotool keyup --window "$JOIN" space 2>/dev/null || true
-[ "$over" = 1 ] || failed "the match did not reach its frag limit of 1 within ${MATCH_SECONDS}s"
+[ "$over" = 1 ] || failed "the match did not reach its frag limit of 1 in $ROUNDS rounds of ${ROUND_SECONDS}s"
 [ "$(grep -c "ship died" "$WORK/host/game.log")" = 1 ] || failed "the match went on past its frag limit"
 
 # Both players are "AsteroidsPlayer", so the host's first line (its own
