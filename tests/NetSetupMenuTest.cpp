@@ -219,7 +219,7 @@ TEST(JoinAddress, APortAfterOneColonOtherwiseTheGamesOwn)
     } cases[] = {
         {"127.0.0.1", std::pair<std::string, uint16_t>{"127.0.0.1", 16777}},
         {"127.0.0.1:40000", std::pair<std::string, uint16_t>{"127.0.0.1", 40000}},
-        {"10.0.0.1:1", std::pair<std::string, uint16_t>{"10.0.0.1", 1}},
+        {"127.0.0.2:1", std::pair<std::string, uint16_t>{"127.0.0.2", 1}},
         {"::1", std::pair<std::string, uint16_t>{"::1", 16777}},
         {"127.0.0.1:65535", std::pair<std::string, uint16_t>{"127.0.0.1", 65535}},
         {"127.0.0.1:65536", std::nullopt},
