@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -24,11 +25,21 @@ constexpr size_t keyCount = static_cast<size_t>(Key::COUNT);
 // Every source of held keys is kept apart, so that letting go of a pad button
 // never releases a key that is still held on the keyboard.
 std::array<bool, keyCount> keyboardHeld{};
-// A key pressed and released within one event pump would never be seen down
-// by the game, which asks for held keys once per frame; its release waits for
-// the next pump instead, so even the quickest tap counts for one frame.
-std::array<bool, keyCount> pressedThisPump{};
-std::array<bool, keyCount> releaseNextPump{};
+// The game asks for held keys once per frame, so a key pressed and released
+// within one event pump would never be seen down. Each change of a key is
+// seen by at least one frame instead: a change that comes in the same pump as
+// another of that key waits for the next pump, and every change after it
+// waits behind it, so keys still reach the game in the order they were
+// pressed. The quickest tap is down for one frame, and taps quicker than the
+// frames are each seen, one after another. Only so many changes wait; beyond
+// that the oldest is made at once (its frame is lost, never the key's state).
+struct KeyChange {
+    size_t index;
+    bool down;
+};
+constexpr size_t maxWaitingChanges = 64;
+std::array<bool, keyCount> changedThisPump{};
+std::deque<KeyChange> waitingChanges;
 std::map<SDL_JoystickID, Gamepad> pads;
 bool windowClosed = false;
 
@@ -42,22 +53,55 @@ void publish(Key key)
     Keyboard::setPadDown(key, padHeld);
 }
 
-void releaseTappedKeys()
+void changeKey(size_t index, bool down)
 {
-    for (size_t index = 0; index < keyCount; ++index) {
-        if (releaseNextPump[index]) {
-            keyboardHeld[index] = false;
-            publish(static_cast<Key>(index));
-        }
+    keyboardHeld[index] = down;
+    changedThisPump[index] = true;
+    publish(static_cast<Key>(index));
+}
+
+void makeOldestChange()
+{
+    const KeyChange oldest = waitingChanges.front();
+    waitingChanges.pop_front();
+    changeKey(oldest.index, oldest.down);
+}
+
+void applyWaitingChanges()
+{
+    changedThisPump.fill(false);
+    while (!waitingChanges.empty() && !changedThisPump[waitingChanges.front().index])
+        makeOldestChange();
+}
+
+// What the key will be once every waiting change is made.
+bool latestState(size_t index)
+{
+    for (auto change = waitingChanges.rbegin(); change != waitingChanges.rend(); ++change)
+        if (change->index == index)
+            return change->down;
+    return keyboardHeld[index];
+}
+
+void changeOrWait(size_t index, bool down)
+{
+    // A release of a key that is up (the Enter of an Alt+Enter) changes nothing.
+    if (latestState(index) == down)
+        return;
+    if (waitingChanges.empty() && !changedThisPump[index]) {
+        changeKey(index, down);
+        return;
     }
-    releaseNextPump.fill(false);
-    pressedThisPump.fill(false);
+    if (waitingChanges.size() == maxWaitingChanges)
+        makeOldestChange();
+    waitingChanges.push_back({index, down});
 }
 
 void releaseAllSources()
 {
     keyboardHeld.fill(false);
-    releaseNextPump.fill(false);
+    changedThisPump.fill(false);
+    waitingChanges.clear();
     for (auto& [id, pad] : pads)
         pad.releaseAll();
     Keyboard::releaseAll();
@@ -140,19 +184,8 @@ void handleKeyEvent(const SDL_KeyboardEvent& event)
             toggleFullscreen();
         return;
     }
-    if (key != Key::Unknown && !event.repeat) {
-        size_t index = static_cast<size_t>(key);
-        if (down) {
-            pressedThisPump[index] = true;
-            releaseNextPump[index] = false;
-        }
-        if (!down && pressedThisPump[index]) {
-            releaseNextPump[index] = true;
-        } else {
-            keyboardHeld[index] = down;
-            publish(key);
-        }
-    }
+    if (key != Key::Unknown && !event.repeat)
+        changeOrWait(static_cast<size_t>(key), down);
     // Printable characters arrive as text input; the key-down reports the key.
     if (down)
         Keyboard::press(key, characterOfKeyDown(key));
@@ -398,7 +431,7 @@ bool Display::closeRequested() { return windowClosed; }
 
 void Display::keepAlive()
 {
-    releaseTappedKeys();
+    applyWaitingChanges();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include "platform/Display.h"
@@ -125,4 +126,35 @@ TEST(KeyEvents, AKeyTappedWithinOneEventPumpIsDownForOneFrame)
     pushKey(SDL_KEYUP, SDLK_LEFT, 0);
     Display::keepAlive();
     EXPECT_FALSE(Keyboard::isDown(Key::Left)) << "a key held across pumps is released at once";
+}
+
+// Three taps of Down and then one of Enter in one pump (a slow frame, or keys
+// sent faster than the frames) are four presses in the order they were made,
+// each down for a frame and up for the next: three steps down a menu, then
+// the choice, never the choice first.
+TEST(KeyEvents, TapsQuickerThanTheFramesAreEachSeenInTurnAndInOrder)
+{
+    for (int tap = 0; tap < 3; ++tap) {
+        pushKey(SDL_KEYDOWN, SDLK_DOWN, 0);
+        pushKey(SDL_KEYUP, SDLK_DOWN, 0);
+    }
+    pushKey(SDL_KEYDOWN, SDLK_RETURN, 0);
+    pushKey(SDL_KEYUP, SDLK_RETURN, 0);
+    std::string seen;
+    for (int frame = 0; frame < 10; ++frame) {
+        Display::keepAlive();
+        seen += Keyboard::isDown(Key::Down) ? 'D' : Keyboard::isDown(Key::Enter) ? 'E' : '.';
+    }
+    EXPECT_EQ(seen, "D.D.DE....");
+
+    // A key pressed again and again in one pump, far past what is kept
+    // waiting, still ends up as it really is, let go, and within a second of
+    // frames: what waits is bounded.
+    for (int tap = 0; tap < 100; ++tap) {
+        pushKey(SDL_KEYDOWN, SDLK_UP, 0);
+        pushKey(SDL_KEYUP, SDLK_UP, 0);
+    }
+    for (int frame = 0; frame < 100; ++frame)
+        Display::keepAlive();
+    EXPECT_FALSE(Keyboard::isDown(Key::Up));
 }
