@@ -9,7 +9,7 @@ packages=(
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
   fonts-b612
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick python3
+  xvfb xdotool x11-utils imagemagick python3 iproute2 util-linux
   clang libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream man-db
 )

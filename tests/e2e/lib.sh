@@ -1,6 +1,9 @@
 # Helpers for the end-to-end tests: a private Xvfb server, the game started in
 # a scratch working folder, real key events through xdotool, screenshots.
-# Every wait is bounded, and the server and the game are stopped on exit.
+# Every wait is for a condition, bounded by a deadline that only a fault (or a
+# machine far busier than any test run) reaches, and the server and the game
+# are stopped on exit. CTest runs each script in tests/support/sandbox.sh: a
+# network and X socket folder of its own, so scripts run side by side.
 set -euo pipefail
 
 GAME="$1"
@@ -30,6 +33,17 @@ play_for() {
   wait $!
 }
 
+# wait_until SECONDS COMMAND [ARGS...]: runs COMMAND until it succeeds; fails
+# (returns 1) once SECONDS have gone by without that.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
 # Ends everything the script started, politely first, so that a failing, a
 # timed-out or a stopped run leaves no Xvfb or game behind.
 cleanup() {
@@ -53,16 +67,31 @@ trap 'exit 130' INT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2; exit 1; }
 
+# start_xvfb [SCREEN]: an X server (1280x1024 unless given) on a display
+# number it picks itself.
 start_xvfb() {
   local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
+  wait_until 30 test -s "$fd_file" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$fd_file")"
+}
+
+# game_window PID: the game's window, once it is mapped.
+game_window() { xdotool search --all --onlyvisible --pid "$1" --name '^Korvane$' 2>/dev/null | head -n1; }
+
+# wait_game_window PID WHAT: waits for the window of the game with PID and
+# prints it; fails when the game ends first or no window comes.
+wait_game_window() {
+  local pid="$1" what="$2" window="" deadline=$((SECONDS + 60))
+  while [ -z "$window" ]; do
+    window=$(game_window "$pid" || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the game in $what ended before its window opened"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no Korvane window appeared for $what"
     sleep 0.05
   done
-  [ -s "$fd_file" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$fd_file")"
+  echo "$window"
 }
 
 # Starts the game windowed in the scratch folder; output goes to game.log.
@@ -70,47 +99,30 @@ start_game() {
   touch "$WORK/fullscreen.fix"
   (cd "$WORK" && exec "$GAME" </dev/null >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
-  WINDOW=""
-  for _ in $(seq 200); do
-    WINDOW=$(xdotool search --name '^Korvane$' 2>/dev/null | head -n1 || true)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.05
-  done
-  [ -n "$WINDOW" ] || fail "no Korvane window appeared"
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+  WINDOW=$(wait_game_window "$GAME_PID" "$WORK")
+  timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 }
 
-# Holds a key long enough for the game's frame loop to see it down.
+# press KEY [HOLD]: a key pressed, held for HOLD seconds (none unless given:
+# the game sees every change of a key for a frame at least, so even a tap
+# counts, and taps sent one after another count one by one) and let go.
 press() {
-  local key="$1" hold="${2:-0.12}"
+  local key="$1" hold="${2:-0}"
   xdotool keydown "$key"
-  sleep "$hold"
+  [ "$hold" = 0 ] || play_for "$hold"
   timeout 5 xdotool keyup "$key" || true
-  sleep 0.05
 }
 
 # Waits up to N seconds for the game to exit; sets EXIT_CODE to its exit code.
 # Call it in this shell, never in $(...) (see wait_pid_exit).
 wait_exit() {
-  local seconds="$1"
-  for _ in $(seq $((seconds * 20))); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      EXIT_CODE=0
-      wait "$GAME_PID" || EXIT_CODE=$?
-      GAME_PID=""
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the game did not exit within ${seconds}s"
+  wait_pid_exit "$GAME_PID" "$1"
+  GAME_PID=""
 }
 
-screenshot() {
-  import -window "$WINDOW" "$WORK/$1.png"
-  [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && cp "$WORK/$1.png" "$SHOTS/"
-  echo "$WORK/$1.png"
-}
+# screenshot NAME: the game's window as NAME.png; prints its path. A capture
+# is bounded: import can hang for good on a window destroyed under it.
+screenshot() { screenshot_of "$WINDOW" "$1"; }
 
 # Prints the percentage of pixels brighter than black in a screenshot.
 lit_percent() {
@@ -130,13 +142,7 @@ menu_at_rest() {
 }
 
 # Waits (bounded) until the menu's ring has stopped turning.
-wait_menu_at_rest() {
-  for _ in $(seq 100); do
-    menu_at_rest && return 0
-    sleep 0.1
-  done
-  fail "the menu ring never came to rest"
-}
+wait_menu_at_rest() { wait_until 30 menu_at_rest || fail "the menu ring never came to rest"; }
 
 # True when the shield gauge fills its curved band in the bottom-left corner.
 gauge_shown() {
@@ -150,19 +156,27 @@ gauge_shown() {
   return 1
 }
 
+# True when the ammunition gauge in a screenshot is nearly full: its red fill
+# reaches the row at y 560 only above about 80 %.
+ammo_full() {
+  local red
+  red=$(convert "$1" -crop 200x1+824+560 +repage -fx '(r>0.6&&g<0.3)?1:0' -format '%[fx:int(mean*200)]' info:)
+  [ "$red" -gt 10 ]
+}
+ammo_used() { ! ammo_full "$1"; }
+
 # start_single_player [SHOT]: Enter on the menu (at rest) until a game shows
 # its shield gauge; SHOT names the screenshot that shows it.
 start_single_player() {
-  local shot="${1:-game}" _try _wait
-  for _try in 1 2 3; do
-    press Return
-    for _wait in $(seq 8); do
-      gauge_shown "$(screenshot "$shot")" && return 0
-      sleep 0.25
-    done
-  done
-  fail "Enter on the menu did not start a game"
+  local shot="${1:-game}"
+  wait_menu_at_rest
+  press Return
+  wait_until 30 shows gauge_shown "$shot" || fail "Enter on the menu did not start a game"
 }
+
+# shows CHECK NAME [WINDOW]: a screenshot NAME of the game's window (or of
+# WINDOW) that CHECK accepts.
+shows() { "$1" "$(screenshot_of "${3:-$WINDOW}" "$2")"; }
 
 # Prints "r g b" (0..255) of one pixel.
 pixel_at() {
@@ -173,17 +187,7 @@ pixel_at() {
 
 # start_xvfb with a screen wide enough for two 1024x768 windows side by side:
 # a window that covers part of another spoils that one's screenshots.
-start_wide_xvfb() {
-  local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 2080x800x24 -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.05
-  done
-  [ -s "$fd_file" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$fd_file")"
-}
+start_wide_xvfb() { start_xvfb 2080x800; }
 
 # Starts one more game windowed in the subfolder NAME of the scratch folder
 # (output in NAME/game.log) and moves its window to x = LEFT. Sets STARTED_PID
@@ -195,32 +199,25 @@ start_game_in() {
   touch "$dir/fullscreen.fix"
   (cd "$dir" && exec "$GAME" </dev/null >"$dir/game.log" 2>&1) &
   STARTED_PID=$!
-  STARTED_WINDOW=""
-  for _ in $(seq 200); do
-    STARTED_WINDOW=$(xdotool search --all --pid "$STARTED_PID" --name '^Korvane$' 2>/dev/null | head -n1 || true)
-    [ -n "$STARTED_WINDOW" ] && break
-    kill -0 "$STARTED_PID" 2>/dev/null || fail "the game in $name ended before its window opened"
-    sleep 0.05
-  done
-  [ -n "$STARTED_WINDOW" ] || fail "no Korvane window appeared for $name"
-  timeout 5 xdotool windowmove --sync "$STARTED_WINDOW" "$left" 0 || fail "the window for $name did not move"
+  STARTED_WINDOW=$(wait_game_window "$STARTED_PID" "$name")
+  timeout 10 xdotool windowmove --sync "$STARTED_WINDOW" "$left" 0 || fail "the window for $name did not move"
 }
 
 # screenshot_of WINDOW NAME: like screenshot, for one of several windows.
 screenshot_of() {
-  import -window "$1" "$WORK/$2.png"
-  [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS" && cp "$WORK/$2.png" "$SHOTS/"
+  rm -f "$WORK/$2.png"
+  timeout 10 import -window "$1" "$WORK/$2.png" || true
+  [ -n "${SHOTS:-}" ] && [ -f "$WORK/$2.png" ] && mkdir -p "$SHOTS" && cp "$WORK/$2.png" "$SHOTS/"
   echo "$WORK/$2.png"
 }
 
 # press_in WINDOW KEY [HOLD]: like press, sent to that window only. A key that
 # ends the program (a held Escape) may close the window before it is let go.
 press_in() {
-  local window="$1" key="$2" hold="${3:-0.12}"
+  local window="$1" key="$2" hold="${3:-0}"
   xdotool keydown --window "$window" "$key"
-  sleep "$hold"
+  [ "$hold" = 0 ] || play_for "$hold"
   timeout 5 xdotool keyup --window "$window" "$key" 2>/dev/null || true
-  sleep 0.05
 }
 
 # region_lit FILE GEOMETRY [THRESHOLD]: the percentage of pixels brighter than
@@ -242,13 +239,7 @@ menu_at_rest_in() {
 }
 
 # wait_menu_at_rest for one of several windows.
-wait_menu_at_rest_in() {
-  for _ in $(seq 100); do
-    menu_at_rest_in "$1" && return 0
-    sleep 0.1
-  done
-  fail "the menu ring in window $1 never came to rest"
-}
+wait_menu_at_rest_in() { wait_until 30 menu_at_rest_in "$1" || fail "the menu ring in window $1 never came to rest"; }
 
 # The red pixels of a menu's underline (0 while the ring turns), which grow
 # with the width of the selected entry's text.
@@ -260,8 +251,8 @@ underline_length() {
 # page, waits (bounded) until the ring rests again on another entry: the turn
 # was seen (no underline) or the underline's length is no longer LENGTH.
 wait_menu_moved() {
-  local window="$1" before="$2" moved="" length shot
-  for _ in $(seq 100); do
+  local window="$1" before="$2" moved="" length shot deadline=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     shot=$(screenshot_of "$window" "moved_$window")
     length=$(underline_length "$shot")
     [ "$length" = 0 ] && moved=1
@@ -281,7 +272,7 @@ menu_step_in() {
   wait_menu_at_rest_in "$1"
   local before
   before=$(underline_now "$1")
-  press_in "$1" "$2" 0.2
+  press_in "$1" "$2"
   wait_menu_moved "$1" "$before"
 }
 
@@ -301,28 +292,18 @@ menu_enter_in() {
 # of a process its parent started, and would report a made-up one.
 wait_pid_exit() {
   local pid="$1" seconds="$2"
-  for _ in $(seq $((seconds * 20))); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      EXIT_CODE=0
-      wait "$pid" || EXIT_CODE=$?
-      return 0
-    fi
-    sleep 0.05
-  done
-  fail "the game with PID $pid did not exit within ${seconds}s"
+  wait_until "$seconds" eval '! kill -0 "$pid" 2>/dev/null' ||
+    fail "the game with PID $pid did not exit within ${seconds}s"
+  EXIT_CODE=0
+  wait "$pid" || EXIT_CODE=$?
 }
 
 # --- Duels set up through the menus, for the tests of broken-off duels ---
 
-# wait_listening PORT: waits (bounded, 10 s) until a program listens on the
+# wait_listening PORT: waits (bounded, 30 s) until a program listens on the
 # TCP port of this machine.
-wait_listening() {
-  for _ in $(seq 200); do
-    ss -Htln "sport = :$1" 2>/dev/null | grep -q . && return 0
-    sleep 0.05
-  done
-  return 1
-}
+listening() { ss -Htln "sport = :$1" 2>/dev/null | grep -q .; }
+wait_listening() { wait_until 30 listening "$1"; }
 
 # open_netgame_in WINDOW: from the main menu, "2 Player Netgame".
 open_netgame_in() {
@@ -332,10 +313,35 @@ open_netgame_in() {
   press_in "$1" Return
 }
 
-# host_duel_in WINDOW: from the network menu, "Host Game", then "Start Server".
+# host_duel_in WINDOW: from the network menu, "Host Game", then "Start Server";
+# returns once the host listens on the game's port.
 host_duel_in() {
   menu_enter_in "$1"
+  wait_menu_at_rest_in "$1"
   press_in "$1" Return
+  wait_listening 16777 || fail "the host did not open its port"
+}
+
+# True while a field of the set-up menu is being edited: its underline has
+# left the ring for the field.
+editing_field_in() { [ "$(underline_now "$1")" = 0 ]; }
+
+# edit_field_in WINDOW KEYS...: Enter on the selected field of the set-up
+# menu, once the field shows it is being edited the KEYS (xdotool key names)
+# or, with "type TEXT", the text, then Enter, waiting until the menu is back.
+edit_field_in() {
+  local window="$1"
+  shift
+  wait_menu_at_rest_in "$window"
+  press_in "$window" Return
+  wait_until 30 editing_field_in "$window" || fail "the field in window $window did not open for editing"
+  if [ "$1" = type ]; then
+    xdotool type --window "$window" "$2"
+  else
+    xdotool key --window "$window" "$@"
+  fi
+  press_in "$window" Return
+  wait_menu_at_rest_in "$window"
 }
 
 # join_duel_in WINDOW ADDRESS: from the network menu, "Join Game", the address
@@ -346,12 +352,7 @@ join_duel_in() {
   menu_enter_in "$window"
   menu_step_in "$window" Down
   menu_step_in "$window" Down
-  press_in "$window" Return
-  sleep 0.4
-  xdotool type --window "$window" --delay 120 "$address"
-  sleep 0.4
-  press_in "$window" Return
-  sleep 0.4
+  edit_field_in "$window" type "$address"
   menu_step_in "$window" Up
   menu_step_in "$window" Up
   press_in "$window" Return
@@ -371,20 +372,33 @@ duel_wide_centre_line() {
   done
 }
 
-# wait_duel_round WINDOW...: waits (bounded, 10 s) until each window shows
+# True when the window shows the scoreboard, i.e. a round has begun there.
+round_shown_in() { above "$(duel_scoreboard "$(screenshot_of "$1" "round_$1")")" 10; }
+
+# True when the round is under way in the window: the scoreboard shows and
+# "Round Beginning" has given way to play.
+under_way_in() {
+  local shot
+  shot=$(screenshot_of "$1" "under_way_$1")
+  above "$(duel_scoreboard "$shot")" 10 && ! duel_wide_centre_line "$shot"
+}
+
+# wait_duel_round WINDOW...: waits (bounded, 30 s) until each window shows
 # the scoreboard, i.e. the round has begun on every side.
 wait_duel_round() {
-  local window shot all
-  for _ in $(seq 40); do
-    all=1
-    for window in "$@"; do
-      shot=$(screenshot_of "$window" "round_$window")
-      above "$(duel_scoreboard "$shot")" 10 || { all=0; break; }
-    done
-    [ "$all" = 1 ] && return 0
-    sleep 0.25
+  local window
+  for window in "$@"; do
+    wait_until 30 round_shown_in "$window" || return 1
   done
-  return 1
+}
+
+# wait_under_way WINDOW...: waits (bounded) until the round is under way on
+# every side.
+wait_under_way() {
+  local window
+  for window in "$@"; do
+    wait_until 30 under_way_in "$window" || fail "the round did not get under way in window $window"
+  done
 }
 
 # vm_rss_kb PID: the resident memory of a process in kB.
@@ -393,17 +407,15 @@ vm_rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 # quit_with_escape_in WINDOW: Escape, screen by screen, until the program has
 # ended. Each press leaves one screen (the duel, the setup menu, the main
 # menu): a key still held when a screen comes back is not seen there, so every
-# screen takes a fresh press. Each press waits up to 2 s for the window to go
-# before the next; a release is bounded, as xdotool can hang for good when the
-# window is destroyed while it sends to it.
+# screen takes a fresh press. Each press waits up to 1 s for the window to go
+# before the next (one sent sooner still counts, in its turn); a release is
+# bounded, as xdotool can hang for good when the window is destroyed while it
+# sends to it.
 quit_with_escape_in() {
   local window="$1"
   for _ in 1 2 3 4 5 6; do
     xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
     press_in "$window" Escape
-    for _ in $(seq 20); do
-      xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
-      sleep 0.1
-    done
+    wait_until 1 eval '! xdotool getwindowname "$window" >/dev/null 2>&1' && return 0
   done
 }

@@ -75,8 +75,8 @@ join_new() {
   wait_duel_round "$HOST" "$JOIN" || failed "$1 and the host did not begin a round"
 }
 
-# Past the countdown and "Go!", so that the match is under way.
-mid_match() { play_for 3.5; }
+# Past "Round Beginning" on both sides, so that the match is under way.
+mid_match() { wait_under_way "$HOST" "$JOIN"; }
 
 start_wide_xvfb
 start_game_in host 0
@@ -84,7 +84,6 @@ HOST_PID=$STARTED_PID
 HOST=$STARTED_WINDOW
 open_netgame_in "$HOST"
 host_duel_in "$HOST"
-wait_listening 16777 || failed "the host did not open its port"
 kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
 
 # (a) The joining program dies; the kernel closes its connection at once.
@@ -116,7 +115,7 @@ echo "(c) the joining side showed the server quit after ${took}s"
 press_in "$JOIN" Return
 wait_menu_at_rest_in "$JOIN"
 quit_with_escape_in "$JOIN"
-wait_pid_exit "$JOIN_PID" 10
+wait_pid_exit "$JOIN_PID" 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || failed "(c) the joining side's exit code was $code"
 echo "PASS"

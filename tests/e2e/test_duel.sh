@@ -27,16 +27,6 @@ scoreboard() { region_lit "$1" 200x50+818+6 50%; }
 # The ships start at arena (-300, 0) and (300, 0), on both sides.
 ship_at() { region_lit "$1" "40x40+$(($2 - 20))+364"; }
 
-# True when lit text runs across the middle of the screen: each of six boxes
-# spread over 320 px of the band where centred messages are printed has lit
-# pixels (asteroids are at most 100 px wide).
-wide_centre_text() {
-  local x
-  for x in 350 414 478 542 606 630; do
-    above "$(region_lit "$1" "40x20+$x+386")" 0 || return 1
-  done
-}
-
 start_wide_xvfb
 start_game_in host 0
 HOST_PID=$STARTED_PID
@@ -56,22 +46,13 @@ done
 # Host: "Host Game", then "Start Server"; the joining side: "Join Game", the
 # address typed into "Set Server IP Address", and "Connect To Server".
 host_duel_in "$HOST"
-wait_listening 16777 || failed "the host did not open its port"
 kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
 join_duel_in "$JOIN" 127.0.0.1
 
 # Both sides show the scoreboard in the top-right corner and both ships.
-begun=0
-for _ in $(seq 40); do
-  host_shot=$(screenshot_of "$HOST" host_round)
-  join_shot=$(screenshot_of "$JOIN" join_round)
-  if above "$(scoreboard "$host_shot")" 10 && above "$(scoreboard "$join_shot")" 10; then
-    begun=1
-    break
-  fi
-  sleep 0.25
-done
-[ "$begun" = 1 ] || failed "the round did not begin on both sides"
+wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides"
+host_shot="$WORK/round_$HOST.png"
+join_shot="$WORK/round_$JOIN.png"
 for shot in "$host_shot" "$join_shot"; do
   for x in 212 812; do
     lit=$(ship_at "$shot" $x)
@@ -81,31 +62,22 @@ done
 grep -q "Asteroid: 2" "$WORK/host/game.log" || failed "the host did not announce its asteroids"
 grep -q "Asteroid: 2" "$WORK/join/game.log" || failed "the joining side did not receive the asteroids"
 
-# Past "Round Beginning" and "Go!", then the joining player leaves (if the
-# key is seen by the menus too, that program ends, which is as good).
-play_for 5
-press_in "$JOIN" Escape 0.1
-left=0
-for _ in $(seq 40); do
-  shot=$(screenshot_of "$HOST" host_waiting)
-  if ! above "$(scoreboard "$shot")" 3 && wide_centre_text "$shot"; then
-    left=1
-    break
-  fi
-  sleep 0.25
-done
-[ "$left" = 1 ] || failed "the host did not show that the other player quit"
+# Once past "Round Beginning", the joining player leaves.
+wait_under_way "$HOST" "$JOIN"
+press_in "$JOIN" Escape
+host_waiting() { ! above "$(scoreboard "$1")" 3 && duel_wide_centre_line "$1"; }
+wait_until 30 shows host_waiting host_waiting "$HOST" || failed "the host did not show that the other player quit"
 
 # Escape, screen by screen, ends each program normally.
 quit_with_escape_in "$HOST"
-wait_pid_exit "$HOST_PID" 10
+wait_pid_exit "$HOST_PID" 30
 code=$EXIT_CODE
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"
 if kill -0 "$JOIN_PID" 2>/dev/null; then
   quit_with_escape_in "$JOIN"
 fi
-wait_pid_exit "$JOIN_PID" 10
+wait_pid_exit "$JOIN_PID" 30
 code=$EXIT_CODE
 JOIN_PID=""
 [ "$code" = 0 ] || failed "the joining side's exit code was $code"

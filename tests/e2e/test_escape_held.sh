@@ -3,28 +3,25 @@
 # it has been let go and pressed again, and then it ends the program with 0.
 source "$(dirname "$0")/lib.sh"
 
+still_running() { kill -0 "$GAME_PID" 2>/dev/null || fail "the Escape that left the game also ended the program ($1)"; }
+
 start_xvfb
 start_game
-wait_menu_at_rest
 start_single_player
 
 xdotool keydown Escape
-back=0
-for _ in $(seq 50); do
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the Escape that left the game also ended the program"
-  menu_at_rest && back=1 && break
-  sleep 0.1
-done
-[ "$back" = 1 ] || { timeout 5 xdotool keyup Escape; fail "the held Escape did not bring the menu back"; }
-# Still held for a while on the menu, then let go: the menu must not take it.
-sleep 1
+wait_until 30 menu_at_rest || { timeout 5 xdotool keyup Escape; fail "the held Escape did not bring the menu back"; }
+still_running "on the way back"
+# Still held: the menu goes on working (it turns for a Down) and stays.
+menu_step_in "$WINDOW" Down
+still_running "while it was held on the menu"
+# Let go: the menu still turns (back up), and stays.
 timeout 5 xdotool keyup Escape || true
-sleep 2
-kill -0 "$GAME_PID" 2>/dev/null || fail "the Escape that left the game also ended the program"
-menu_at_rest || fail "the menu is gone two seconds after the game was left"
+menu_step_in "$WINDOW" Up
+still_running "once it was let go"
 
 press Escape
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after a fresh Escape in the menu"
 echo "PASS"

@@ -62,7 +62,7 @@ wait_menu_at_rest
 lit=$(lit_percent "$(screenshot installed-menu)")
 awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' || fail "menu screenshot is almost blank ($lit% lit)"
 press Escape
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 written=$(find "$PREFIX" -newer "$WORK/installed.stamp" | head -n3)
@@ -82,15 +82,10 @@ run_from_menu() {
 # The new folder has no fullscreen.fix, so the game asks for full screen; Xvfb
 # has no window manager to grant that, so only the menu showing is checked.
 run_from_menu "$WORK/home/.local/share/korvane" -u XDG_DATA_HOME HOME="$WORK/home"
-lit=0
-for _ in $(seq 50); do
-  lit=$(lit_percent "$(screenshot home-menu)")
-  awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' && break
-  sleep 0.1
-done
-awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' || fail "menu screenshot is almost blank ($lit% lit)"
+menu_lit() { above "$(lit_percent "$(screenshot home-menu)")" 2; }
+wait_until 30 menu_lit || fail "the menu screenshot stayed almost blank"
 press Escape
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 
@@ -102,7 +97,7 @@ wait_menu_at_rest
 size=$(identify -format '%wx%h' "$(screenshot user-folder-window)")
 [ "$size" = "1024x768" ] || fail "window is $size: fullscreen.fix in the user folder was not seen"
 press Escape
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 echo "PASS"

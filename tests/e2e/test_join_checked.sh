@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 # The joining game waits at most 3 s; the rest is room for a busy machine.
-REPORT_SECONDS=7
+REPORT_SECONDS=10
 
 HOST_PID=""
 JOIN_PID=""
@@ -57,11 +57,7 @@ while True:
     threading.Thread(target=babble, args=(caller,), daemon=True).start()
 EOF
   SERVER_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$port_file" ] && break
-    sleep 0.05
-  done
-  [ -s "$port_file" ] || failed "the $1 server did not start"
+  wait_until 30 test -s "$port_file" || failed "the $1 server did not start"
   SERVER_PORT=$(head -n1 "$port_file")
 }
 
@@ -110,10 +106,8 @@ kill "$SERVER_PID" 2>/dev/null || true
 SERVER_PID=""
 
 # Let the first message run out (5 s), so the next one is seen afresh.
-for _ in $(seq 60); do
-  bottom_message "$(screenshot_of "$JOIN" menu_cleared)" || break
-  sleep 0.2
-done
+no_bottom_message() { ! bottom_message "$1"; }
+wait_until 30 shows no_bottom_message menu_cleared "$JOIN" || failed "the first failure's message never went"
 
 fake_server garbage
 join_duel_in "$JOIN" "127.0.0.1:$SERVER_PORT"
@@ -124,18 +118,17 @@ SERVER_PID=""
 # A real host on the game's own port is joined by its address alone.
 open_netgame_in "$HOST"
 host_duel_in "$HOST"
-sleep 1
 kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
 join_duel_in "$JOIN" 127.0.0.1
 wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides"
 
 quit_with_escape_in "$JOIN"
-wait_pid_exit "$JOIN_PID" 10
+wait_pid_exit "$JOIN_PID" 30
 code=$EXIT_CODE
 JOIN_PID=""
 [ "$code" = 0 ] || failed "the joining side's exit code was $code"
 quit_with_escape_in "$HOST"
-wait_pid_exit "$HOST_PID" 10
+wait_pid_exit "$HOST_PID" 30
 code=$EXIT_CODE
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"

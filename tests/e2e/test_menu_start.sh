@@ -10,7 +10,7 @@ size=$(identify -format '%wx%h' "$shot")
 lit=$(lit_percent "$shot")
 awk -v lit="$lit" 'BEGIN { exit !(lit > 2) }' || fail "menu screenshot is almost blank ($lit% lit)"
 press Escape
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 echo "PASS"

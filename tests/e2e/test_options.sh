@@ -15,40 +15,17 @@ options_shown() {
   [ "$white" -gt 150 ]
 }
 
-wait_options_shown() {
-  for _ in $(seq 40); do
-    options_shown && return 0
-    sleep 0.1
-  done
-  fail "the options screen did not show"
-}
+wait_options_shown() { wait_until 30 options_shown || fail "the options screen did not show"; }
 
-# True when the ammunition gauge is nearly full: its red fill reaches the
-# row at y 560 only above about 80 %.
-ammo_full() {
-  local red
-  red=$(convert "$(screenshot ammo)" -crop 200x1+824+560 +repage -fx '(r>0.6&&g<0.3)?1:0' \
-    -format '%[fx:int(mean*200)]' info:)
-  [ "$red" -gt 10 ]
-}
-
-# wait_ammo full|drained SECONDS
+# wait_ammo full|used SECONDS
 wait_ammo() {
-  local want="$1" seconds="$2"
-  for _ in $(seq $((seconds * 5))); do
-    if ammo_full; then [ "$want" = full ] && return 0; else [ "$want" = drained ] && return 0; fi
-    sleep 0.2
-  done
-  return 1
+  if [ "$1" = full ]; then wait_until "$2" shows ammo_full ammo; else wait_until "$2" shows ammo_used ammo; fi
 }
 
-wait_file_has() {
-  for _ in $(seq 50); do
-    grep -q "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "$1 never held $2"
-}
+# True when the prompt for the key to bind is printed at the bottom left.
+capture_prompt_shown() { above "$(region_lit "$(screenshot capture)" 600x30+105+630 50%)" 2; }
+
+wait_file_has() { wait_until 30 grep -q "$2" "$1" 2>/dev/null || fail "$1 never held $2"; }
 
 start_xvfb
 start_game
@@ -58,6 +35,8 @@ wait_options_shown
 [ ! -e "$SETTINGS" ] || fail "the settings file was written before anything was changed"
 for _ in 1 2 3 4 5 6 7; do press Down; done # to "Fire"
 press Return
+# A key that came in the frame that began the capture would not be taken.
+wait_until 30 capture_prompt_shown || fail "Enter on \"Fire\" did not ask for a key"
 press k
 wait_file_has "$SETTINGS" "fire = 'K'"
 press Escape
@@ -66,16 +45,19 @@ wait_menu_at_rest
 start_single_player
 # The level is announced first; the ship fires only after that.
 xdotool keydown k
-wait_ammo drained 8 || { xdotool keyup k; fail "holding K (fire, as bound) did not use up ammunition"; }
+k_started=$SECONDS
+wait_ammo used 30 || { xdotool keyup k; fail "holding K (fire, as bound) did not use up ammunition"; }
+K_SECONDS=$((SECONDS - k_started + 1))
 xdotool keyup k
-wait_ammo full 10 || fail "the ammunition did not fill up again"
+wait_ammo full 30 || fail "the ammunition did not fill up again"
+# Space held as long as K took to use the ammunition up leaves it full.
 xdotool keydown space
-sleep 1.5
-ammo_full || { xdotool keyup space; fail "Space still fires after fire was bound to K"; }
+play_for "$K_SECONDS"
+shows ammo_full ammo || { xdotool keyup space; fail "Space still fires after fire was bound to K"; }
 xdotool keyup space
 
 quit_with_escape_in "$WINDOW"
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after leaving"
 
@@ -84,10 +66,10 @@ start_game
 wait_menu_at_rest
 start_single_player
 xdotool keydown k
-wait_ammo drained 8 || { xdotool keyup k; fail "after a restart K no longer fires"; }
+wait_ammo used 30 || { xdotool keyup k; fail "after a restart K no longer fires"; }
 xdotool keyup k
 quit_with_escape_in "$WINDOW"
-wait_exit 10
+wait_exit 30
 
 # One wrong line: the console names it, the good values are used, and the
 # file is not rewritten.
@@ -99,9 +81,9 @@ grep -q "settings.toml line 2:" "$WORK/game.log" || fail "the console does not n
 [ "$(grep -c 'settings.toml line' "$WORK/game.log")" = 1 ] || fail "the wrong line was not reported exactly once"
 start_single_player
 xdotool keydown k
-wait_ammo drained 8 || { xdotool keyup k; fail "the good lines of a file with a wrong line were not used"; }
+wait_ammo used 30 || { xdotool keyup k; fail "the good lines of a file with a wrong line were not used"; }
 xdotool keyup k
 quit_with_escape_in "$WINDOW"
-wait_exit 10
+wait_exit 30
 [ "$(sha256sum "$SETTINGS")" = "$before" ] || fail "the settings file was rewritten though nothing was changed"
 echo "PASS"

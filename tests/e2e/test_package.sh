@@ -79,7 +79,7 @@ wait_menu_at_rest
 lit=$(lit_percent "$(screenshot package-menu)")
 above "$lit" 2 || fail "menu screenshot is almost blank ($lit% lit)"
 press Escape
-wait_exit 10
+wait_exit 30
 code=$EXIT_CODE
 [ "$code" = 0 ] || fail "exit code $code after Escape"
 written=$(find "$ROOT" -newer "$WORK/unpacked.stamp" | head -n3)

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 # term_ends_cleanly WHERE: the running game, sent SIGTERM, exits 0 in time.
 term_ends_cleanly() {
   kill -TERM "$GAME_PID"
-  wait_exit 10
+  wait_exit 30
   [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after SIGTERM $1"
 }
 
@@ -29,21 +29,18 @@ names_below() {
 
 bash "$(dirname "$0")/test_single_player.sh" "$GAME" >"$WORK/inner.log" 2>&1 &
 inner=$!
-started=""
-for _ in $(seq 200); do
+# In the middle of its run: its Xvfb and its game are both up.
+inner_running() {
+  local names
+  kill -0 "$inner" 2>/dev/null || return 0
   names=$(names_below "$inner")
-  if grep -qx Xvfb <<<"$names" && grep -qx korvane <<<"$names"; then
-    started=1
-    break
-  fi
-  kill -0 "$inner" 2>/dev/null || break
-  sleep 0.05
-done
-[ -n "$started" ] || fail "the stopped script never had its Xvfb and game running: $(cat "$WORK/inner.log")"
-play_for 1 # into its run: the game is on its menu or starting a game
+  grep -qx Xvfb <<<"$names" && grep -qx korvane <<<"$names"
+}
+wait_until 30 inner_running && kill -0 "$inner" 2>/dev/null ||
+  fail "the stopped script never had its Xvfb and game running: $(cat "$WORK/inner.log")"
 children=$(descendants "$inner" || true)
 kill -TERM "$inner"
-wait_pid_exit "$inner" 10
+wait_pid_exit "$inner" 30
 code=$EXIT_CODE
 [ "$code" = 143 ] || fail "the script stopped with SIGTERM exited with $code"
 for pid in $children; do

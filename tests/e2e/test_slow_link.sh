@@ -40,11 +40,11 @@ failed() {
   fail "$@"
 }
 
-# pilot WINDOW CLOSE_IN: after the countdown, optionally thrusts toward the
-# other ship for a moment, then fires in bursts that the ammunition allows.
+# pilot WINDOW CLOSE_IN: once the round is under way, optionally thrusts
+# toward the other ship for a moment, then fires in bursts that the
+# ammunition allows.
 pilot() {
   local window="$1" close_in="$2"
-  sleep 3.5
   if [ "$close_in" = 1 ]; then
     timeout 5 xdotool keydown --window "$window" Up 2>/dev/null || return 0
     sleep 0.7
@@ -65,11 +65,7 @@ same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" -le "$SAME_LINE_
 python3 "$PROXY" --to 16777 --delay 100 --jitter 30 --piece 4 \
   --port-file "$WORK/proxy.port" --stats-file "$WORK/proxy.stats" >"$WORK/proxy.log" 2>&1 &
 PROXY_PID=$!
-for _ in $(seq 100); do
-  [ -s "$WORK/proxy.port" ] && break
-  sleep 0.05
-done
-[ -s "$WORK/proxy.port" ] || failed "the slow link did not start"
+wait_until 30 test -s "$WORK/proxy.port" || failed "the slow link did not start"
 PROXY_PORT=$(head -n1 "$WORK/proxy.port")
 
 start_wide_xvfb
@@ -84,25 +80,19 @@ open_netgame_in "$JOIN"
 
 # Host: "Host Game", then "Set Fraglimit" (two down) lowered from 10 to 1,
 # then back up to "Start Server".
-wait_menu_at_rest_in "$HOST"
-press_in "$HOST" Return
-sleep 0.3
-wait_menu_at_rest_in "$HOST"
+menu_enter_in "$HOST"
 menu_step_in "$HOST" Down
 menu_step_in "$HOST" Down
-press_in "$HOST" Return
-sleep 0.4
-for _ in $(seq 9); do press_in "$HOST" Down 0.08; done
-press_in "$HOST" Return
-sleep 0.4
+edit_field_in "$HOST" Down Down Down Down Down Down Down Down Down
 menu_step_in "$HOST" Up
 menu_step_in "$HOST" Up
 press_in "$HOST" Return
-sleep 1
+wait_listening 16777 || failed "the host did not open its port"
 kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
 
 join_duel_in "$JOIN" "127.0.0.1:$PROXY_PORT"
 wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides over the slow link"
+wait_under_way "$HOST" "$JOIN"
 
 pilot "$HOST" 1 &
 PILOT_PIDS="$!"
@@ -164,12 +154,12 @@ echo "slow link: $connections connection(s), $chunks chunks, $pieces pieces"
 [ "$pieces" -gt $((chunks * 2)) ] || failed "the stream was not cut into small pieces"
 
 quit_with_escape_in "$JOIN"
-wait_pid_exit "$JOIN_PID" 10
+wait_pid_exit "$JOIN_PID" 30
 code=$EXIT_CODE
 JOIN_PID=""
 [ "$code" = 0 ] || failed "the joining side's exit code was $code"
 quit_with_escape_in "$HOST"
-wait_pid_exit "$HOST_PID" 10
+wait_pid_exit "$HOST_PID" 30
 code=$EXIT_CODE
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"

@@ -72,7 +72,6 @@ JOIN=$STARTED_WINDOW
 open_netgame_in "$HOST"
 open_netgame_in "$JOIN"
 host_duel_in "$HOST"
-sleep 1
 join_duel_in "$JOIN" 127.0.0.1
 wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides"
 
@@ -109,12 +108,12 @@ grep -q "Asteroid: 3$" "$WORK/join/game.log" || failed "the joining side receive
 wait_duel_round "$HOST" "$JOIN" || failed "the duel was no longer on at the end"
 
 quit_with_escape_in "$HOST"
-wait_pid_exit "$HOST_PID" 10
+wait_pid_exit "$HOST_PID" 30
 code=$EXIT_CODE
 HOST_PID=""
 [ "$code" = 0 ] || failed "the host's exit code was $code"
 quit_with_escape_in "$JOIN"
-wait_pid_exit "$JOIN_PID" 10
+wait_pid_exit "$JOIN_PID" 30
 code=$EXIT_CODE
 JOIN_PID=""
 [ "$code" = 0 ] || failed "the joining side's exit code was $code"

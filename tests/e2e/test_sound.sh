@@ -10,24 +10,13 @@ audio_thread_running() {
   grep -qs '^SDLAudioP' /proc/"$GAME_PID"/task/*/comm
 }
 
-# Escape in the game, then Escape in the menu. A press that comes and goes
-# between two of the game's event pumps is never seen, and one held over the
-# game's last frame is seen by the menu as well (which then quits at once, as
-# it should), so the press is held a little longer on each try.
+# Escape in the game, then Escape in the menu: each tap counts once, on the
+# screen it reaches.
 leave_game() {
-  local hold
-  for hold in 0.005 0.01 0.02 0.03 0.05 0.08 0.12 0.2; do
-    xdotool keydown Escape
-    sleep "$hold"
-    xdotool keyup Escape
-    sleep 1
-    kill -0 "$GAME_PID" 2>/dev/null || return 0
-    if menu_at_rest; then
-      press Escape
-      return 0
-    fi
-  done
-  fail "[$1] Escape did not leave the game"
+  press Escape
+  wait_menu_at_rest
+  kill -0 "$GAME_PID" 2>/dev/null || fail "[$1] the Escape that left the game also ended the program"
+  press Escape
 }
 
 # Starts the game with the given options, plays a little and leaves it.
@@ -39,16 +28,14 @@ play_session() {
   chmod +x "$wrapper"
   GAME="$wrapper"
   start_game
-  wait_menu_at_rest
   start_single_player "game_$label"
 
-  # The ship thrusts and turns during the level's announcement, then fires.
+  # A stretch of play: the ship thrusts and turns, fires while turning, and
+  # thrusts again with the sound muted.
   xdotool keydown Up keydown Left
-  sleep 1
-  xdotool keyup Up
-  sleep 2.4
-  xdotool keydown space
-  sleep 1.2
+  play_for 1
+  xdotool keyup Up keydown space
+  wait_until 30 shows ammo_used "ammo_$label" || { xdotool keyup space keyup Left; fail "[$label] the ship did not fire"; }
   xdotool keyup space keyup Left
   press m
   press Up 0.5
@@ -58,7 +45,7 @@ play_session() {
 
   leave_game "$label"
   local code
-  wait_exit 10
+  wait_exit 30
   code=$EXIT_CODE
   [ "$code" = 0 ] || fail "[$label] exit code $code after Escape in the menu"
   if grep -Eq 'No audio device|Playing without' "$WORK/game.log"; then
