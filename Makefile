@@ -10,16 +10,20 @@ BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_CXXFLAGS = $(shell $(BUILDFLAGS) CPPFLAGS) $(shell $(BUILDFLAGS) CXXFLAGS)
 PACKAGE_LDFLAGS = $(shell $(BUILDFLAGS) LDFLAGS)
 
-.PHONY: run test build package deps clean
+.PHONY: run test build configure package deps clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_WERROR=ON
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game and its data: the tests are built by make test.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target korvane
 	$(BUILD)/korvane
 
 test: build
