@@ -273,18 +273,21 @@ TEST_F(SettingsFolderTest, EachSettingIsSavedUnderItsOwnKeyAndReadBackIntoItsOwn
 
 TEST(SettingsFile, EachSettingOfAHandWrittenFileIsReadIntoItsOwnField)
 {
-    for (const std::vector<bool>& chosen : fieldCases()) {
-        SCOPED_TRACE(caseName(chosen));
-        const std::string text = handWritten(chosen);
-        const SettingsFile::Contents read = SettingsFile::parse(text, "settings.toml");
-        EXPECT_TRUE(read.problems.empty()) << read.problems.front() << "\n" << text;
-        EXPECT_TRUE(read.displayChosen);
-        for (size_t i = 0; i < fields().size(); ++i)
-            EXPECT_EQ(fields()[i].read(read.values), expectedText(fields()[i], chosen[i]))
-                << fields()[i].key << " from\n"
-                << text;
-        EXPECT_TRUE(read.values == settingsFor(chosen)) << text;
-    }
+    for (const std::vector<bool>& chosen : fieldCases())
+        for (bool crlf : {false, true}) {
+            SCOPED_TRACE(caseName(chosen) + (crlf ? ", CRLF line ends" : ""));
+            std::string text;
+            for (char c : handWritten(chosen))
+                text += c == '\n' && crlf ? std::string("\r\n") : std::string(1, c);
+            const SettingsFile::Contents read = SettingsFile::parse(text, "settings.toml");
+            EXPECT_TRUE(read.problems.empty()) << read.problems.front() << "\n" << text;
+            EXPECT_TRUE(read.displayChosen);
+            for (size_t i = 0; i < fields().size(); ++i)
+                EXPECT_EQ(fields()[i].read(read.values), expectedText(fields()[i], chosen[i]))
+                    << fields()[i].key << " from\n"
+                    << text;
+            EXPECT_TRUE(read.values == settingsFor(chosen)) << text;
+        }
 }
 
 // One wrong line in an otherwise good file: that line is named, its value is
