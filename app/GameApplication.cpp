@@ -26,7 +26,6 @@
 #include "game/HighScoreTable.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
-#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Display.h"
@@ -284,10 +283,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         const std::filesystem::path dataPath = std::filesystem::path(resourceManager->descriptionPath()).parent_path();
         const std::string soundFolder = (dataPath / "sounds").string();
         settings.setSoundFolder(soundFolder);
-        const std::function<void()> openAudio = [soundFolder] {
-            platform::Audio::setVolume(playerSettings::current().volume);
-            platform::Audio::open(soundFolder, playerSettings::current().sound);
-        };
+        const std::function<void()> openAudio = [&settings] { settings.openSound(); };
         setFixedGlState();
         loadBackgroundTextures();
 

@@ -29,6 +29,13 @@ SettingsKeeper::SettingsKeeper(const std::string& path, const CommandLine& optio
     playerSettings::choose(inForce);
 }
 
+void SettingsKeeper::openSound()
+{
+    const Settings& inForce = playerSettings::current();
+    platform::Audio::setVolume(inForce.volume);
+    platform::Audio::open(soundFolder_, inForce.sound);
+}
+
 void SettingsKeeper::carryOut()
 {
     followWindowSwitch();

@@ -21,6 +21,11 @@ public:
     // Where the sounds are, for turning the sound on.
     void setSoundFolder(const std::string& folder) { soundFolder_ = folder; }
 
+    // At start-up, once the first frame is on screen: opens the sound as the
+    // settings in force say (not at all when they say it is off), at their
+    // volume.
+    void openSound();
+
     // Once a frame, after the modes: what changed since the last call is
     // done and kept. A file that cannot be written is said on the console;
     // the settings hold for this run all the same.

@@ -167,6 +167,40 @@ TEST_F(AudioTest, NoSoundOpensNothingAndSaysNothing)
     EXPECT_FALSE(Audio::isLooping(Sound::Thrust));
 }
 
+// The volume is chosen while the device may be closed (at start-up, or with
+// the sound off); every channel plays at it once the device opens, and at
+// each later choice. The mixer's full volume is 128.
+TEST_F(AudioTest, EveryChannelPlaysAtTheVolumeChosenBeforeOrAfterTheDeviceOpened)
+{
+    const auto channelVolumes = [] {
+        std::vector<int> volumes;
+        for (int channel = 0; channel < Audio::channelCount; ++channel)
+            volumes.push_back(Audio::channelVolume(channel));
+        return volumes;
+    };
+    const auto all = [](int mixerVolume) { return std::vector<int>(Audio::channelCount, mixerVolume); };
+    const struct Case {
+        int chosen;
+        int percent; // what volume() then says
+        int mixer;   // what each channel plays at
+    } cases[] = {{30, 30, 38}, {0, 0, 0}, {100, 100, 128}, {75, 75, 96}, {150, 100, 128}, {-5, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        Audio::close();
+        Audio::setVolume(c.chosen == 30 ? 100 : 30); // something else before
+        Audio::setVolume(c.chosen);
+        EXPECT_EQ(Audio::volume(), c.percent);
+        EXPECT_EQ(channelVolumes(), all(0)) << "closed";
+        Audio::open(soundFolder, true);
+        ASSERT_TRUE(Audio::isOpen());
+        EXPECT_EQ(Audio::volume(), c.percent);
+        EXPECT_EQ(channelVolumes(), all(c.mixer)) << "chosen before the device opened";
+        Audio::setVolume(c.chosen == 30 ? 100 : 30);
+        Audio::setVolume(c.chosen);
+        EXPECT_EQ(channelVolumes(), all(c.mixer)) << "chosen while open";
+    }
+}
+
 TEST_F(AudioTest, MuteStopsLoopsAndUnmuteResumesTheOnesStillAskedFor)
 {
     Audio::open(soundFolder, true);

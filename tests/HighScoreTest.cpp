@@ -4,9 +4,12 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
@@ -46,6 +49,36 @@ void setRawName(HighScoreEntry& entry, const char (&field)[HighScoreEntry::nameF
 }
 
 class HighScoreTableTest : public HighScoreFolderTest {};
+
+// Root reads any file whatever its permission bits say; while one of these
+// lives, the thread (the test's own) lacks the capabilities that let it, as a
+// player's game would. Nothing changes for any other user.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (dropped_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutReadOverride(const WithoutReadOverride&) = delete;
+    WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
+
+    bool dropped() const { return dropped_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
 
 std::set<std::string> filesHere()
 {
@@ -265,6 +298,40 @@ TEST_F(HighScoreTableTest, ATableFileThatIsNotARegularFileIsNeitherReadNorReplac
         EXPECT_EQ(highScores[0].shownName(), "Eve") << "the result stays in the table";
         fs::remove_all(highScoreFileName);
     }
+}
+
+// A regular table file that may be written but not read: the table nobody
+// could see is kept as it is, byte for byte, through the next result, which
+// stays in memory unsaved. The save itself runs with every right the game
+// has, so only the rule "what could not be read is not replaced" keeps it.
+TEST_F(HighScoreTableTest, ARegularTableFileThatCouldNotBeReadIsNotReplacedByTheNextSave)
+{
+    const std::vector<uint8_t> original = bytesOf(descendingTable());
+    writeFile(original);
+    ASSERT_EQ(chmod(highScoreFileName, 0200), 0);
+    {
+        const WithoutReadOverride unprivileged;
+        ASSERT_TRUE(unprivileged.dropped() || geteuid() != 0) << "root, and its read override cannot be dropped";
+        highScores = descendingTable(); // what an earlier read left
+        EXPECT_TRUE(isHighScore(1)) << "the table starts empty";
+    }
+    EXPECT_EQ(bytesOf(highScores), bytesOf(HighScoreTable{}));
+    EXPECT_EQ(highScoreStatus().problem,
+              "High scores could not be read:\nCould not open 'highscores.dat' for reading: Permission denied");
+    EXPECT_TRUE(highScoreStatus().unreadable);
+
+    insertHighScore(entry(300, "Eve"));
+    EXPECT_EQ(highScoreStatus().problem,
+              "High scores could not be saved:\n'highscores.dat' could not be read, so it is left as it is");
+    EXPECT_TRUE(highScoreStatus().unsaved);
+    EXPECT_EQ(filesHere(), std::set<std::string>{highScoreFileName}) << "nothing written beside it";
+    EXPECT_EQ(std::filesystem::status(highScoreFileName).permissions(), std::filesystem::perms::owner_write)
+        << "the very file, left as it was";
+    ASSERT_EQ(chmod(highScoreFileName, 0644), 0);
+    EXPECT_EQ(readFile(), original);
+    loadHighScores();
+    EXPECT_EQ(highScores[0].shownName(), "Eve") << "the result stays in the table";
+    EXPECT_EQ(highScores[0].score, 300);
 }
 
 // A save that was cut off by the end of the program leaves a temporary file;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,12 +8,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/AtlasTable.h"
 #include "platform/Error.h"
 #include "platform/File.h"
 #include "platform/ResourceManager.h"
 #include "support/HangGuard.h"
 
+using platform::AtlasTable;
 using platform::Error;
 using platform::InputFile;
 using platform::OutputFile;
@@ -86,6 +90,133 @@ TEST(ResourceDescription, ReadsTexturesAndFontsAndSkipsComments)
     EXPECT_EQ(entries[0].line, 3);
     EXPECT_EQ(entries[1].kind, ResourceEntry::Kind::Font);
     EXPECT_EQ(entries[1].size, 20);
+}
+
+namespace {
+
+// The game's own resource.dat, and atlas tables, as an editor on another
+// system may leave them: CRLF line ends, and the last line without one.
+std::string withLineEnds(const std::string& text, const std::string& end, bool lastLineEnded)
+{
+    std::string changed;
+    for (char c : text)
+        changed += c == '\n' ? end : std::string(1, c);
+    if (!lastLineEnded)
+        while (!changed.empty() && (changed.back() == '\n' || changed.back() == '\r'))
+            changed.pop_back();
+    return changed;
+}
+
+const struct LineEnds {
+    const char* what;
+    const char* end;
+    bool lastLineEnded;
+} lineEndCases[] = {
+    {"LF, last line unended", "\n", false},
+    {"CRLF", "\r\n", true},
+    {"CRLF, last line unended", "\r\n", false},
+};
+
+std::string described(const ResourceEntry& entry)
+{
+    return std::to_string(static_cast<int>(entry.kind)) + " " + entry.name + " = " + entry.path +
+           " size=" + std::to_string(entry.size) + " line " + std::to_string(entry.line);
+}
+
+std::vector<std::string> describedAll(const std::vector<ResourceEntry>& entries)
+{
+    std::vector<std::string> lines;
+    for (const ResourceEntry& entry : entries)
+        lines.push_back(described(entry));
+    return lines;
+}
+
+std::string describedTable(const AtlasTable& table)
+{
+    std::string text = table.sheet + " " + std::to_string(table.width) + "x" + std::to_string(table.height) + "\n";
+    for (const platform::AtlasEntry& entry : table.entries) {
+        text += entry.source + " " + std::to_string(entry.width) + "x" + std::to_string(entry.height) + ":";
+        for (const platform::AtlasPiece& piece : entry.pieces)
+            text += " " + std::to_string(piece.left) + "," + std::to_string(piece.top) + "," +
+                    std::to_string(piece.width) + "," + std::to_string(piece.height) + "@" +
+                    std::to_string(piece.sheetX) + "," + std::to_string(piece.sheetY);
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(ResourceDescription, CrlfLineEndsAndAnUnendedLastLineReadAsTheGamesOwnFile)
+{
+    const std::string original = readText(KORVANE_TEST_DATA_DIR "/resource.dat");
+    ASSERT_EQ(original.find('\r'), std::string::npos) << "the game's own file has LF line ends";
+    const std::vector<ResourceEntry> expected = platform::parseResourceDescription(original, "resource.dat");
+    ASSERT_GE(expected.size(), 10u);
+    EXPECT_EQ(described(expected.front()), "1 Fonts/font = fonts/B612-Bold.otf size=20 line 8");
+    EXPECT_EQ(expected.back().line, int(std::count(original.begin(), original.end(), '\n')))
+        << "the last line names a resource, so an unended one is one to read";
+    for (const LineEnds& c : lineEndCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ResourceEntry> read;
+        ASSERT_NO_THROW(
+            read = platform::parseResourceDescription(withLineEnds(original, c.end, c.lastLineEnded), "resource.dat"));
+        EXPECT_EQ(describedAll(read), describedAll(expected));
+    }
+    // Blank and comment lines, blanks before the CR, a tab.
+    const std::string made = "# resources\r\n\r\n   \r\nfont Fonts/font = f.otf size=12 \r\n"
+                             "\ttexture Ships/ship_1 = t/ship.png\t\r\n# end\r\natlas Atlas/menu = t/menu.atlas";
+    EXPECT_EQ(
+        describedAll(platform::parseResourceDescription(made, "resource.dat")),
+        (std::vector<std::string>{"1 Fonts/font = f.otf size=12 line 4", "0 Ships/ship_1 = t/ship.png size=0 line 5",
+                                  "2 Atlas/menu = t/menu.atlas size=0 line 7"}));
+}
+
+TEST(AtlasTable, CrlfLineEndsAndAnUnendedLastLineReadAsTheGamesOwnTables)
+{
+    for (const char* name : {"backdrop", "menu", "sprites"}) {
+        SCOPED_TRACE(name);
+        const std::string original = readText(std::string(KORVANE_TEST_DATA_DIR "/textures/") + name + ".atlas");
+        ASSERT_FALSE(original.empty());
+        const std::string expected = describedTable(platform::parseAtlasTable(original, name));
+        for (const LineEnds& c : lineEndCases) {
+            SCOPED_TRACE(c.what);
+            std::string read;
+            ASSERT_NO_THROW(
+                read = describedTable(platform::parseAtlasTable(withLineEnds(original, c.end, c.lastLineEnded), name)));
+            EXPECT_EQ(read, expected);
+        }
+    }
+}
+
+// Through the resource manager, as start-up reads it: every picture and the
+// font come out of a CRLF resource.dat just as out of the game's own.
+TEST(ResourceManager, ACrlfDescriptionLoadsEveryResourceAsTheGamesOwn)
+{
+    TemporaryFolder folder;
+    const std::string data = KORVANE_TEST_DATA_DIR;
+    for (const char* sub : {"fonts", "textures"})
+        std::filesystem::create_directory_symlink(data + "/" + sub, folder.file(sub));
+    std::ofstream(folder.file("resource.dat"), std::ios::binary)
+        << withLineEnds(readText(data + "/resource.dat"), "\r\n", false);
+    platform::ResourceManager crlf(folder.file("resource.dat"));
+    platform::ResourceManager lf(data + "/resource.dat");
+    int textures = 0;
+    for (const ResourceEntry& entry : platform::parseResourceDescription(readText(data + "/resource.dat"), "r")) {
+        SCOPED_TRACE(entry.name);
+        if (entry.kind == ResourceEntry::Kind::Font) {
+            EXPECT_NE(crlf.font(entry.name), nullptr);
+        } else if (entry.kind == ResourceEntry::Kind::Texture) {
+            ++textures;
+            const platform::Sprite& read = crlf.sprite(entry.name);
+            const platform::Sprite& own = lf.sprite(entry.name);
+            EXPECT_EQ(read.width, own.width);
+            EXPECT_EQ(read.height, own.height);
+            EXPECT_EQ(read.pieces.size(), own.pieces.size());
+            EXPECT_GT(read.width, 0);
+        }
+    }
+    EXPECT_GT(textures, 10);
 }
 
 TEST(ResourceDescription, ABrokenLineNamesTheFileAndTheLine)

@@ -6,15 +6,20 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsKeeper.h"
+#include "core/InputNames.h"
 #include "core/PlayerSettings.h"
+#include "platform/Audio.h"
 
+using platform::Audio;
 using platform::Key;
 using platform::PadButton;
 
@@ -49,6 +54,161 @@ Settings unusualSettings()
     return settings;
 }
 
+// Every setting the file keeps, by its key ("section.key" inside a table),
+// with the text of a value away from its default and of the default, and
+// how to give a Settings that value and to read it back as that text. The
+// chosen keys and buttons are none of the defaults, so that any of them can
+// be left at its default beside the others.
+struct Field {
+    std::string key;
+    std::string chosen;
+    std::string byDefault;
+    bool quoted; // a string in the file
+    std::function<void(Settings&)> choose;
+    std::function<std::string(const Settings&)> read;
+};
+
+Field keyField(GameAction action, Key key, const std::string& name, const std::string& byDefault)
+{
+    return {std::string("keys.") + Bindings::settingName(action),
+            name,
+            byDefault,
+            true,
+            [action, key](Settings& s) { s.bindings.bind(action, key); },
+            [action](const Settings& s) { return inputNames::of(s.bindings.key(action)); }};
+}
+
+Field padField(GameAction action, PadButton button, const std::string& name, const std::string& byDefault)
+{
+    return {std::string("pad.") + Bindings::settingName(action),
+            name,
+            byDefault,
+            true,
+            [action, button](Settings& s) { s.bindings.bind(action, button); },
+            [action](const Settings& s) { return inputNames::of(s.bindings.padButton(action)); }};
+}
+
+std::string shown(bool value) { return value ? "true" : "false"; }
+
+const std::vector<Field>& fields()
+{
+    static const std::vector<Field> all = {
+        {"display", "window", "fullscreen", true, [](Settings& s) { s.fullscreen = false; },
+         [](const Settings& s) { return std::string(s.fullscreen ? "fullscreen" : "window"); }},
+        {"vsync", "false", "true", false, [](Settings& s) { s.vsync = false; },
+         [](const Settings& s) { return shown(s.vsync); }},
+        {"sound", "false", "true", false, [](Settings& s) { s.sound = false; },
+         [](const Settings& s) { return shown(s.sound); }},
+        {"volume", "30", "100", false, [](Settings& s) { s.volume = 30; },
+         [](const Settings& s) { return std::to_string(s.volume); }},
+        keyField(GameAction::TurnLeft, Key::A, "A", "Left"),
+        keyField(GameAction::TurnRight, Key::E, "E", "Right"),
+        keyField(GameAction::Thrust, Key::W, "W", "Up"),
+        keyField(GameAction::Fire, Key::K, "K", "Space"),
+        keyField(GameAction::Pause, Key::Q, "Q", "P"),
+        padField(GameAction::TurnLeft, PadButton::B, "B", "D-pad left"),
+        padField(GameAction::TurnRight, PadButton::Y, "Y", "D-pad right"),
+        padField(GameAction::Thrust, PadButton::LeftShoulder, "Left shoulder", "D-pad up"),
+        padField(GameAction::Fire, PadButton::RightShoulder, "Right shoulder", "A"),
+        padField(GameAction::Pause, PadButton::DPadDown, "D-pad down", "X"),
+    };
+    return all;
+}
+
+// Which fields are away from their default: all of them, then each one in
+// turn at its default beside all the others, so that two fields written
+// into each other's lines differ in some case even where both chosen
+// values are the same (vsync and sound both off).
+std::vector<std::vector<bool>> fieldCases()
+{
+    std::vector<std::vector<bool>> cases{std::vector<bool>(fields().size(), true)};
+    for (size_t i = 0; i < fields().size(); ++i) {
+        cases.emplace_back(fields().size(), true);
+        cases.back()[i] = false;
+    }
+    return cases;
+}
+
+std::string caseName(const std::vector<bool>& chosen)
+{
+    for (size_t i = 0; i < chosen.size(); ++i)
+        if (!chosen[i])
+            return "all chosen but " + fields()[i].key;
+    return "all chosen";
+}
+
+std::string expectedText(const Field& field, bool chosen) { return chosen ? field.chosen : field.byDefault; }
+
+Settings settingsFor(const std::vector<bool>& chosen)
+{
+    Settings settings;
+    for (size_t i = 0; i < fields().size(); ++i)
+        if (chosen[i])
+            fields()[i].choose(settings);
+    return settings;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The file's lines as "key" or "section.key" and the value's text, its
+// quotes taken off; a key given twice is there twice.
+std::multimap<std::string, std::string> linesOf(const std::string& text)
+{
+    std::multimap<std::string, std::string> values;
+    std::istringstream in(text);
+    std::string section;
+    for (std::string line; std::getline(in, line);) {
+        line = trimmed(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = trimmed(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos) {
+            values.emplace("?", line);
+            continue;
+        }
+        std::string value = trimmed(line.substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        const std::string key = trimmed(line.substr(0, equals));
+        values.emplace(section.empty() ? key : section + "." + key, value);
+    }
+    return values;
+}
+
+// A file as a player would write it by hand, in an order of its own: the
+// tables first, their lines backwards, then the plain values.
+std::string handWritten(const std::vector<bool>& chosen)
+{
+    std::string text = "# my settings\n";
+    for (const char* section : {"pad", "keys"}) {
+        text += std::string("\n[") + section + "]\n";
+        for (size_t i = fields().size(); i-- > 0;) {
+            const Field& field = fields()[i];
+            if (field.key.rfind(std::string(section) + ".", 0) == 0)
+                text += field.key.substr(field.key.find('.') + 1) + " = \"" + expectedText(field, chosen[i]) + "\"\n";
+        }
+    }
+    std::string plain;
+    for (size_t i = 0; i < fields().size(); ++i) {
+        const Field& field = fields()[i];
+        if (field.key.find('.') != std::string::npos)
+            continue;
+        const std::string value = expectedText(field, chosen[i]);
+        plain += field.key + " = " + (field.quoted ? "\"" + value + "\"" : value) + "\n";
+    }
+    return plain + text;
+}
+
 // A scratch folder that XDG_CONFIG_HOME points at while the test runs.
 class SettingsFolderTest : public ::testing::Test {
 protected:
@@ -81,6 +241,53 @@ TEST(SettingsFile, WhatIsWrittenReadsBackTheSame)
         expected.fullscreen = displayChosen ? written.fullscreen : Settings{}.fullscreen;
         EXPECT_TRUE(read.values == expected);
     }
+}
+
+// Each setting on its own line under its own key, with its own value, and
+// read back into its own field; saved through the settings folder as the
+// game does.
+TEST_F(SettingsFolderTest, EachSettingIsSavedUnderItsOwnKeyAndReadBackIntoItsOwnField)
+{
+    for (const std::vector<bool>& chosen : fieldCases()) {
+        SCOPED_TRACE(caseName(chosen));
+        const Settings written = settingsFor(chosen);
+        SettingsFile::save(file.string(), written, true);
+        const std::string text = readFile(file);
+        const std::multimap<std::string, std::string> lines = linesOf(text);
+        EXPECT_EQ(lines.size(), fields().size()) << "one line a setting, nothing else:\n" << text;
+        const SettingsFile::Contents read = SettingsFile::load(file.string());
+        EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+        EXPECT_TRUE(read.displayChosen);
+        for (size_t i = 0; i < fields().size(); ++i) {
+            const Field& field = fields()[i];
+            const std::string expected = expectedText(field, chosen[i]);
+            ASSERT_EQ(field.read(written), expected) << field.key << ": the case itself";
+            EXPECT_EQ(lines.count(field.key), 1u) << field.key << " in\n" << text;
+            const auto line = lines.find(field.key);
+            EXPECT_EQ(line == lines.end() ? "(none)" : line->second, expected) << field.key << " in\n" << text;
+            EXPECT_EQ(field.read(read.values), expected) << field.key << " read back from\n" << text;
+        }
+        EXPECT_TRUE(read.values == written);
+    }
+}
+
+TEST(SettingsFile, EachSettingOfAHandWrittenFileIsReadIntoItsOwnField)
+{
+    for (const std::vector<bool>& chosen : fieldCases())
+        for (bool crlf : {false, true}) {
+            SCOPED_TRACE(caseName(chosen) + (crlf ? ", CRLF line ends" : ""));
+            std::string text;
+            for (char c : handWritten(chosen))
+                text += c == '\n' && crlf ? std::string("\r\n") : std::string(1, c);
+            const SettingsFile::Contents read = SettingsFile::parse(text, "settings.toml");
+            EXPECT_TRUE(read.problems.empty()) << read.problems.front() << "\n" << text;
+            EXPECT_TRUE(read.displayChosen);
+            for (size_t i = 0; i < fields().size(); ++i)
+                EXPECT_EQ(fields()[i].read(read.values), expectedText(fields()[i], chosen[i]))
+                    << fields()[i].key << " from\n"
+                    << text;
+            EXPECT_TRUE(read.values == settingsFor(chosen)) << text;
+        }
 }
 
 // One wrong line in an otherwise good file: that line is named, its value is
@@ -237,4 +444,104 @@ TEST_F(SettingsFolderTest, FullscreenFixDecidesWhileTheFileNamesNoDisplay)
     SettingsFile::save(file.string(), fullscreen, true);
     SettingsKeeper named(file.string(), CommandLine{}, true);
     EXPECT_TRUE(playerSettings::current().fullscreen);
+}
+
+// Start-up opens the sound as the file says, at the file's volume, and turning
+// the sound back on later opens it at the volume in force. --no-sound keeps it
+// closed whatever the file says. The mixer's full volume is 128, so 30 % is 38.
+class SettingsSoundTest : public SettingsFolderTest {
+protected:
+    void SetUp() override
+    {
+        SettingsFolderTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        Audio::close();
+        Audio::setVolume(Audio::maxVolume); // as a fresh start has it
+    }
+    void TearDown() override
+    {
+        Audio::close();
+        Audio::setVolume(Audio::maxVolume);
+        SettingsFolderTest::TearDown();
+    }
+
+    static std::vector<int> channelVolumes()
+    {
+        std::vector<int> volumes;
+        for (int channel = 0; channel < Audio::channelCount; ++channel)
+            volumes.push_back(Audio::channelVolume(channel));
+        return volumes;
+    }
+    static std::vector<int> everyChannelAt(int mixerVolume)
+    {
+        return std::vector<int>(Audio::channelCount, mixerVolume);
+    }
+
+    static const std::string soundFolder;
+};
+
+const std::string SettingsSoundTest::soundFolder = KORVANE_TEST_DATA_DIR "/sounds";
+
+TEST_F(SettingsSoundTest, StartUpOpensTheSoundAsTheFileSaysAtItsVolume)
+{
+    const struct Case {
+        std::string text;
+        std::vector<std::string> options;
+        bool inForce; // the sound the settings in force say
+        bool open;
+        int volume;
+        int mixer; // every channel's volume while open
+    } cases[] = {
+        {"sound = false\nvolume = 30\n", {}, false, false, 30, 0},
+        {"sound = true\nvolume = 30\n", {}, true, true, 30, 38},
+        {"volume = 0\n", {}, true, true, 0, 0},
+        {"sound = false\n", {}, false, false, 100, 0},
+        {"vsync = false\n", {}, true, true, 100, 128},
+        {"sound = true\nvolume = 70\n", {"--no-sound"}, false, false, 70, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Audio::close();
+        Audio::setVolume(Audio::maxVolume);
+        writeFile(file, c.text);
+        SettingsKeeper keeper(file.string(), CommandLine::parse(c.options), false);
+        keeper.setSoundFolder(soundFolder);
+        EXPECT_EQ(playerSettings::current().sound, c.inForce);
+        keeper.openSound();
+        EXPECT_EQ(Audio::isOpen(), c.open);
+        EXPECT_EQ(Audio::volume(), c.volume);
+        EXPECT_EQ(channelVolumes(), everyChannelAt(c.mixer));
+        EXPECT_EQ(readFile(file), c.text) << "nothing was changed, so nothing was written";
+    }
+}
+
+TEST_F(SettingsSoundTest, SoundTurnedBackOnPlaysAtTheVolumeInForce)
+{
+    writeFile(file, "sound = false\nvolume = 30\n");
+    SettingsKeeper keeper(file.string(), CommandLine{}, false);
+    keeper.setSoundFolder(soundFolder);
+    keeper.openSound();
+    ASSERT_FALSE(Audio::isOpen());
+
+    const struct Step {
+        bool sound;
+        int volume;
+        bool open;
+        int mixer;
+    } steps[] = {{true, 30, true, 38},   {false, 30, false, 0}, {false, 50, false, 0}, {true, 50, true, 64},
+                 {true, 100, true, 128}, {false, 0, false, 0},  {true, 0, true, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.volume) + (step.sound ? " on" : " off"));
+        Settings changed = playerSettings::current();
+        changed.sound = step.sound;
+        changed.volume = step.volume;
+        playerSettings::choose(changed);
+        keeper.carryOut();
+        EXPECT_EQ(Audio::isOpen(), step.open);
+        EXPECT_EQ(Audio::volume(), step.volume);
+        EXPECT_EQ(channelVolumes(), everyChannelAt(step.mixer));
+        const Settings kept = SettingsFile::load(file.string()).values;
+        EXPECT_EQ(kept.sound, step.sound);
+        EXPECT_EQ(kept.volume, step.volume);
+    }
 }

@@ -1,0 +1,262 @@
+// The game's exit status is what a script or a desktop launcher goes by: 0
+// for a run that ended as asked, 1 for one that could not start or broke
+// off (a recording that could not be kept included), 2 for a command line it
+// does not understand. Each is checked on the built game, started as a child
+// process on the offscreen video and the dummy audio driver.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto deadline = std::chrono::seconds(60);
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One run of the game in a folder of its own, with its own settings and
+// data folders, so that nothing of the player's is read or written.
+class GameRun {
+public:
+    GameRun(const fs::path& folder, const std::vector<std::string>& arguments) : folder_(folder)
+    {
+        fs::create_directories(folder_);
+        // Everything the child needs is made before the fork: the test's
+        // threads may hold the allocator's lock in that moment.
+        std::vector<std::string> words{KORVANE_GAME_BINARY};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        const std::vector<std::string> settings = {
+            "SDL_VIDEODRIVER=offscreen",
+            "SDL_AUDIODRIVER=dummy",
+            "HOME=" + folder_.string(),
+            "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
+            "XDG_DATA_HOME=" + (folder_ / "share").string(),
+        };
+        std::vector<std::string> environment(settings);
+        for (char** variable = environ; *variable; ++variable) {
+            const std::string entry = *variable;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool overridden = false;
+            for (const std::string& setting : settings)
+                overridden = overridden || setting.rfind(name, 0) == 0;
+            if (!overridden)
+                environment.push_back(entry);
+        }
+        const std::vector<char*> argv = pointersTo(words);
+        const std::vector<char*> envp = pointersTo(environment);
+        const std::string out = (folder_ / "stdout.txt").string();
+        const std::string err = (folder_ / "stderr.txt").string();
+        pid_ = fork();
+        if (pid_ == 0)
+            start(argv.data(), envp.data(), out.c_str(), err.c_str(), folder_.c_str());
+    }
+    ~GameRun()
+    {
+        if (pid_ > 0 && !status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // The exit code, or -1 when it did not exit by itself before the
+    // deadline (it is then killed) or died of a signal.
+    int exitCode()
+    {
+        if (!waitUntil([this] { return finished(); }))
+            return -1;
+        return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    }
+
+    // True once the game is past its first frame: the sound device is
+    // opened then, and SDL's audio thread is its sign.
+    bool waitForSound()
+    {
+        return waitUntil([this] { return finished() || hasThreadNamed("SDLAudio"); }) && !status_;
+    }
+
+    void terminate() const { kill(pid_, SIGTERM); }
+
+    std::string output() const { return readText(folder_ / "stdout.txt"); }
+    std::string errors() const { return readText(folder_ / "stderr.txt"); }
+
+private:
+    static std::vector<char*> pointersTo(const std::vector<std::string>& words)
+    {
+        std::vector<char*> pointers;
+        for (const std::string& word : words)
+            pointers.push_back(const_cast<char*>(word.c_str()));
+        pointers.push_back(nullptr);
+        return pointers;
+    }
+
+    // In the child: only calls that are safe after a fork.
+    [[noreturn]] static void start(char* const* argv, char* const* envp, const char* out, const char* err,
+                                   const char* folder)
+    {
+        const int in = open("/dev/null", O_RDONLY);
+        const int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errors = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || output < 0 || errors < 0 || dup2(in, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0 ||
+            chdir(folder) != 0)
+            _exit(126);
+        execve(argv[0], argv, envp);
+        _exit(127);
+    }
+
+    bool finished()
+    {
+        if (status_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = status;
+        return status_.has_value();
+    }
+
+    bool hasThreadNamed(const std::string& prefix) const
+    {
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        DIR* folder = opendir(tasks.c_str());
+        if (!folder)
+            return false;
+        bool found = false;
+        for (dirent* entry; !found && (entry = readdir(folder));)
+            if (entry->d_name[0] != '.')
+                found = readText(tasks + "/" + entry->d_name + "/comm").rfind(prefix, 0) == 0;
+        closedir(folder);
+        return found;
+    }
+
+    template <typename Condition>
+    static bool waitUntil(Condition condition)
+    {
+        const auto end = Clock::now() + deadline;
+        while (!condition()) {
+            if (Clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    fs::path folder_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+class ExitStatusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/korvane-exit.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+} // namespace
+
+// Each way a run ends at once, with the code and the line that says why.
+TEST_F(ExitStatusTest, EachWayARunEndsAtOnceHasItsOwnCode)
+{
+    const std::string missing = (folder_ / "no-such-folder").string();
+    const struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string output; // what stdout must hold
+        std::string errors; // what stderr must hold
+    } cases[] = {
+        {{"--help"}, 0, "Usage: ", ""},
+        {{"--version"}, 0, std::string("Korvane ") + KORVANE_VERSION + "\n", ""},
+        {{"--benchmark-frames", "1", "--no-sound"}, 0, "", ""},
+        {{"--bogus"}, 2, "", "unknown option '--bogus' (see --help)"},
+        {{"--record", "a.replay", "--replay", "b.replay"}, 2, "", "options --record and --replay cannot"},
+        {{"--benchmark-frames", "0"}, 2, "", "option --benchmark-frames needs"},
+        {{"--windowed=yes"}, 2, "", "option --windowed takes no value"},
+        {{"--record", missing + "/game.replay"}, 1, "", "'" + missing + "/game.replay' for writing"},
+        {{"--record", folder_.string()}, 1, "", "it is a directory"},
+        {{"--replay", missing + ".replay"}, 1, "", missing + ".replay"},
+        {{"--data", missing, "--no-sound"}, 1, "Exception caught: Could not open '" + missing + "/resource.dat'", ""},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& word : c.arguments)
+            shown += word + " ";
+        SCOPED_TRACE(shown);
+        GameRun game(folder_ / ("run" + std::to_string(++run)), c.arguments);
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.exitCode(), c.code) << game.output() << game.errors();
+        if (c.output.empty())
+            EXPECT_EQ(game.output().find("Exception caught"), std::string::npos) << game.output();
+        else if (c.output.back() == '\n')
+            EXPECT_EQ(game.output(), c.output);
+        else
+            EXPECT_NE(game.output().find(c.output), std::string::npos) << game.output();
+        if (c.errors.empty())
+            EXPECT_EQ(game.errors(), "");
+        else
+            EXPECT_NE(game.errors().find(c.errors), std::string::npos) << game.errors();
+    }
+}
+
+// --record plays a game and writes the file once it has ended (here by
+// SIGTERM, as when the window is closed): 0 when the file was written, 1
+// when its folder went away during the game and the recording was lost.
+TEST_F(ExitStatusTest, ARecordingThatCouldNotBeSavedAtTheEndExitsWithOne)
+{
+    for (bool folderKept : {true, false}) {
+        SCOPED_TRACE(folderKept ? "folder kept" : "folder removed");
+        const fs::path records = folder_ / (folderKept ? "kept" : "removed");
+        fs::create_directories(records);
+        const fs::path file = records / "game.replay";
+        GameRun game(folder_ / (folderKept ? "run-kept" : "run-removed"), {"--record", file.string(), "--windowed"});
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForSound()) << "the game did not get to its first frame: " << game.output()
+                                         << game.errors();
+        if (!folderKept)
+            fs::remove_all(records);
+        game.terminate();
+        if (folderKept) {
+            EXPECT_EQ(game.exitCode(), 0) << game.output() << game.errors();
+            EXPECT_NE(game.output().find("frames into " + file.string()), std::string::npos) << game.output();
+            EXPECT_GT(fs::file_size(file), 0u);
+            EXPECT_EQ(game.errors(), "");
+        } else {
+            EXPECT_EQ(game.exitCode(), 1) << game.output() << game.errors();
+            EXPECT_NE(game.errors().find("Could not save the recording: "), std::string::npos) << game.errors();
+            EXPECT_NE(game.errors().find(file.string()), std::string::npos) << game.errors();
+            EXPECT_FALSE(fs::exists(records));
+        }
+    }
+}
