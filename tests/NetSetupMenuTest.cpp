@@ -564,10 +564,9 @@ TEST_F(NetSetupMenuTest, TheAddressAndPortTypedAreWhereTheJoinGoesWithTheNameTyp
         Keyboard::setDown(Key::Enter, false);
         ASSERT_NE(joined, nullptr) << menu.message.text();
         const DuelGame& joining = *duelGameOf(joined.get());
-        ASSERT_TRUE(testing_support::pollUntil([&] {
-            return host.game.connected && host.game.opponentName == name && joining.connected;
-        })) << "the host heard "
-            << host.game.opponentName;
+        // The host answers the join only after it has taken the name.
+        ASSERT_TRUE(testing_support::pollUntil([&] { return joining.connected; }));
+        EXPECT_STREQ(host.game.opponentName, name.c_str());
         EXPECT_STREQ(joining.ownName, name.c_str());
         EXPECT_STREQ(joining.opponentName, "Far Host");
     }
