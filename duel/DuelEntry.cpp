@@ -14,6 +14,7 @@ public:
     std::unique_ptr<Mode> frame(const Frame& frame) override { return side_->game.frame(frame); }
     void draw() override { side_->game.draw(); }
     bool isRunning() const override { return side_->game.isRunning(); }
+    DuelGame& game() { return side_->game; }
 
 private:
     std::unique_ptr<DuelPeer> side_;
@@ -61,4 +62,10 @@ std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& pl
     if (!client->join(where->host, playerName, where->port))
         return nullptr;
     return std::make_unique<DuelMode>(std::move(client));
+}
+
+DuelGame* duelGameOf(Mode* mode)
+{
+    auto* duel = dynamic_cast<DuelMode*>(mode);
+    return duel ? &duel->game() : nullptr;
 }

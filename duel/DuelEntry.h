@@ -7,6 +7,8 @@
 
 #include "core/Mode.h"
 
+class DuelGame;
+
 // The two ways into a duel, used by the network setup menu. Each gives the
 // duel screen as a mode that owns its side of the connection; `now` is the
 // clock at which it opens.
@@ -30,3 +32,8 @@ std::optional<JoinAddress> parseJoinAddress(const std::string& text);
 // later take this one's place, the reason is written into farewell.
 std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now,
                                std::shared_ptr<std::string> farewell = nullptr);
+
+// The duel screen inside a mode that hostDuel or joinDuel gave, with its side
+// (DuelGame::side); nothing for any other mode. What the menu handed on (the
+// names, the frag limit) can be read back from it.
+DuelGame* duelGameOf(Mode* mode);

@@ -1,6 +1,8 @@
 // The game's actions through the binding table: keys and pad buttons swap
 // rather than get lost, the frames a game gets hold the game keys for what
 // the player bound, and the options screen binds from the frames it is given.
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -8,6 +10,7 @@
 
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
+#include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/BindingCapture.h"
@@ -272,4 +275,142 @@ TEST_F(BindingsTest, OReachesTheOptionsFromTheMenuAndFromAPausedGame)
     game.frame(Frame::at(1400, 10, p));
     ASSERT_TRUE(game.paused);
     EXPECT_NE(dynamic_cast<OptionsMenu*>(game.frame(Frame::at(1800, 10, o)).get()), nullptr);
+}
+
+namespace {
+
+// What a player sees after 20 frames of play with one key held: where the
+// ship points, how fast it goes, the shots in flight, whether the game paused.
+struct PlayOutcome {
+    float angle;
+    float speed;
+    int bullets;
+    bool paused;
+
+    bool operator==(const PlayOutcome& other) const
+    {
+        return angle == other.angle && speed == other.speed && bullets == other.bullets && paused == other.paused;
+    }
+};
+
+void PrintTo(const PlayOutcome& o, std::ostream* os)
+{
+    *os << "angle " << o.angle << ", speed " << o.speed << ", " << o.bullets << " bullets"
+        << (o.paused ? ", paused" : "");
+}
+
+// A single-player game under the bindings in force, read through LiveInput as
+// the runner reads a game's frames; `held` is held (Unknown: nothing) after
+// the first 400 ms, in which no timed key acts.
+PlayOutcome playHolding(Key held)
+{
+    std::srand(2024);
+    platform::Clock::set(700000);
+    SinglePlayerGame game(platform::Clock::now());
+    game.session.state = SinglePlayerGame::Playing;
+    game.session.asteroids.clear(); // an empty sky: nothing is hit and the level stays
+    game.session.asteroids.add(std::make_unique<Asteroid>()).y = -300.0f;
+    LiveInput input;
+    input.readGameActions(game.readsGameActions());
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame == 40 && held != Key::Unknown)
+            Keyboard::setDown(held, true);
+        platform::Clock::advance(10);
+        game.advanceFrame(input.read());
+    }
+    Keyboard::releaseAll();
+    const Ship& ship = game.session.ship;
+    return {ship.angle, ship.velocity.magnitude, ship.bullets.count(), game.paused};
+}
+
+} // namespace
+
+// Each action bound to another key on the options screen, as a player does it
+// (down to its row, Enter, the key): in play the new key does exactly what
+// the default key did, and the default key now does nothing.
+TEST_F(OptionsScreenTest, EveryActionBoundToANewKeyActsInPlayAndTheOldKeyNoLonger)
+{
+    const PlayOutcome idle = playHolding(Key::Unknown);
+    const struct {
+        const char* name;
+        GameAction action;
+        int row;
+        Key oldKey;
+        Key newKey;
+        std::function<bool(const PlayOutcome&)> done; // the action shows, against idle play
+    } cases[] = {
+        {"turn left", GameAction::TurnLeft, OptionsMenu::TurnLeftRow, Key::Left, Key::A,
+         [&](const PlayOutcome& o) { return o.angle < idle.angle; }},
+        {"turn right", GameAction::TurnRight, OptionsMenu::TurnRightRow, Key::Right, Key::S,
+         [&](const PlayOutcome& o) { return o.angle > idle.angle; }},
+        {"thrust", GameAction::Thrust, OptionsMenu::ThrustRow, Key::Up, Key::W,
+         [&](const PlayOutcome& o) { return o.speed > idle.speed; }},
+        {"fire", GameAction::Fire, OptionsMenu::FireRow, Key::Space, Key::K,
+         [&](const PlayOutcome& o) { return o.bullets > idle.bullets; }},
+        // P is no fixed key: only Escape, Enter, Backspace, R, F, D, M and O are.
+        {"pause", GameAction::Pause, OptionsMenu::PauseRow, Key::P, Key::Q,
+         [&](const PlayOutcome& o) { return o.paused && !idle.paused; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playerSettings::choose(Settings{});
+        const PlayOutcome byDefault = playHolding(c.oldKey);
+        ASSERT_TRUE(c.done(byDefault)) << "the default key does the action";
+
+        while (options->selected != c.row)
+            step(frameWith({press(options->selected < c.row ? Key::Down : Key::Up)}));
+        step(frameWith({{Key::Enter, 13}}));
+        ASSERT_NE(dynamic_cast<BindingCapture*>(stack.top()), nullptr) << "waiting for the new key";
+        step(frameWith({press(c.newKey)}));
+        step(frameWith({}));
+        ASSERT_EQ(stack.top(), options);
+        EXPECT_EQ(bound().key(c.action), c.newKey);
+        EXPECT_EQ(OptionsMenu::valueText(c.row), inputNames::of(c.newKey)) << "the row shows the new key";
+
+        EXPECT_EQ(playHolding(c.newKey), byDefault) << "the new key does what the old one did";
+        EXPECT_EQ(playHolding(c.oldKey), idle) << "the old key does nothing now";
+    }
+}
+
+// The buttons held as the capture starts (the B or Start that chose the row,
+// fire or a turn held on) are never the ones bound, however long they stay
+// held: only a button pressed after it began, or one let go and pressed again.
+TEST_F(OptionsScreenTest, AButtonHeldAsTheCaptureStartsIsNotTheOneBound)
+{
+    const struct {
+        const char* name;
+        Controls::PadSet heldAtStart;
+        std::vector<Controls::PadSet> frames; // the buttons held in each frame after
+        PadButton bound;                      // the fire button afterwards
+    } cases[] = {
+        {"the B that chose, still held",
+         buttons({PadButton::B}),
+         {buttons({PadButton::B}), buttons({PadButton::B, PadButton::Y})},
+         PadButton::Y},
+        {"the Start that chose, still held",
+         buttons({PadButton::Start}),
+         {buttons({PadButton::Start, PadButton::LeftShoulder})},
+         PadButton::LeftShoulder},
+        {"fire and a turn held on",
+         buttons({PadButton::A, PadButton::DPadLeft}),
+         {buttons({PadButton::A, PadButton::DPadLeft}),
+          buttons({PadButton::A, PadButton::DPadLeft, PadButton::RightShoulder})},
+         PadButton::RightShoulder},
+        {"the B that chose, let go and pressed again",
+         buttons({PadButton::B}),
+         {buttons({PadButton::B}), buttons({}), buttons({PadButton::B})},
+         PadButton::B},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playerSettings::choose(Settings{});
+        startBindingFire(c.heldAtStart);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            ASSERT_NE(dynamic_cast<BindingCapture*>(stack.top()), nullptr) << "still waiting before frame " << i;
+            step(frameWith({}, c.frames[i]));
+        }
+        step(frameWith({}));
+        EXPECT_EQ(stack.top(), options) << "bound, and back on the options";
+        EXPECT_EQ(bound().padButton(GameAction::Fire), c.bound);
+    }
 }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/LiveInput.h"
+#include "core/PlayerSettings.h"
 #include "platform/Display.h"
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
@@ -255,4 +257,54 @@ TEST_F(VirtualPad, UnpluggingReleasesItsKeysAndAPadPluggedInAgainWorks)
     plugIn();
     button(SDL_CONTROLLER_BUTTON_START, true);
     EXPECT_EQ(keysHeld(), (std::set<Key>{Key::Enter, Key::Space}));
+}
+
+// The default bindings, as a game reads the pad through the frame loop: each
+// control of the pad table gives the game key of its action, held and
+// pressed, and nothing else.
+TEST_F(VirtualPad, UnderTheDefaultBindingsAGameGetsThePadTablesKeys)
+{
+    playerSettings::choose(Settings{});
+    struct Case {
+        const char* what;
+        std::function<void(bool)> push; // true: pushed, false: let go
+        Key key;
+    };
+    auto pushing = [this](SDL_GameControllerButton which) { return [this, which](bool on) { button(which, on); }; };
+    auto tilting = [this](SDL_GameControllerAxis which, Sint16 value) {
+        return [this, which, value](bool on) { axis(which, on ? value : 0); };
+    };
+    const Case cases[] = {
+        {"d-pad left turns left", pushing(SDL_CONTROLLER_BUTTON_DPAD_LEFT), Key::Left},
+        {"d-pad right turns right", pushing(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), Key::Right},
+        {"stick left turns left", tilting(SDL_CONTROLLER_AXIS_LEFTX, -32768), Key::Left},
+        {"stick right turns right", tilting(SDL_CONTROLLER_AXIS_LEFTX, 32767), Key::Right},
+        {"d-pad up thrusts", pushing(SDL_CONTROLLER_BUTTON_DPAD_UP), Key::Up},
+        {"stick up thrusts", tilting(SDL_CONTROLLER_AXIS_LEFTY, -32768), Key::Up},
+        {"d-pad down", pushing(SDL_CONTROLLER_BUTTON_DPAD_DOWN), Key::Down},
+        {"A fires", pushing(SDL_CONTROLLER_BUTTON_A), Key::Space},
+        {"X pauses", pushing(SDL_CONTROLLER_BUTTON_X), Key::P},
+        {"B confirms", pushing(SDL_CONTROLLER_BUTTON_B), Key::Enter},
+        {"Start confirms", pushing(SDL_CONTROLLER_BUTTON_START), Key::Enter},
+        {"Back leaves", pushing(SDL_CONTROLLER_BUTTON_BACK), Key::Escape},
+    };
+    LiveInput input;
+    input.readGameActions(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        input.read(); // nothing left over from the case before
+        c.push(true);
+        const Frame frame = input.read();
+        std::set<Key> held;
+        for (int k = 0; k < keyCount; ++k)
+            if (frame.controls.isDown(static_cast<Key>(k)))
+                held.insert(static_cast<Key>(k));
+        EXPECT_EQ(held, std::set<Key>{c.key});
+        std::vector<Key> pressed;
+        for (const KeyPress& press : frame.controls.presses())
+            pressed.push_back(press.key);
+        EXPECT_EQ(pressed, std::vector<Key>{c.key});
+        c.push(false);
+        EXPECT_FALSE(input.read().controls.isDown(c.key)) << "let go";
+    }
 }

@@ -12,6 +12,7 @@
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
 #include "menus/NetSetupMenu.h"
+#include "menus/OptionsMenu.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
@@ -112,6 +113,15 @@ bool nothing(Mode* mode) { return mode == nullptr; }
 
 // Enter builds the chosen mode, and that may read the high-score file.
 class MainMenuEnterTest : public HighScoreFolderTest, public ::testing::WithParamInterface<EnterCase> {
+protected:
+    void TearDown() override
+    {
+        Keyboard::releaseAll();
+        HighScoreFolderTest::TearDown();
+    }
+};
+
+class MainMenuFolderTest : public HighScoreFolderTest {
 protected:
     void TearDown() override
     {
@@ -271,3 +281,95 @@ INSTANTIATE_TEST_SUITE_P(EveryEntryBothWays, MainMenuEnterTest,
                                            EnterCase{"QuitDown", 3, false, nothing},
                                            EnterCase{"QuitUp", 3, true, nothing}),
                          [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// One frame of the menu as the runner gives it: the ring moves on by the
+// frame's time, then the keys held act.
+std::unique_ptr<Mode> frameWith(MainMenu& menu, Key held, uint32_t ms = 10)
+{
+    Clock::advance(ms);
+    Keyboard::setDown(held, true);
+    std::unique_ptr<Mode> opened = menu.frame(currentFrame(ms));
+    Keyboard::setDown(held, false);
+    return opened;
+}
+
+} // namespace
+
+// Enter while the ring still turns toward an entry chooses nothing, neither
+// the entry that was underlined nor the one coming; at rest it chooses the
+// entry now under the marker. Each entry is reached from either side.
+TEST_F(MainMenuFolderTest, EnterWhileTheRingTurnsChoosesNothing)
+{
+    const struct {
+        const char* name;
+        int entry;
+        Key toward;
+        std::function<bool(Mode*)> opens;
+    } cases[] = {
+        {"single player, going Up", 0, Key::Up, opened<SinglePlayerGame>},
+        {"high scores, going Down", 1, Key::Down, opened<HighScoreScreen>},
+        {"high scores, going Up", 1, Key::Up, opened<HighScoreScreen>},
+        {"netgame, going Down", 2, Key::Down, opened<NetSetupMenu>},
+        {"netgame, going Up", 2, Key::Up, opened<NetSetupMenu>},
+        {"quit, going Down", 3, Key::Down, nothing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainMenu menu(Clock::now());
+        framesUntilAtRest(menu);
+        const int from = c.toward == Key::Up ? c.entry + 1 : c.entry - 1;
+        for (int i = 0; i < from; ++i) {
+            pressFor(menu, Key::Down);
+            framesUntilAtRest(menu);
+        }
+        ASSERT_EQ(menu.items.selected, from);
+
+        EXPECT_EQ(frameWith(menu, c.toward, 400), nullptr);
+        ASSERT_FALSE(menu.ring.atRest()) << "the ring turns toward the entry";
+        ASSERT_EQ(menu.items.selected, c.entry);
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(testing::Message() << "Enter in frame " << frame << " of the turn");
+            EXPECT_EQ(frameWith(menu, Key::Enter), nullptr) << "nothing opens";
+            EXPECT_TRUE(menu.isRunning()) << "the menu stays";
+            EXPECT_EQ(menu.items.selected, c.entry);
+            EXPECT_FALSE(menu.ring.atRest());
+        }
+
+        for (int frame = 0; frame < 100 && !menu.ring.atRest(); ++frame)
+            frameWith(menu, Key::Unknown);
+        ASSERT_TRUE(menu.ring.atRest());
+        std::unique_ptr<Mode> mode = frameWith(menu, Key::Enter, 400);
+        EXPECT_TRUE(c.opens(mode.get())) << "at rest Enter chooses the entry under the marker";
+        EXPECT_EQ(menu.isRunning(), c.entry != MainMenu::QuitEntry);
+    }
+}
+
+// The single-player game that the menu starts offers the options while paused
+// (O), over the paused game.
+TEST_F(MainMenuTest, TheGameTheMenuStartsOpensTheOptionsWhilePaused)
+{
+    MainMenu menu(Clock::now());
+    framesUntilAtRest(menu);
+    Clock::advance(400);
+    Keyboard::setDown(Key::Enter, true);
+    std::unique_ptr<Mode> mode = menu.handleKeys(currentFrame());
+    Keyboard::releaseAll();
+    auto* game = dynamic_cast<SinglePlayerGame*>(mode.get());
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(game->openOptions) << "the game knows how to open the options";
+
+    auto frameHolding = [&](Key key) {
+        Clock::advance(400);
+        Keyboard::setDown(key, true);
+        std::unique_ptr<Mode> opened = game->frame(currentFrame(10));
+        Keyboard::setDown(key, false);
+        return opened;
+    };
+    EXPECT_EQ(frameHolding(Key::O), nullptr) << "not while playing";
+    EXPECT_EQ(frameHolding(Key::P), nullptr);
+    ASSERT_TRUE(game->paused);
+    std::unique_ptr<Mode> options = frameHolding(Key::O);
+    EXPECT_NE(dynamic_cast<OptionsMenu*>(options.get()), nullptr);
+}

@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
+#include "duel/DuelServer.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
@@ -19,6 +20,7 @@
 #include "render/Canvas.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
+#include "support/Polling.h"
 
 using platform::Clock;
 using platform::Key;
@@ -89,6 +91,63 @@ protected:
     {
         for (char c : text)
             press(Key::Unknown, static_cast<unsigned char>(c));
+    }
+
+    // One frame of the menu as the runner gives it, ms after the last: the
+    // ring moves on by the frame's time, then the key held acts.
+    std::unique_ptr<Mode> frameHolding(Key key, uint32_t ms = 10)
+    {
+        Clock::advance(ms);
+        Keyboard::setDown(key, true);
+        std::unique_ptr<Mode> opened = menu.frame(frames.read());
+        Keyboard::setDown(key, false);
+        return opened;
+    }
+
+    // Turns the ring to the entry from wherever it is.
+    void turnTo(int entry)
+    {
+        MenuItemList& list = menu.currentList();
+        settle();
+        while (list.selected != entry) {
+            const int before = list.selected;
+            hold(entry > before ? Key::Down : Key::Up);
+            ASSERT_NE(list.selected, before);
+            settle();
+        }
+    }
+
+    // Turns the ring to the entry and chooses it.
+    void choose(int entry)
+    {
+        turnTo(entry);
+        hold(Key::Enter);
+        settle();
+    }
+
+    // Replaces a text field's contents, as a player does: choose the entry,
+    // type, Enter.
+    void edit(int entry, const std::string& text)
+    {
+        choose(entry);
+        ASSERT_NE(menu.editField, EditField::None);
+        type(text);
+        hold(Key::Enter);
+        ASSERT_EQ(menu.editField, EditField::None);
+    }
+
+    // Sets the frag limit with Up and Down on the host page, from whatever it is.
+    void setFragLimit(int wanted)
+    {
+        choose(2);
+        ASSERT_EQ(menu.editField, EditField::FragLimit);
+        while (menu.fragLimit != wanted) {
+            const int before = menu.fragLimit;
+            press(wanted > before ? Key::Up : Key::Down, -1);
+            ASSERT_NE(menu.fragLimit, before);
+        }
+        hold(Key::Enter);
+        ASSERT_EQ(menu.editField, EditField::None);
     }
 
     NetSetupMenu menu{Clock::now()};
@@ -343,10 +402,73 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Up" : "Down");
     });
 
+// Enter while the ring still turns toward an entry does nothing on any page:
+// no page opens, no edit starts, no join is tried and the menu stays; at rest
+// it acts on the entry now under the marker.
+TEST_F(NetSetupMenuTest, EnterWhileTheRingTurnsDoesNothing)
+{
+    const struct {
+        const char* name;
+        int pageEntry; // the top-page entry that opens the page; -1 for the top page
+        int entry;
+        Key toward;
+        Page pageAtRest;
+        EditField editAtRest;
+        bool runningAtRest;
+    } cases[] = {
+        {"host game, going Up", -1, 0, Key::Up, Page::Host, EditField::None, true},
+        {"join game, going Down", -1, 1, Key::Down, Page::Join, EditField::None, true},
+        {"host's name, going Down", 0, 1, Key::Down, Page::Host, EditField::PlayerName, true},
+        {"frag limit, going Up", 0, 2, Key::Up, Page::Host, EditField::FragLimit, true},
+        {"host's back, going Down", 0, 3, Key::Down, Page::Top, EditField::None, true},
+        {"connect, going Up", 1, 0, Key::Up, Page::Top, EditField::None, true},
+        {"joiner's name, going Up", 1, 1, Key::Up, Page::Join, EditField::PlayerName, true},
+        {"address, going Down", 1, 2, Key::Down, Page::Join, EditField::ServerAddress, true},
+        // Last, as the menu ends.
+        {"back, going Down", -1, 2, Key::Down, Page::Top, EditField::None, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu.page = Page::Top; // back where the menu opens
+        menu.resetRing();
+        menu.editField = EditField::None;
+        menu.message.setText("");
+        menu.serverAddress = "127.0.0.1:1"; // a refused join, should one be tried
+        if (c.pageEntry >= 0)
+            choose(c.pageEntry);
+        const Page page = menu.page;
+        turnTo(c.toward == Key::Up ? c.entry + 1 : c.entry - 1);
+
+        EXPECT_EQ(frameHolding(c.toward, 400), nullptr);
+        ASSERT_FALSE(menu.ring.atRest()) << "the ring turns toward the entry";
+        ASSERT_EQ(menu.currentList().selected, c.entry);
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(testing::Message() << "Enter in frame " << frame << " of the turn");
+            EXPECT_EQ(frameHolding(Key::Enter), nullptr);
+            EXPECT_EQ(menu.page, page);
+            EXPECT_EQ(menu.editField, EditField::None);
+            EXPECT_TRUE(menu.isRunning());
+            EXPECT_EQ(menu.message.text(), "") << "no join was tried";
+            EXPECT_EQ(menu.currentList().selected, c.entry);
+            EXPECT_FALSE(menu.ring.atRest());
+        }
+
+        for (int frame = 0; frame < 100 && !menu.ring.atRest(); ++frame)
+            frameHolding(Key::Unknown);
+        ASSERT_TRUE(menu.ring.atRest());
+        frameHolding(Key::Enter, 400);
+        EXPECT_EQ(menu.page, c.pageAtRest) << "at rest Enter acts on the entry under the marker";
+        EXPECT_EQ(menu.editField, c.editAtRest);
+        EXPECT_EQ(menu.isRunning(), c.runningAtRest);
+    }
+}
+
 // The two entries that use the game's port run in one test, one after the
 // other, so that they never meet in parallel test processes: a refused join,
-// a hosted duel, and a join to that host.
-TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelOrReportTheFailure)
+// a hosted duel for each frag limit, and a join to that host. The duel gets
+// exactly the name and the frag limit set on the menu, and the match ends at
+// that limit.
+TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelWithTheSettingsOrReportTheFailure)
 {
     menu.serverAddress = "127.0.0.1";
     {
@@ -362,27 +484,92 @@ TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelOrReportTheFailure)
     }
 
     selectAndChoose(0); // Host Game
-    select(0, true);    // Start Server, from Back
-    Clock::advance(400);
-    Keyboard::setDown(Key::Enter, true);
-    std::unique_ptr<Mode> host = menu.handleKeys(currentFrame());
-    Keyboard::setDown(Key::Enter, false);
-    ASSERT_NE(host, nullptr) << "hosting opens the duel";
-    EXPECT_EQ(menu.page, Page::Top) << "and the menu waits on its top page";
-    EXPECT_EQ(menu.topItems.selected, 0);
+    edit(1, "Ace Pilot 7");
+    std::unique_ptr<Mode> host;
+    for (int fragLimit : {1, 30, 2, 29, 17}) {
+        SCOPED_TRACE(testing::Message() << "frag limit " << fragLimit);
+        host.reset(); // the port is free again
+        if (menu.page != Page::Host)
+            selectAndChoose(0);
+        setFragLimit(fragLimit);
+        turnTo(0); // Start Server
+        Clock::advance(400);
+        Keyboard::setDown(Key::Enter, true);
+        host = menu.handleKeys(currentFrame());
+        Keyboard::setDown(Key::Enter, false);
+        ASSERT_NE(host, nullptr) << "hosting opens the duel";
+        EXPECT_EQ(menu.page, Page::Top) << "and the menu waits on its top page";
+        EXPECT_EQ(menu.topItems.selected, 0);
+        const DuelGame* hosted = duelGameOf(host.get());
+        ASSERT_NE(hosted, nullptr);
+        EXPECT_EQ(hosted->fragLimit, fragLimit);
+        EXPECT_STREQ(hosted->ownName, "Ace Pilot 7");
+    }
 
     settle();
     hold(Key::Down);
     settle();
     hold(Key::Enter); // Join Game
     ASSERT_EQ(menu.page, Page::Join);
-    settle();
+    edit(1, "Joe Joiner");
+    turnTo(0); // Connect To Server
     Clock::advance(400);
     Keyboard::setDown(Key::Enter, true);
     std::unique_ptr<Mode> joined = menu.handleKeys(currentFrame()); // Connect To Server
     Keyboard::setDown(Key::Enter, false);
-    EXPECT_NE(joined, nullptr) << "joining the host opens the duel";
+    ASSERT_NE(joined, nullptr) << "joining the host opens the duel";
     EXPECT_EQ(menu.page, Page::Top);
+
+    DuelGame& hosted = *duelGameOf(host.get());
+    const DuelGame& joining = *duelGameOf(joined.get());
+    ASSERT_TRUE(testing_support::pollUntil([&] { return hosted.connected && joining.connected; }));
+    EXPECT_STREQ(hosted.opponentName, "Joe Joiner") << "the name typed on the join page is the one sent";
+    EXPECT_STREQ(joining.ownName, "Joe Joiner");
+    EXPECT_STREQ(joining.opponentName, "Ace Pilot 7") << "and the host's comes back";
+
+    // The host's player one frag short of the limit, then a kill.
+    auto* referee = dynamic_cast<DuelServer*>(hosted.side);
+    ASSERT_NE(referee, nullptr);
+    for (int frags : {15, 16}) {
+        hosted.state = DuelGame::Playing;
+        hosted.ownFrags = frags;
+        hosted.opponent.respawn();
+        hosted.opponent.shields = -0.2f;
+        referee->tick(0.02f);
+        EXPECT_EQ(hosted.ownFrags, frags + 1);
+        EXPECT_EQ(hosted.state == DuelGame::GameOver, frags + 1 == 17) << frags + 1 << " of 17 frags";
+    }
+}
+
+// A host reached through a port typed after the address, as through a
+// forwarded port: the join goes there and carries the name typed.
+TEST_F(NetSetupMenuTest, TheAddressAndPortTypedAreWhereTheJoinGoesWithTheNameTyped)
+{
+    DuelServer host(0);
+    DuelGame::copyName(host.game.ownName, "Far Host");
+    const std::string address = "127.0.0.1:" + std::to_string(host.session.listeningPort());
+    ASSERT_LE(address.size(), size_t(NetSetupMenu::maxTextLength));
+    selectAndChoose(1); // Join Game
+    edit(2, address);
+    EXPECT_EQ(menu.serverAddress, address);
+    for (const std::string name : {"Zed", "A B", "ABCDEFGHIJKLMNO"}) {
+        SCOPED_TRACE(name);
+        if (menu.page != Page::Join)
+            selectAndChoose(1);
+        edit(1, name);
+        turnTo(0); // Connect To Server
+        Clock::advance(400);
+        Keyboard::setDown(Key::Enter, true);
+        std::unique_ptr<Mode> joined = menu.handleKeys(currentFrame());
+        Keyboard::setDown(Key::Enter, false);
+        ASSERT_NE(joined, nullptr) << menu.message.text();
+        const DuelGame& joining = *duelGameOf(joined.get());
+        // The host answers the join only after it has taken the name.
+        ASSERT_TRUE(testing_support::pollUntil([&] { return joining.connected; }));
+        EXPECT_STREQ(host.game.opponentName, name.c_str());
+        EXPECT_STREQ(joining.ownName, name.c_str());
+        EXPECT_STREQ(joining.opponentName, "Far Host");
+    }
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <GL/gl.h>
+#include <SDL2/SDL.h>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -16,14 +18,17 @@
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
 #include "core/Globals.h"
+#include "core/PlayerSettings.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "render/Canvas.h"
 
 using platform::Clock;
+using platform::Display;
 using platform::Key;
 using platform::Keyboard;
 
@@ -739,4 +744,95 @@ TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenStaysInTheTableAndIsSa
     EXPECT_EQ(highScores[0].score, 900);
     EXPECT_EQ(highScores[1].score, 70);
     EXPECT_EQ(highScores[2].score, 50);
+}
+
+namespace {
+
+void pushKey(Uint32 type, SDL_Keycode code)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = code;
+    SDL_PushEvent(&event);
+}
+
+// One character typed on a keyboard, as the event pump receives it: the key
+// goes down, its text arrives, the key comes up.
+void pushTyped(char c)
+{
+    const SDL_Keycode code = c == ' ' ? SDLK_SPACE : SDL_Keycode(std::tolower(static_cast<unsigned char>(c)));
+    pushKey(SDL_KEYDOWN, code);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = c;
+    SDL_PushEvent(&text);
+    pushKey(SDL_KEYUP, code);
+}
+
+} // namespace
+
+// A name typed on the keyboard through the event pump and the game's bound
+// keys, as in play: spaces are characters like any other, anywhere in the
+// name, and the table and the file keep exactly the first eight characters.
+TEST_F(SinglePlayerGameTest, ANameTypedWithSpacesIsStoredExactlyUpToEightCharacters)
+{
+    Bindings fireOnK;
+    fireOnK.bind(GameAction::Fire, Key::K);
+    const struct {
+        const char* what;
+        Bindings bindings;
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {"a space inside", Bindings{}, "JO BLOGG", "JO BLOGG"},
+        {"a ninth character is not added", Bindings{}, "JO BLOGGS", "JO BLOGG"},
+        {"spaces first and last", Bindings{}, " Ab c ", " Ab c "},
+        {"a space where the ninth would go", Bindings{}, "ABCDEFGH I", "ABCDEFGH"},
+        {"with fire on K: its letter and the space both type", fireOnK, "k k", "k k"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshGame();
+        highScores = HighScoreTable{};
+        std::filesystem::remove(highScoreFileName);
+        Settings settings;
+        settings.bindings = c.bindings;
+        playerSettings::choose(settings);
+        input->readGameActions(true); // as the runner reads a game's frames
+        playQuietly();
+        game->session.score = 1500;
+        game->session.ship.lives = 0;
+        destroyShip();
+        ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+        ASSERT_TRUE(game->wantsText());
+        Keyboard::startTextInput(); // as the runner does while a mode wants text
+
+        for (char ch : c.typed) {
+            pushTyped(ch);
+            Display::keepAlive();
+            frames(1);
+        }
+        EXPECT_EQ(std::string(game->name), c.stored);
+        EXPECT_EQ(game->session.message.text(), std::string(namePrompt) + "\n(up to 8 characters)\n" + c.stored);
+
+        pushKey(SDL_KEYDOWN, SDLK_RETURN);
+        Display::keepAlive();
+        frames(1);
+        pushKey(SDL_KEYUP, SDLK_RETURN);
+        Display::keepAlive();
+        Keyboard::stopTextInput();
+        ASSERT_FALSE(game->running) << "Enter confirms the name";
+
+        EXPECT_EQ(highScores[0].shownName(), c.stored);
+        const std::vector<uint8_t> file = readFile();
+        ASSERT_EQ(file.size(), highScoreFileSize);
+        std::string field(file.begin() + 12, file.begin() + 24);
+        EXPECT_EQ(field, c.stored + std::string(12 - c.stored.size(), '\0')) << "the file's name field";
+        highScores = HighScoreTable{};
+        loadHighScores();
+        EXPECT_EQ(highScores[0].shownName(), c.stored) << "read back";
+        EXPECT_EQ(highScores[0].score, 1500);
+    }
+    playerSettings::choose(Settings{});
 }
