@@ -816,11 +816,14 @@ TEST_F(SinglePlayerGameTest, ANameTypedWithSpacesIsStoredExactlyUpToEightCharact
         EXPECT_EQ(std::string(game->name), c.stored);
         EXPECT_EQ(game->session.message.text(), std::string(namePrompt) + "\n(up to 8 characters)\n" + c.stored);
 
+        // A key typed again in one pump waits a frame for its turn, and
+        // Enter waits behind it; a few frames see them all.
         pushKey(SDL_KEYDOWN, SDLK_RETURN);
-        Display::keepAlive();
-        frames(1);
         pushKey(SDL_KEYUP, SDLK_RETURN);
-        Display::keepAlive();
+        for (int frame = 0; frame < 20 && game->running; ++frame) {
+            Display::keepAlive();
+            frames(1);
+        }
         Keyboard::stopTextInput();
         ASSERT_FALSE(game->running) << "Enter confirms the name";
 

@@ -11,8 +11,8 @@ PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
 # The pilots cannot aim: once an asteroid has knocked a ship off the line the
 # two started on, their shots may miss for good. A round that has brought no
 # frag by then is restarted by the host (R), which puts both ships back.
-ROUND_SECONDS=50
-ROUNDS=4
+ROUND_SECONDS=40
+ROUNDS=5
 # Lines of the scoreboard (printed right-aligned at (1018, 6)), 26 rows apart.
 BOARD_LINE_1=200x26+818+4
 BOARD_LINE_2=200x26+818+30
@@ -56,6 +56,18 @@ pilot() {
     timeout 5 xdotool keyup --window "$window" space 2>/dev/null || return 0
     sleep 1.5
   done
+}
+
+# The rounds the host has begun: each lays out its asteroids afresh.
+rounds_begun() { grep -c "^Asteroid: " "$WORK/host/game.log" || true; }
+more_rounds_than() { [ "$(rounds_begun)" -gt "$1" ]; }
+
+# restart_round: R on the host, until the host has laid out a new round.
+restart_round() {
+  local before
+  before=$(rounds_begun)
+  timeout 5 xdotool key --window "$HOST" r 2>/dev/null || true
+  wait_until 30 more_rounds_than "$before" || failed "R on the host did not restart the round"
 }
 
 # Only the white text of a scoreboard line, as a picture to compare.
@@ -112,7 +124,7 @@ for round in $(seq "$ROUNDS"); do
     sleep 0.5
   done
   [ "$over" = 1 ] && break
-  [ "$round" -lt "$ROUNDS" ] && timeout 5 xdotool key --window "$HOST" r 2>/dev/null || true
+  [ "$round" -lt "$ROUNDS" ] && restart_round
 done
 for pid in $PILOT_PIDS; do kill "$pid" 2>/dev/null || true; done
 for pid in $PILOT_PIDS; do wait "$pid" 2>/dev/null || true; done
