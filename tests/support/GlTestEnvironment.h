@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/Sprite.h"
 
 // Every test process gets one real OpenGL context (SDL's offscreen driver),
 // the game's resources and font, the game's fixed GL state, and a clock that
@@ -16,5 +19,13 @@ Pixel readPixel(int x, int y);
 
 // Sends what is queued, then clears the screen to black.
 void clearScreen();
+
+// A picture of width x height RGBA texels, top row first, sampled without
+// filtering so that every texel keeps its colour on screen. Making it leaves
+// the texture binding as it was, as the game's loading does. It is never
+// deleted, like the game's pictures: the drawing layer remembers the texture it
+// bound last, and deleting that one would leave a name the driver may hand out
+// again looking bound when it is not.
+platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
 
 } // namespace testing_support
