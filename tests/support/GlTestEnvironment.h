@@ -7,8 +7,15 @@
 
 // Every test process gets one real OpenGL context (SDL's offscreen driver),
 // the game's resources and font, the game's fixed GL state, and a clock that
-// only moves when a test moves it.
+// only moves when a test moves it. Every test then starts from the same
+// process-wide state, whatever ran before it in the process: the random
+// generator seeded with testSeed, the clock at startClock, no key held, the
+// settings, the flags in core/Globals and the sounds asked for as at start-up,
+// and the star field as built.
 namespace testing_support {
+
+constexpr unsigned testSeed = 1; // what rand() starts from when nothing seeds it
+constexpr uint32_t startClock = 100000;
 
 struct Pixel {
     uint8_t r, g, b, a;
