@@ -29,10 +29,9 @@ void clearScreen();
 
 // A picture of width x height RGBA texels, top row first, sampled without
 // filtering so that every texel keeps its colour on screen. Making it leaves
-// the texture binding as it was, as the game's loading does. It is never
-// deleted, like the game's pictures: the drawing layer remembers the texture it
-// bound last, and deleting that one would leave a name the driver may hand out
-// again looking bound when it is not.
+// the texture binding as it was, as the game's loading does. Like the game's
+// pictures it is never deleted: the drawing layer remembers the texture it
+// bound last, and would go on believing a deleted one bound.
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
 
 } // namespace testing_support
