@@ -10,6 +10,8 @@ namespace {
 // Built during static initialisation, before start-up seeds rand(), so every
 // run shows the same sky. The first layer is built (and drawn) first.
 std::array<StarField, 2> layers;
+// Initialised after the layers, since it comes later in this file.
+const std::array<StarField, 2> builtLayers = layers;
 
 bool texturesLoaded = false;
 
@@ -37,5 +39,7 @@ void drawBackground()
     for (StarField& layer : layers)
         layer.draw();
 }
+
+void restoreBuiltBackground() { layers = builtLayers; }
 
 const StarField& backgroundLayer(int index) { return layers.at(static_cast<size_t>(index)); }

@@ -16,5 +16,10 @@ void updateBackground(float dt);
 // Draws both layers; the first thing drawn after the screen is cleared.
 void drawBackground();
 
+// Puts both layers back as they were built, with no twinkle step taken. The
+// game never needs to; tests do, so that a picture of the sky does not depend
+// on how many frames earlier tests in the same process drew.
+void restoreBuiltBackground();
+
 // Layer 0 or 1, for inspection.
 const StarField& backgroundLayer(int index);

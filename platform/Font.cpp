@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/Texture.h"
 
 namespace platform {
 
@@ -114,6 +115,7 @@ Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atl
         SDL_FreeSurface(rendered[i]);
     }
 
+    const KeptTextureBinding kept;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

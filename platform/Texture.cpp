@@ -8,6 +8,10 @@
 
 namespace platform {
 
+KeptTextureBinding::KeptTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_); }
+
+KeptTextureBinding::~KeptTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
+
 Texture Texture::loadPng(const std::string& path)
 {
     SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -18,6 +22,7 @@ Texture Texture::loadPng(const std::string& path)
     if (!rgba)
         throw Error("Could not convert texture '" + path + "': " + SDL_GetError());
 
+    const KeptTextureBinding kept;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

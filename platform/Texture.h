@@ -27,4 +27,20 @@ private:
     int height_ = 0;
 };
 
+// Making a texture binds it, but the drawing layer remembers which texture it
+// bound last and binds again only for another one. A picture loaded when it is
+// first wanted, between two draws, would leave the next draw of the remembered
+// texture showing the new one; so whatever makes a texture keeps one of these
+// alive meanwhile, and the binding it found is put back.
+class KeptTextureBinding {
+public:
+    KeptTextureBinding();
+    ~KeptTextureBinding();
+    KeptTextureBinding(const KeptTextureBinding&) = delete;
+    KeptTextureBinding& operator=(const KeptTextureBinding&) = delete;
+
+private:
+    int previous_ = 0;
+};
+
 } // namespace platform

@@ -5,8 +5,9 @@
 # checks that the new images hold on a second run, and lists the files that
 # changed: look at them before committing.
 #
-# Every scene runs in a process of its own (the star field's twinkle lives as
-# long as the process), so the test is run through ctest, which does that.
+# The test is run through ctest, one scene to a process, as CI runs it; the
+# test binary run directly draws the same pictures, since every test starts
+# from the star field as built.
 # BUILD names the build folder (default build), as for make.
 set -euo pipefail
 

@@ -1,10 +1,15 @@
 // The drawing layer on a real OpenGL context: pictures laid over and pictures
 // added keep their own look while sharing one draw call, a change of texture
 // starts a new one, and parts, mirroring and turns land where they should.
-#include <GL/gl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "core/Globals.h"
+#include "platform/Image.h"
+#include "platform/Texture.h"
 #include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
@@ -13,43 +18,26 @@ using testing_support::readPixel;
 namespace {
 
 // One picture of a single colour, as the resource manager hands pictures out.
-class Swatch {
-public:
+struct Swatch {
     Swatch(uint8_t r, uint8_t g, uint8_t b, uint8_t a, int width = 1, int height = 1)
     {
-        std::vector<uint8_t> texels;
-        for (int i = 0; i < width * height; ++i)
-            texels.insert(texels.end(), {r, g, b, a});
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        id_ = id;
-        sprite = {platform::Texture::adopt(id, width, height),
-                  width,
-                  height,
-                  {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
+        std::vector<uint8_t> texels(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = r;
+            texels[i + 1] = g;
+            texels[i + 2] = b;
+            texels[i + 3] = a;
+        }
+        sprite = testing_support::makeSprite(width, height, texels);
     }
-    ~Swatch() { glDeleteTextures(1, &id_); }
 
     platform::Sprite sprite;
-
-private:
-    GLuint id_ = 0;
 };
 
 // A 2 x 2 picture: red, green on top; blue, white below.
-platform::Sprite quarters(GLuint& id)
+platform::Sprite quarters()
 {
-    const uint8_t texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    return {platform::Texture::adopt(id, 2, 2), 2, 2, {{0, 0, 2, 2, 0, 0, 1, 1}}};
+    return testing_support::makeSprite(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
 }
 
 void expectColour(int x, int y, int r, int g, int b)
@@ -114,8 +102,7 @@ TEST_F(CanvasTest, TheVertexColourTintsAndItsPartsAreClampedBeforeBlending)
 
 TEST_F(CanvasTest, PartsMirrorsAndTurnsLandWhereTheyShould)
 {
-    GLuint id = 0;
-    const platform::Sprite picture = quarters(id);
+    const platform::Sprite picture = quarters();
     const render::Transform screen = render::screenFrame();
     // The right half only, stretched over 20 x 20: green above, white below.
     render::sprite(picture, {100, 100, 120, 120}, screen, render::white, render::Blend::Over, {0.5f, 0, 1, 1});
@@ -135,7 +122,6 @@ TEST_F(CanvasTest, PartsMirrorsAndTurnsLandWhereTheyShould)
     testing_support::clearScreen();
     render::centredSprite(picture, 10, render::Transform::at(410, 110).rotated(90.0f).translated(20, 0));
     expectColour(415, 125, 255, 0, 0);
-    glDeleteTextures(1, &id);
 }
 
 TEST_F(CanvasTest, TextAndLinesAreRunsOfTheirOwnAndEveryRunKeepsTheOrderDrawn)
@@ -154,4 +140,28 @@ TEST_F(CanvasTest, TextAndLinesAreRunsOfTheirOwnAndEveryRunKeepsTheOrderDrawn)
     expectColour(25, 25, 0, 0, 0);
     expectColour(3, 10, 0, 0, 0);
     expectColour(25, 60, 255, 0, 0);
+}
+
+// A picture loaded when first wanted, between two draws of another, binds its
+// own texture to fill it: the second draw must still show the other picture,
+// not the new one.
+TEST_F(CanvasTest, APictureLoadedBetweenDrawsLeavesTheNextDrawItsOwnPicture)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("korvane-canvas-" + std::to_string(getpid()) + ".png");
+    platform::Image blue;
+    blue.width = blue.height = 2;
+    for (int i = 0; i < 4; ++i)
+        blue.rgba.insert(blue.rgba.end(), {0, 0, 255, 255});
+    platform::savePng(file.string(), blue);
+
+    Swatch red(255, 0, 0, 255);
+    render::sprite(red.sprite, {100, 100, 120, 120}, render::screenFrame());
+    render::flush();
+    const platform::Texture loaded = platform::Texture::loadPng(file.string());
+    std::filesystem::remove(file);
+    EXPECT_TRUE(loaded.isLoaded());
+    render::sprite(red.sprite, {200, 100, 220, 120}, render::screenFrame());
+    expectColour(110, 110, 255, 0, 0);
+    expectColour(210, 110, 255, 0, 0);
 }

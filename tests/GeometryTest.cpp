@@ -1,7 +1,6 @@
 // Arena geometry of world objects: wrap-around, circle overlap across the
 // edges, sprite placement and its wrapped copies, and velocity addition.
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -34,30 +33,14 @@ public:
     bool dead = false;
 };
 
-// A 1-pixel-wide texture, one row per colour, top row first; sampled without
-// filtering so each row keeps its colour on screen.
-GLuint makeStripedTexture(const std::vector<uint32_t>& rowsRgba)
+// A 1-pixel-wide picture, one row per colour, top row first.
+platform::Sprite stripedSprite(const std::vector<uint32_t>& rowsRgba)
 {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     std::vector<uint8_t> bytes;
     for (uint32_t rgba : rowsRgba)
         for (int shift = 24; shift >= 0; shift -= 8)
             bytes.push_back(static_cast<uint8_t>(rgba >> shift));
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, static_cast<GLsizei>(rowsRgba.size()), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bytes.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    return id;
-}
-
-// The whole of a texture made here, as the game's pictures are handed out.
-platform::Sprite wholeSprite(GLuint id, int height)
-{
-    return {platform::Texture::adopt(id, 1, height), 1, height, {{0, 0, 1, float(height), 0, 0, 1, 1}}};
+    return testing_support::makeSprite(1, static_cast<int>(rowsRgba.size()), bytes);
 }
 
 bool same(Pixel p, uint8_t r, uint8_t g, uint8_t b) { return p.r == r && p.g == g && p.b == b; }
@@ -79,11 +62,8 @@ protected:
     void TearDown() override
     {
         showCollisionBounds = false;
-        glDeleteTextures(1, &texture);
         testing_support::clearScreen();
     }
-
-    GLuint texture = 0;
 };
 
 } // namespace
@@ -204,8 +184,7 @@ TEST(PolarVectorAddition, SumsThroughComponents)
 
 TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 {
-    texture = makeStripedTexture({0xff0000ff, 0x0000ffff}); // top red, bottom blue
-    const platform::Sprite picture = wholeSprite(texture, 2);
+    const platform::Sprite picture = stripedSprite({0xff0000ff, 0x0000ffff}); // top red, bottom blue
     Probe probe(0.0f, 0.0f, 16.0f, 4.0f);
     probe.drawSprite(picture);
     EXPECT_FALSE(same(readPixel(512, 384), 0, 0, 0));
@@ -222,8 +201,7 @@ TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 
 TEST_F(SpriteDrawing, DeadObjectDrawsNothing)
 {
-    texture = makeStripedTexture({0xffffffff});
-    const platform::Sprite picture = wholeSprite(texture, 1);
+    const platform::Sprite picture = stripedSprite({0xffffffff});
     Probe probe(0.0f, 0.0f, 16.0f, 4.0f);
     probe.dead = true;
     probe.drawSprite(picture);
@@ -234,8 +212,7 @@ TEST_F(SpriteDrawing, DeadObjectDrawsNothing)
 // reaches over an edge shows on both sides before and after it.
 TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 {
-    texture = makeStripedTexture({0xffffffff});
-    const platform::Sprite picture = wholeSprite(texture, 1);
+    const platform::Sprite picture = stripedSprite({0xffffffff});
     Probe probe(512.5f, 0.0f, 16.0f, 4.0f);
     probe.drawSprite(picture);
     EXPECT_TRUE(same(readPixel(1015, 384), 255, 255, 255));
@@ -252,8 +229,7 @@ TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 
 TEST_F(SpriteDrawing, CornerObjectIsDrawnFourTimesInOutlineOrder)
 {
-    texture = makeStripedTexture({0x00000000}); // invisible sprite: only outlines show
-    const platform::Sprite picture = wholeSprite(texture, 1);
+    const platform::Sprite picture = stripedSprite({0x00000000}); // invisible sprite: only outlines show
     showCollisionBounds = true;
     // Centre at screen (10, 10); the copies sit at (1034, 10), (10, 778), (1034, 778).
     Probe probe(-502.0f, -374.0f, 30.0f, 25.0f);
@@ -268,8 +244,7 @@ TEST_F(SpriteDrawing, CornerObjectIsDrawnFourTimesInOutlineOrder)
 
 TEST_F(SpriteDrawing, OutlinesOnlyWhenCollisionBoundsAreShown)
 {
-    texture = makeStripedTexture({0x00000000});
-    const platform::Sprite picture = wholeSprite(texture, 1);
+    const platform::Sprite picture = stripedSprite({0x00000000});
     Probe probe(0.0f, 0.0f, 30.0f, 25.0f);
     probe.drawSprite(picture);
     EXPECT_FALSE(colourNear(537, 384, 0, 255, 0));

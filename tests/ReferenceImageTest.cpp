@@ -191,10 +191,11 @@ void expectFrameMatches(const std::string& scene)
 }
 
 // The star field twinkles in every frame of a menu or a game, and that state
-// lives as long as the process; nothing winds it back. A scene draws its
-// stored picture only from the sky as it was built, with no step taken yet: a
-// twinkling star (amplitude between 0 and 1; the never-written slot has 0)
-// then still has the full brightness it was made with.
+// lives as long as the process. A scene draws its stored picture only from the
+// sky as it was built, with no step taken yet, which the test environment puts
+// back before every test: a twinkling star (amplitude between 0 and 1; the
+// never-written slot has 0) then still has the full brightness it was made
+// with.
 bool skyAsBuilt()
 {
     for (int layer = 0; layer < 2; ++layer)
@@ -227,14 +228,7 @@ protected:
     void SetUp() override
     {
         HighScoreFolderTest::SetUp();
-        if (!skyAsBuilt()) {
-            // Alone in its process, as ctest runs it, a scene always finds the
-            // sky as built: if not, something before the tests moved it.
-            ASSERT_GT(::testing::UnitTest::GetInstance()->test_to_run_count(), 1)
-                << "the star field twinkled before the first test";
-            GTEST_SKIP() << "earlier tests in this process have moved the star field's twinkle, so no scene can "
-                            "match its picture here; run each scene in a process of its own, as ctest does";
-        }
+        ASSERT_TRUE(skyAsBuilt()) << "the star field twinkled before the scene began";
         std::srand(20240611);
         showCollisionBounds = false;
     }

@@ -716,16 +716,22 @@ TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenStaysInTheTableAndIsSa
     destroyShip();
     ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
 
+    // The limit holds for every file the process writes, standard output too
+    // when it goes to a file that is already longer: the console line goes to
+    // a fresh capture file instead, which it does not fill.
     rlimit previous{};
     getrlimit(RLIMIT_FSIZE, &previous);
     rlimit tiny = previous;
     tiny.rlim_cur = 100;
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    testing::internal::CaptureStdout();
     setrlimit(RLIMIT_FSIZE, &tiny);
     Keyboard::setDown(Key::Enter, true);
     EXPECT_NO_THROW(frames(1));
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "High scores could not be saved: Could not write 'highscores.dat': File too large\n");
 
     EXPECT_FALSE(game->running) << "the name entry ended as usual";
     EXPECT_EQ(readFile(), oldFile);

@@ -1,16 +1,20 @@
 #include "support/GlTestEnvironment.h"
 
 #include <GL/gl.h>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
 #include "core/Globals.h"
+#include "core/PlayerSettings.h"
+#include "core/SoundEvents.h"
 #include "effects/Background.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
 #include "platform/Modules.h"
+#include "platform/Texture.h"
 #include "render/Canvas.h"
 
 namespace testing_support {
@@ -29,17 +33,49 @@ public:
         GameApplication::setFixedGlState();
         loadBackgroundTextures();
         platform::Clock::setManual(true);
-        platform::Clock::set(100000);
         platform::Keyboard::releaseAll();
+        startSettings_ = playerSettings::current();
+        startFlags_ = {fullscreenFlag, backgroundImagesVisible, showCollisionBounds};
     }
 
     void TearDown() override { modules_.deinit(); }
 
+    // Before each test's fixture is made, so that its constructor sees it too.
+    void startAfresh() const
+    {
+        std::srand(testSeed);
+        platform::Clock::set(startClock);
+        platform::Keyboard::releaseAll();
+        playerSettings::choose(startSettings_);
+        fullscreenFlag = startFlags_[0];
+        backgroundImagesVisible = startFlags_[1];
+        showCollisionBounds = startFlags_[2];
+        sounds::takeShots();
+        sounds::stopLoops();
+        restoreBuiltBackground();
+    }
+
 private:
     platform::Modules modules_;
+    Settings startSettings_;
+    std::array<bool, 3> startFlags_{};
 };
 
-const auto* registered = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+class FreshStart : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshStart(const GlEnvironment& environment) : environment_(environment) {}
+    void OnTestStart(const ::testing::TestInfo&) override { environment_.startAfresh(); }
+
+private:
+    const GlEnvironment& environment_;
+};
+
+const bool registered = [] {
+    auto* environment = new GlEnvironment;
+    ::testing::AddGlobalTestEnvironment(environment);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStart(*environment));
+    return true;
+}();
 
 } // namespace
 
@@ -53,5 +89,20 @@ Pixel readPixel(int x, int y)
 }
 
 void clearScreen() { render::clear(); }
+
+platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    const platform::KeptTextureBinding kept;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return {
+        platform::Texture::adopt(id, width, height), width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
+}
 
 } // namespace testing_support

@@ -1,11 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/Sprite.h"
 
 // Every test process gets one real OpenGL context (SDL's offscreen driver),
 // the game's resources and font, the game's fixed GL state, and a clock that
-// only moves when a test moves it.
+// only moves when a test moves it. Every test then starts from the same
+// process-wide state, whatever ran before it in the process: the random
+// generator seeded with testSeed, the clock at startClock, no key held, the
+// settings, the flags in core/Globals and the sounds asked for as at start-up,
+// and the star field as built.
 namespace testing_support {
+
+constexpr unsigned testSeed = 1; // what rand() starts from when nothing seeds it
+constexpr uint32_t startClock = 100000;
 
 struct Pixel {
     uint8_t r, g, b, a;
@@ -16,5 +26,12 @@ Pixel readPixel(int x, int y);
 
 // Sends what is queued, then clears the screen to black.
 void clearScreen();
+
+// A picture of width x height RGBA texels, top row first, sampled without
+// filtering so that every texel keeps its colour on screen. Making it leaves
+// the texture binding as it was, as the game's loading does. Like the game's
+// pictures it is never deleted: the drawing layer remembers the texture it
+// bound last, and would go on believing a deleted one bound.
+platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
 
 } // namespace testing_support
