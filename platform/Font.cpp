@@ -1,6 +1,5 @@
 #include "platform/Font.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -115,18 +114,9 @@ Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atl
         SDL_FreeSurface(rendered[i]);
     }
 
-    const KeptTextureBinding kept;
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, sheet->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasWidth, atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, sheet->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    atlas_->texture = Texture::fromPixels(atlasWidth, atlasHeight, sheet->pixels, sheet->pitch / 4,
+                                          Texture::Filter::Linear, Texture::Edges::Repeat);
     SDL_FreeSurface(sheet);
-    atlas_->texture = Texture::adopt(id, atlasWidth, atlasHeight);
 }
 
 // The atlas texture lives until the program ends, like every other texture.

@@ -8,10 +8,6 @@
 
 namespace platform {
 
-KeptTextureBinding::KeptTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_); }
-
-KeptTextureBinding::~KeptTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_)); }
-
 Texture Texture::loadPng(const std::string& path)
 {
     SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -22,21 +18,31 @@ Texture Texture::loadPng(const std::string& path)
     if (!rgba)
         throw Error("Could not convert texture '" + path + "': " + SDL_GetError());
 
-    const KeptTextureBinding kept;
+    Texture texture = fromPixels(rgba->w, rgba->h, rgba->pixels, rgba->pitch / 4, Filter::Linear, Edges::Clamp);
+    SDL_FreeSurface(rgba);
+    return texture;
+}
+
+Texture Texture::fromPixels(int width, int height, const void* pixels, int rowPixels, Filter filter, Edges edges)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint sampling = filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
+    if (edges == Edges::Clamp) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    Texture texture(id, rgba->w, rgba->h);
-    SDL_FreeSurface(rgba);
-    return texture;
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return Texture(id, width, height);
 }
 
 } // namespace platform

@@ -10,9 +10,15 @@ class Texture {
 public:
     Texture() = default;
 
+    enum class Filter { Linear, Nearest };
+    enum class Edges { Repeat, Clamp };
+
     static Texture loadPng(const std::string& path);
-    // Takes over a texture made elsewhere in this layer (a font's glyph sheet).
-    static Texture adopt(unsigned int id, int width, int height) { return Texture(id, width, height); }
+    // A texture of 8-bit RGBA pixels, rows rowPixels apart. Making it leaves
+    // the texture binding as it found it: the drawing layer remembers which
+    // texture it bound last and binds again only for another one, so a
+    // picture made between two draws must not take the remembered one's place.
+    static Texture fromPixels(int width, int height, const void* pixels, int rowPixels, Filter filter, Edges edges);
 
     bool isLoaded() const { return id_ != 0; }
     unsigned int id() const { return id_; }
@@ -25,22 +31,6 @@ private:
     unsigned int id_ = 0;
     int width_ = 0;
     int height_ = 0;
-};
-
-// Making a texture binds it, but the drawing layer remembers which texture it
-// bound last and binds again only for another one. A picture loaded when it is
-// first wanted, between two draws, would leave the next draw of the remembered
-// texture showing the new one; so whatever makes a texture keeps one of these
-// alive meanwhile, and the binding it found is put back.
-class KeptTextureBinding {
-public:
-    KeptTextureBinding();
-    ~KeptTextureBinding();
-    KeptTextureBinding(const KeptTextureBinding&) = delete;
-    KeptTextureBinding& operator=(const KeptTextureBinding&) = delete;
-
-private:
-    int previous_ = 0;
 };
 
 } // namespace platform

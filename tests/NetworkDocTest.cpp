@@ -20,9 +20,11 @@
 
 #include "duel/Messages.h"
 #include "platform/NetFrame.h"
+#include "support/Trim.h"
 
 using namespace duel;
 using Bytes = std::vector<uint8_t>;
+using testing_support::trimmed;
 
 namespace {
 
@@ -54,21 +56,13 @@ std::vector<std::string> documentLines()
     return lines;
 }
 
-std::string trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The cells of one Markdown table row, without the outer bars.
 std::vector<std::string> cells(const std::string& line)
 {
     std::vector<std::string> result;
     std::stringstream stream(line.substr(1));
     for (std::string cell; std::getline(stream, cell, '|');)
-        result.push_back(trim(cell));
+        result.push_back(trimmed(cell));
     return result;
 }
 
@@ -82,7 +76,7 @@ bool parseHeading(const std::string& line, int& code, std::string& name, std::si
     if (std::sscanf(line.c_str(), "### Code %d: `%63[A-Za-z]`, %zu bytes%n", &code, word, &size, &end) != 3)
         return false;
     name = word;
-    return end >= 0 && trim(line.substr(static_cast<std::size_t>(end))).empty();
+    return end >= 0 && trimmed(line.substr(static_cast<std::size_t>(end))).empty();
 }
 
 bool isHexByte(const std::string& word)

@@ -18,10 +18,12 @@
 #include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "platform/Audio.h"
+#include "support/Trim.h"
 
 using platform::Audio;
 using platform::Key;
 using platform::PadButton;
+using testing_support::trimmed;
 
 namespace {
 
@@ -146,14 +148,6 @@ Settings settingsFor(const std::vector<bool>& chosen)
         if (chosen[i])
             fields()[i].choose(settings);
     return settings;
-}
-
-std::string trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The file's lines as "key" or "section.key" and the value's text, its

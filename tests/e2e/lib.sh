@@ -372,6 +372,10 @@ duel_wide_centre_line() {
   done
 }
 
+# True when a screenshot shows the host waiting for a player: no scoreboard,
+# and its "Client Quit - Waiting For Player" across the middle.
+host_waiting_shown() { ! above "$(duel_scoreboard "$1")" 3 && duel_wide_centre_line "$1"; }
+
 # True when the window shows the scoreboard, i.e. a round has begun there.
 round_shown_in() { above "$(duel_scoreboard "$(screenshot_of "$1" "round_$1")")" 10; }
 

@@ -46,7 +46,6 @@ kill_game() {
   wait "$1" 2>/dev/null || true
 }
 
-host_waiting_shown() { ! above "$(duel_scoreboard "$1")" 3 && duel_wide_centre_line "$1"; }
 
 # wait_for CHECK WINDOW SECONDS: screenshots the window until CHECK accepts
 # one; prints the seconds it took, fails after SECONDS.

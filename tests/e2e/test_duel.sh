@@ -22,8 +22,6 @@ failed() {
   fail "$@"
 }
 
-# White text; the stars and a grey asteroid drifting by stay below half brightness.
-scoreboard() { region_lit "$1" 200x50+818+6 50%; }
 # The ships start at arena (-300, 0) and (300, 0), on both sides.
 ship_at() { region_lit "$1" "40x40+$(($2 - 20))+364"; }
 
@@ -65,8 +63,7 @@ grep -q "Asteroid: 2" "$WORK/join/game.log" || failed "the joining side did not 
 # Once past "Round Beginning", the joining player leaves.
 wait_under_way "$HOST" "$JOIN"
 press_in "$JOIN" Escape
-host_waiting() { ! above "$(scoreboard "$1")" 3 && duel_wide_centre_line "$1"; }
-wait_until 30 shows host_waiting host_waiting "$HOST" || failed "the host did not show that the other player quit"
+wait_until 30 shows host_waiting_shown host_waiting "$HOST" || failed "the host did not show that the other player quit"
 
 # Escape, screen by screen, ends each program normally.
 quit_with_escape_in "$HOST"

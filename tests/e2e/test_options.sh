@@ -40,8 +40,6 @@ wait_until 30 capture_prompt_shown || fail "Enter on \"Fire\" did not ask for a 
 press k
 wait_file_has "$SETTINGS" "fire = 'K'"
 press Escape
-wait_menu_at_rest
-
 start_single_player
 # The level is announced first; the ship fires only after that.
 xdotool keydown k
@@ -63,7 +61,6 @@ code=$EXIT_CODE
 
 # Started again: the binding is read back from the file.
 start_game
-wait_menu_at_rest
 start_single_player
 xdotool keydown k
 wait_ammo used 30 || { xdotool keyup k; fail "after a restart K no longer fires"; }

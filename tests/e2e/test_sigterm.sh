@@ -15,7 +15,6 @@ start_game
 wait_menu_at_rest
 term_ends_cleanly "on the menu"
 start_game
-wait_menu_at_rest
 start_single_player
 term_ends_cleanly "in a single-player game"
 

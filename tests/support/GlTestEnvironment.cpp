@@ -92,17 +92,10 @@ void clearScreen() { render::clear(); }
 
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {
-    const platform::KeptTextureBinding kept;
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    return {
-        platform::Texture::adopt(id, width, height), width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
+    using platform::Texture;
+    const Texture texture = Texture::fromPixels(width, height, rgba.data(), width, Texture::Filter::Nearest,
+                                                Texture::Edges::Repeat);
+    return {texture, width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
 }
 
 } // namespace testing_support
