@@ -326,20 +326,28 @@ host_duel_in() {
 # left the ring for the field.
 editing_field_in() { [ "$(underline_now "$1")" = 0 ]; }
 
+# passed_since NANOSECONDS MILLISECONDS: true once that long has gone by.
+passed_since() { [ $(($(date +%s%N) - $1)) -ge $(($2 * 1000000)) ]; }
+
 # edit_field_in WINDOW KEYS...: Enter on the selected field of the set-up
 # menu, once the field shows it is being edited the KEYS (xdotool key names)
 # or, with "type TEXT", the text, then Enter, waiting until the menu is back.
+# The menu takes Enter at most once in 300 ms, counted from the frame that
+# opened the field; that frame came before the field showed, so the closing
+# Enter goes at least 350 ms after the field was seen open.
 edit_field_in() {
-  local window="$1"
+  local window="$1" opened
   shift
   wait_menu_at_rest_in "$window"
   press_in "$window" Return
   wait_until 30 editing_field_in "$window" || fail "the field in window $window did not open for editing"
+  opened=$(date +%s%N)
   if [ "$1" = type ]; then
     xdotool type --window "$window" "$2"
   else
     xdotool key --window "$window" "$@"
   fi
+  wait_until 5 passed_since "$opened" 350
   press_in "$window" Return
   wait_menu_at_rest_in "$window"
 }

@@ -2,7 +2,7 @@
 # through tools/slow_link_proxy.py on loopback, which holds every chunk for
 # 100 ms (give or take 30) and passes it on in pieces of 1 to 4 bytes. The
 # host sets the frag limit to 1; both players fire at each other (the host
-# first closes in) until one ship is destroyed. The match then ends on both
+# closing in) until one ship is destroyed. The match then ends on both
 # sides, and both scoreboards show the same score: the same two lines, each
 # side's own first, with one frag between them.
 source "$(dirname "$0")/lib.sh"
@@ -40,17 +40,18 @@ failed() {
   fail "$@"
 }
 
-# pilot WINDOW CLOSE_IN: once the round is under way, optionally thrusts
-# toward the other ship for a moment, then fires in bursts that the
-# ammunition allows.
+# pilot WINDOW PURSUE: once the round is under way, fires in bursts that the
+# ammunition allows; with PURSUE, thrusts a little before each burst, so that
+# it closes in along the line the ships start on (from where they start, no
+# shot reaches) and follows the other ship when a hit or a touch pushes it on.
 pilot() {
-  local window="$1" close_in="$2"
-  if [ "$close_in" = 1 ]; then
-    timeout 5 xdotool keydown --window "$window" Up 2>/dev/null || return 0
-    sleep 0.7
-    timeout 5 xdotool keyup --window "$window" Up 2>/dev/null || return 0
-  fi
+  local window="$1" pursue="$2"
   while true; do
+    if [ "$pursue" = 1 ]; then
+      timeout 5 xdotool keydown --window "$window" Up 2>/dev/null || return 0
+      sleep 0.3
+      timeout 5 xdotool keyup --window "$window" Up 2>/dev/null || return 0
+    fi
     timeout 5 xdotool keydown --window "$window" space 2>/dev/null || return 0
     sleep 1.2
     timeout 5 xdotool keyup --window "$window" space 2>/dev/null || return 0
@@ -104,16 +105,29 @@ kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server starte
 
 join_duel_in "$JOIN" "127.0.0.1:$PROXY_PORT"
 wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides over the slow link"
-wait_under_way "$HOST" "$JOIN"
 
-pilot "$HOST" 1 &
-PILOT_PIDS="$!"
-pilot "$JOIN" 0 &
-PILOT_PIDS="$PILOT_PIDS $!"
+# start_pilots: once the round is under way, both fly it, the host pursuing.
+start_pilots() {
+  wait_under_way "$HOST" "$JOIN"
+  pilot "$HOST" 1 &
+  PILOT_PIDS="$!"
+  pilot "$JOIN" 0 &
+  PILOT_PIDS="$PILOT_PIDS $!"
+}
+
+stop_pilots() {
+  local pid
+  for pid in $PILOT_PIDS; do kill "$pid" 2>/dev/null || true; done
+  for pid in $PILOT_PIDS; do wait "$pid" 2>/dev/null || true; done
+  PILOT_PIDS=""
+  xdotool keyup --window "$HOST" space Up 2>/dev/null || true
+  xdotool keyup --window "$JOIN" space 2>/dev/null || true
+}
 
 # The host decides the death and the match; the joining side hears of both.
 over=0
 for round in $(seq "$ROUNDS"); do
+  start_pilots
   deadline=$((SECONDS + ROUND_SECONDS))
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$HOST_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || failed "a program ended during the match"
@@ -123,14 +137,10 @@ for round in $(seq "$ROUNDS"); do
     fi
     sleep 0.5
   done
+  stop_pilots
   [ "$over" = 1 ] && break
   [ "$round" -lt "$ROUNDS" ] && restart_round
 done
-for pid in $PILOT_PIDS; do kill "$pid" 2>/dev/null || true; done
-for pid in $PILOT_PIDS; do wait "$pid" 2>/dev/null || true; done
-PILOT_PIDS=""
-xdotool keyup --window "$HOST" space Up 2>/dev/null || true
-xdotool keyup --window "$JOIN" space 2>/dev/null || true
 [ "$over" = 1 ] || failed "the match did not reach its frag limit of 1 in $ROUNDS rounds of ${ROUND_SECONDS}s"
 [ "$(grep -c "ship died" "$WORK/host/game.log")" = 1 ] || failed "the match went on past its frag limit"
 
