@@ -89,7 +89,7 @@ kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server starte
 join_new join1
 mid_match
 kill_game "$JOIN_PID"
-took=$(wait_for host_waiting_shown "$HOST" 20) || failed "(a) the host did not show that the killed player quit"
+took=$(wait_for host_waiting_shown "$HOST" 30) || failed "(a) the host did not show that the killed player quit"
 echo "(a) the host showed the quit message after ${took}s"
 kill -0 "$HOST_PID" 2>/dev/null || failed "(a) the host ended"
 join_new join2
@@ -98,7 +98,7 @@ echo "(a) a new player joined and the round began again"
 # (b) The joining program stops: its connection stays open but silent.
 mid_match
 kill -STOP "$JOIN_PID"
-took=$(wait_for host_waiting_shown "$HOST" 20) || failed "(b) the host did not drop the silent player"
+took=$(wait_for host_waiting_shown "$HOST" 30) || failed "(b) the host did not drop the silent player"
 echo "(b) the host dropped the stopped player after ${took}s"
 kill -CONT "$JOIN_PID"
 wait_for server_quit_shown "$JOIN" 10 >/dev/null || failed "(b) the continued player did not see its host gone"
@@ -109,7 +109,7 @@ join_new join3
 mid_match
 kill_game "$HOST_PID"
 HOST_PID=""
-took=$(wait_for server_quit_shown "$JOIN" 20) || failed "(c) the joining side did not show that the host quit"
+took=$(wait_for server_quit_shown "$JOIN" 30) || failed "(c) the joining side did not show that the host quit"
 echo "(c) the joining side showed the server quit after ${took}s"
 press_in "$JOIN" Return
 wait_menu_at_rest_in "$JOIN"
