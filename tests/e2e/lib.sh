@@ -77,8 +77,8 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$fd_file")"
 }
 
-# game_window PID: the game's window, once it is mapped.
-game_window() { xdotool search --all --onlyvisible --pid "$1" --name '^Korvane$' 2>/dev/null | head -n1; }
+# game_window PID: the game's window.
+game_window() { xdotool search --all --pid "$1" --name '^Korvane$' 2>/dev/null | head -n1; }
 
 # wait_game_window PID WHAT: waits for the window of the game with PID and
 # prints it; fails when the game ends first or no window comes.
