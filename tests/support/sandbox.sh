@@ -28,6 +28,12 @@ else
     "$prepare && exec unshare --user --map-user=$(id -u) --map-group=$(id -g) -- \"\$@\"" sandbox)
 fi
 
+# The software renderer starts a thread per core in every game by default; with
+# a score of games and test programs side by side that is hundreds of threads
+# fighting over the cores, and a frame can take seconds. Two each is plenty for
+# a 1024x768 screen.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
+
 if "${sandbox[@]}" true 2>/dev/null; then
   exec "${sandbox[@]}" "$@"
 fi
