@@ -1,6 +1,6 @@
 # The Debian package (the .deb given instead of a game binary, as built by
-# make package): lintian finds no error in it, its desktop entry and AppStream
-# metadata validate, its manual page reads and names every option the game
+# make package): lintian has nothing to say of it, it names its licence, its
+# desktop entry and AppStream metadata validate (pedantically), its manual page reads and names every option the game
 # knows, and, unpacked into a scratch root, its game starts to the menu in the
 # player's own folder and writes nothing under the package's files.
 source "$(dirname "$0")/lib.sh"
@@ -18,9 +18,8 @@ for package in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer
   grep -q "\b$package\b" <<<"$depends" || fail "the package does not depend on $package: $depends"
 done
 
-lintian --fail-on error "$DEB" >"$WORK/lintian.log" 2>&1 \
-  || { sed 's/^/  lintian: /' "$WORK/lintian.log" >&2; fail "lintian found errors"; }
-grep '^[EW]:' "$WORK/lintian.log" | sed 's/^/lintian: /' || true
+lintian --fail-on error,warning "$DEB" >"$WORK/lintian.log" 2>&1 \
+  || { sed 's/^/  lintian: /' "$WORK/lintian.log" >&2; fail "lintian found errors or warnings"; }
 
 ROOT="$WORK/root"
 dpkg-deb -x "$DEB" "$ROOT"
@@ -34,14 +33,22 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
 done
 
+# A distribution may ship only what names its licence, in the machine-readable
+# form, and AppStream tells software centres the same.
+copyright="$ROOT/usr/share/doc/korvane/copyright"
+head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file does not name the Expat licence"
+
 desktop-file-validate "$ROOT/usr/share/applications/korvane.desktop" >"$WORK/desktop.log" 2>&1 \
   || { sed 's/^/  desktop-file-validate: /' "$WORK/desktop.log" >&2; fail "the desktop entry is not valid"; }
 command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$ROOT/usr/share/applications/korvane.desktop")
 [ -x "$ROOT/usr/games/$command" ] || fail "the desktop entry runs '$command', which is not in /usr/games"
 metainfo=$(find "$ROOT/usr/share/metainfo" -name '*.metainfo.xml')
 [ "$(wc -w <<<"$metainfo")" = 1 ] || fail "expected one AppStream file, found: $metainfo"
-appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 \
+appstreamcli validate --pedantic --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 \
   || { sed 's/^/  appstreamcli: /' "$WORK/appstream.log" >&2; fail "the AppStream metadata is not valid"; }
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the AppStream metadata names no MIT licence"
 for element in description screenshots caption content_rating; do
   grep -q "<$element" "$metainfo" || fail "the AppStream metadata has no <$element>"
 done
