@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "duel/DuelPeer.h"
@@ -45,7 +44,6 @@ DuelGame::~DuelGame() { sounds::stopLoops(); }
 
 std::unique_ptr<Mode> DuelGame::frame(const Frame& frame)
 {
-    backgroundImagesVisible = true;
     runFrame(frame);
     return nullptr;
 }

@@ -150,6 +150,23 @@ TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBeg
     EXPECT_NE(asteroid.x, 100.0f) << "the field moves in play";
 }
 
+// The setup menu hides the star field's two large images; the duel, drawn over
+// stars only, leaves that choice as it finds it.
+TEST_F(DuelScreenTest, TheDuelLeavesTheBackgroundImagesAsItFindsThem)
+{
+    for (bool visible : {false, true}) {
+        backgroundImagesVisible = visible;
+        DuelGame game(Clock::now());
+        game.state = DuelGame::Playing;
+        for (int i = 0; i < 3; ++i) {
+            Clock::advance(10);
+            game.frame(testing_support::currentFrame(10));
+            game.draw();
+        }
+        EXPECT_EQ(backgroundImagesVisible, visible);
+    }
+}
+
 TEST_F(DuelScreenTest, AFrameInWhichTheClockStandsStillAdvancesNothing)
 {
     DuelClient client;

@@ -445,6 +445,7 @@ TEST_F(ReferenceImageTest, HighScoreTable)
 // flight and the glow of a recent hit, a few rocks.
 TEST_F(ReferenceImageTest, DuelInPlay)
 {
+    backgroundImagesVisible = false; // as the setup menu leaves it: the duel has stars only
     DuelGame game(clock.now());
     game.connected = true;
     DuelGame::copyName(game.ownName, "Ilse");
