@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -68,9 +69,15 @@ struct Frame {
     Controls controls;
 };
 
-// How many of the nominal frames dt seconds make, for a motion that was made
-// to move by a fixed amount every frame at 100 frames a second.
-constexpr float nominalFramesIn(float dt) { return dt * 100.0f; }
+// How many of the nominal frames a step of dt seconds makes, for a motion that
+// was made to move by a fixed amount every frame at 100 frames a second.
+// Counted from the step's whole milliseconds, which dt was made from, since
+// dt * 100 is 1.00000012 at 10 ms: at the nominal rate each such motion moves
+// exactly the amount it was tuned to.
+inline float nominalFramesIn(float dt)
+{
+    return static_cast<float>(std::lround(dt * 1000.0f)) / static_cast<float>(Frame::nominalMs);
+}
 
 // Turns the frames' steps into whole nominal frames, for the motions that
 // were made to move by a fixed amount at every one of 100 frames a second: at

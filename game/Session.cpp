@@ -100,6 +100,8 @@ void Session::restart()
 
 void Session::updateState(float dt)
 {
+    if (state != Playing)
+        special.turnSparks(dt);
     switch (state) {
     case LevelIntro:
         updateIntro(dt);

@@ -11,6 +11,7 @@
 #include "app/ModeStack.h"
 #include "app/ReplayInput.h"
 #include "app/Runner.h"
+#include "core/Frame.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
@@ -191,6 +192,15 @@ TEST_F(FrameLoopTest, AMessageAndTheRingSwingLastTheSameSecondsAtFiftyFramesASec
     EXPECT_NEAR(swingSeconds(10), 0.65f, 0.011f) << "the swing's 65 frames at 100 a second";
     EXPECT_NEAR(swingSeconds(20), swingSeconds(10), 0.021f);
     EXPECT_NEAR(swingSeconds(33), swingSeconds(10), 0.034f) << "a rate that does not divide 10 ms";
+}
+
+// Motions tuned as an amount per 10 ms frame move exactly that amount at 100
+// frames a second, and in proportion at other rates.
+TEST(NominalFramesIn, CountsTheStepsWholeMillisecondsSoTheNominalRateGivesExactlyOne)
+{
+    for (uint32_t ms : {1u, 5u, 10u, 16u, 20u, 33u, 100u})
+        EXPECT_EQ(nominalFramesIn(Frame::at(0, ms, {}).dt), static_cast<float>(ms) / 10.0f) << ms << " ms";
+    EXPECT_EQ(nominalFramesIn(Frame::at(0, 3000, {}).dt), 10.0f) << "a stall counts as its capped step";
 }
 
 TEST_F(FrameLoopTest, AThreeSecondStallKeepsTheShipsSpinAndItsPlace)

@@ -17,6 +17,7 @@
 #include "HighScoreTestFolder.h"
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
+#include "core/Angles.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "game/HighScoreScreen.h"
@@ -381,6 +382,26 @@ TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutside
         EXPECT_FLOAT_EQ(game->session.ship.shields, c.destroyed ? 0.8f : 1.0f);
         EXPECT_EQ(game->session.score, 0) << "ramming scores nothing";
         EXPECT_EQ(game->session.state, c.state);
+    }
+}
+
+// Between plays the pick-up stays where it is and its timers wait, but its ring
+// of sparks turns on, 4 degrees a frame, as in play.
+TEST_F(SinglePlayerGameTest, ThePickupsSparksTurnInEveryStateBetweenPlays)
+{
+    for (int state : {SinglePlayerGame::LevelIntro, SinglePlayerGame::LevelComplete, SinglePlayerGame::Respawning,
+                      SinglePlayerGame::GameOver}) {
+        freshGame();
+        Special& special = game->session.special;
+        game->session.state = state;
+        special.visible = true;
+        special.x = 300.0f;
+        special.y = -200.0f;
+        const float clock = special.clock;
+        frames(10);
+        EXPECT_NEAR(special.spin, 40.0f * degreesToRadians, 1e-5f) << "in state " << state;
+        EXPECT_EQ(special.x, 300.0f);
+        EXPECT_EQ(special.clock, clock) << "its timers wait";
     }
 }
 

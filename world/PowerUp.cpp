@@ -90,9 +90,14 @@ void Special::update(float dt)
             lastChange = clock;
         }
     }
+    turnSparks(dt);
+    fragments.update(dt);
+}
+
+void Special::turnSparks(float dt)
+{
     if (visible)
         spin += sparkSpinPerFrame * nominalFramesIn(dt);
-    fragments.update(dt);
 }
 
 void Special::draw()

@@ -28,6 +28,9 @@ public:
     int checkPickup();
 
     void update(float dt) override;
+    // Turns the ring of sparks while the pick-up is shown and nothing else:
+    // between plays its place and timers hold still, but it still shimmers.
+    void turnSparks(float dt);
     void draw() override;
     void hit() override {}
     bool isDead() override { return false; }
