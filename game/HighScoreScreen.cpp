@@ -1,10 +1,13 @@
 #include "game/HighScoreScreen.h"
 
+#include <cmath>
+
 #include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/Text.h"
 #include "effects/Background.h"
 #include "game/HighScoreTable.h"
+#include "game/Session.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
 
@@ -20,6 +23,7 @@ constexpr int headingY = 100;
 constexpr float underlineY = 125.0f;
 constexpr int firstRowY = 150;
 constexpr int rowSpacing = 40;
+constexpr render::Colour legendColour{0.7f, 0.7f, 0.75f, 1.0f};
 
 struct Heading {
     const char* text;
@@ -55,6 +59,12 @@ int rowOf(const HighScoreEntry& wanted)
 
 } // namespace
 
+std::string HighScoreScreen::accuracyLegend()
+{
+    const int percent = static_cast<int>(std::lround(Session::accuracyThreshold * 100.0f));
+    return formatNumber("Accuracy Rounds: levels cleared with over ", percent) + "% of shots on target";
+}
+
 HighScoreScreen::HighScoreScreen(uint32_t startTime, const HighScoreEntry* justEntered)
     : enterKey(Key::Enter, 300, startTime)
 {
@@ -79,6 +89,7 @@ void HighScoreScreen::draw()
     render::printCenter(screenWidth / 2, 40, "High Scores");
     drawHeadings();
     drawRows();
+    render::printCenter(screenWidth / 2, legendY, accuracyLegend(), 1, legendColour);
     // A file that could not be read or saved: say so, between the rows and the hint.
     render::printCenter(screenWidth / 2, 620, highScoreStatus().problem);
     render::printCenter(screenWidth / 2, 728, "Press Enter to continue");

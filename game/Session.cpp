@@ -12,7 +12,6 @@
 namespace {
 
 constexpr float powerUpMessageSeconds = 1.5f;
-constexpr float accuracyThreshold = 0.75f;
 
 // How hard a rammed asteroid throws the ship, by size class.
 int ramForce(int sizeClass)
@@ -46,7 +45,7 @@ bool isAccurate(int hits, int shots)
 {
     if (shots == 0)
         return hits > 0;
-    return static_cast<float>(hits) / static_cast<float>(shots) > accuracyThreshold;
+    return static_cast<float>(hits) / static_cast<float>(shots) > Session::accuracyThreshold;
 }
 
 } // namespace

@@ -20,6 +20,9 @@
 class Session : public GameStates {
 public:
     static constexpr const char* namePrompt = "New High Score!\nPlease type your name and press Enter";
+    // A level cleared with more than this share of the ship's shots on target
+    // counts an accuracy round.
+    static constexpr float accuracyThreshold = 0.75f;
 
     explicit Session(uint32_t startTime);
 

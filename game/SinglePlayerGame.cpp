@@ -169,7 +169,7 @@ void SinglePlayerGame::finishNameEntry()
 
 // Only printable characters are stored: the Enter that confirms the name also
 // arrives here (as 13) and must not end up in the table. A full name takes no
-// more characters, but Backspace still mends it.
+// more characters, and says so, but Backspace still mends it.
 void SinglePlayerGame::onKeyPress(Key key, int character)
 {
     if (session.state != Session::EnterName || character == -1)
@@ -177,10 +177,13 @@ void SinglePlayerGame::onKeyPress(Key key, int character)
     if (key == Key::Backspace || character == 8) {
         if (nameLength > 0)
             --nameLength;
-    } else if (character >= 32 && character <= 126 && nameLength < maxNameLength) {
-        name[nameLength++] = static_cast<char>(character);
-    } else {
+    } else if (character < 32 || character > 126) {
         return;
+    } else if (nameLength >= maxNameLength) {
+        nameCursor.refuse();
+        return;
+    } else {
+        name[nameLength++] = static_cast<char>(character);
     }
     name[nameLength] = '\0';
     nameCursor.show();
@@ -188,5 +191,7 @@ void SinglePlayerGame::onKeyPress(Key key, int character)
 
 std::string SinglePlayerGame::nameEntryText() const
 {
-    return std::string(Session::namePrompt) + "\n" + formatNumber("(up to ", maxNameLength) + " characters)\n" + name;
+    const std::string limit = formatNumber("up to ", maxNameLength) + " characters";
+    const std::string limitLine = nameCursor.showsRefusal() ? "(the name is full, " + limit + ")" : "(" + limit + ")";
+    return std::string(Session::namePrompt) + "\n" + limitLine + "\n" + name;
 }

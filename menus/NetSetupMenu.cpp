@@ -7,6 +7,7 @@
 #include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "duel/DuelEntry.h"
+#include "duel/DuelGame.h"
 #include "effects/Background.h"
 #include "menus/MenuArt.h"
 #include "platform/Error.h"
@@ -35,22 +36,26 @@ bool isAddressCharacter(int character)
 
 // Applies one key press to a text field being edited. The first accepted key
 // of an edit replaces the old text; Backspace with nothing typed yet clears it.
-// A full field takes no more characters, but Backspace still mends it.
-void editText(std::string& text, int& typed, Key key, int character, bool (*accepts)(int))
+// A full field takes no more characters, but Backspace still mends it; true
+// when a character was refused for want of room.
+bool editText(std::string& text, int& typed, Key key, int character, bool (*accepts)(int))
 {
     if (key == Key::Backspace) {
         if (typed > 0)
             --typed;
         text.resize(static_cast<size_t>(typed));
-        return;
+        return false;
     }
     // Only visible characters go into a field: the Enter that ends the edit
     // arrives here too, and must not leave a carriage return behind.
-    if (!accepts(character) || typed >= NetSetupMenu::maxTextLength)
-        return;
+    if (!accepts(character))
+        return false;
+    if (typed >= NetSetupMenu::maxTextLength)
+        return true;
     text.resize(static_cast<size_t>(typed));
     text += static_cast<char>(character);
     ++typed;
+    return false;
 }
 
 } // namespace
@@ -195,10 +200,12 @@ void NetSetupMenu::onKeyPress(Key key, int character)
     fieldCursor.show();
     switch (editField) {
     case EditField::PlayerName:
-        editText(playerName, nameLength, key, character, isPrintable);
+        if (editText(playerName, nameLength, key, character, isPrintable))
+            fieldCursor.refuse();
         break;
     case EditField::ServerAddress:
-        editText(serverAddress, addressLength, key, character, isAddressCharacter);
+        if (editText(serverAddress, addressLength, key, character, isAddressCharacter))
+            fieldCursor.refuse();
         break;
     case EditField::FragLimit:
         if (key == Key::Up && fragLimit < maxFragLimit)
@@ -255,12 +262,15 @@ void NetSetupMenu::drawHint() const { render::printLeft(hintX, hintY, hintText()
 
 std::string NetSetupMenu::hintText() const
 {
-    const std::string upTo = formatNumber("up to ", maxTextLength);
+    const std::string upTo = formatNumber("up to ", maxTextLength) + "\ncharacters";
+    const std::string full = "The field is full, " + upTo;
+    const std::string editKeys = "\nBackspace: delete\nEnter: done";
     switch (editField) {
     case EditField::PlayerName:
-        return "Type a name, " + upTo + "\ncharacters\nBackspace: delete\nEnter: done";
+        return (fieldCursor.showsRefusal() ? full : "Type a name, " + upTo) + editKeys;
     case EditField::ServerAddress:
-        return "Type the address, " + upTo + "\ndigits and points\nBackspace: delete\nEnter: done";
+        return (fieldCursor.showsRefusal() ? full : "Type the address, " + upTo) + ", as 127.0.0.1\nor " +
+               formatNumber("127.0.0.1:", DuelGame::defaultPort) + editKeys;
     case EditField::FragLimit:
         return formatNumber(formatNumber("Up/Down: frag limit, ", minFragLimit) + " to ", maxFragLimit) +
                "\nEnter: done";

@@ -1,5 +1,6 @@
 #include "render/TextCursor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Globals.h"
@@ -9,10 +10,23 @@ namespace {
 
 constexpr float barWidth = 2.0f;
 constexpr float barInset = 3.0f; // from the top and bottom of the line
+constexpr render::Colour refusalColour{1.0f, 0.25f, 0.2f, 1.0f};
 
 } // namespace
 
-bool TextCursor::isOn() const { return std::fmod(time_, 2.0f * blinkSeconds) < blinkSeconds; }
+void TextCursor::advance(float dt)
+{
+    time_ += dt;
+    refusalLeft_ = std::max(0.0f, refusalLeft_ - dt);
+}
+
+void TextCursor::refuse()
+{
+    show();
+    refusalLeft_ = refusalSeconds;
+}
+
+bool TextCursor::isOn() const { return showsRefusal() || std::fmod(time_, 2.0f * blinkSeconds) < blinkSeconds; }
 
 void TextCursor::draw(int x, int y) const
 {
@@ -21,5 +35,6 @@ void TextCursor::draw(int x, int y) const
     const float left = float(x) + barWidth / 2.0f;
     const float top = float(y) + barInset;
     const float bottom = float(y + gameFont->lineHeight()) - barInset;
-    render::lineLoop({{left, top}, {left, bottom}}, render::screenFrame(), render::white, barWidth);
+    const render::Colour colour = showsRefusal() ? refusalColour : render::white;
+    render::lineLoop({{left, top}, {left, bottom}}, render::screenFrame(), colour, barWidth);
 }

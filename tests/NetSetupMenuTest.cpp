@@ -593,6 +593,14 @@ public:
         return p[0] > threshold || p[1] > threshold || p[2] > threshold;
     }
 
+    int redPixels() const
+    {
+        int count = 0;
+        for (size_t i = 0; i < rgba_.size(); i += 4)
+            count += rgba_[i] > 200 && rgba_[i + 1] < 120 && rgba_[i + 2] < 120;
+        return count;
+    }
+
 private:
     std::vector<uint8_t> rgba_;
 };
@@ -666,7 +674,7 @@ TEST_F(NetSetupMenuTest, TheHintSaysWhichKeysDoWhatAndHowLongAFieldMayBe)
         {{"choosing", Page::Top, EditField::None}, {"Up/Down: choose", "Enter: select or edit", "Escape: back"}},
         {fieldCases[1], {"Up/Down: frag limit, 1 to 30", "Enter: done"}},
         {fieldCases[2], {"up to 15", "characters", "Backspace: delete", "Enter: done"}},
-        {fieldCases[3], {"up to 15", "digits and points", "Backspace: delete", "Enter: done"}},
+        {fieldCases[3], {"up to 15", "as 127.0.0.1\nor 127.0.0.1:16777", "Backspace: delete", "Enter: done"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state.name);
@@ -739,4 +747,34 @@ TEST_F(NetSetupMenuTest, ATextFieldBeingEditedShowsABlinkingCursorAfterItsText)
     EXPECT_FALSE(menu.fieldCursor.isOn()) << "off after half a second of frames";
     press(Key::Backspace, 8);
     EXPECT_TRUE(menu.fieldCursor.isOn()) << "a key shows it at once";
+}
+
+// A character that a full field refuses is not lost without a sign: the cursor
+// turns red and the hint says the field is full, for a second and a half.
+TEST_F(NetSetupMenuTest, AFullFieldRefusesACharacterWithARedCursorAndSaysSo)
+{
+    for (const FieldCase& c : {fieldCases[2], fieldCases[3]}) {
+        SCOPED_TRACE(c.name);
+        setUp(menu, c);
+        menu.nameLength = menu.addressLength = NetSetupMenu::maxTextLength;
+        const std::string full = "The field is full, up to 15\ncharacters";
+        EXPECT_EQ(menu.hintText().find(full), std::string::npos);
+        type("1");
+        EXPECT_EQ(menu.playerName, std::string(NetSetupMenu::maxTextLength, '@'));
+        EXPECT_EQ(menu.serverAddress, std::string(NetSetupMenu::maxTextLength, '0'));
+        EXPECT_NE(menu.hintText().find(full), std::string::npos) << menu.hintText();
+        testing_support::clearScreen();
+        menu.drawFields();
+        EXPECT_GE(ScreenImage().redPixels(), 2 * (gameFont->lineHeight() - 8)) << "a red cursor";
+
+        for (int frame = 0; frame < 151; ++frame) {
+            Clock::advance(10);
+            menu.frame(frames.read());
+        }
+        EXPECT_EQ(menu.hintText().find(full), std::string::npos) << "gone after 1.5 s";
+        testing_support::clearScreen();
+        menu.fieldCursor.show();
+        menu.drawFields();
+        EXPECT_EQ(ScreenImage().redPixels(), 0);
+    }
 }

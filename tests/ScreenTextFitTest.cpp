@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/Text.h"
 #include "duel/DuelGame.h"
+#include "game/HighScoreScreen.h"
 #include "game/HighScoreTable.h"
 #include "game/Hud.h"
 #include "game/SinglePlayerGame.h"
@@ -74,6 +75,8 @@ std::vector<PlacedText> gameTexts()
     const std::string name = longest(HighScoreEntry::maxNameLength);
     std::copy(name.begin(), name.end(), game.name);
     texts.push_back({"name entry", Align::Center, messageX, messageY, game.nameEntryText()});
+    game.nameCursor.refuse();
+    texts.push_back({"name entry, full", Align::Center, messageX, messageY, game.nameEntryText()});
     return texts;
 }
 
@@ -117,6 +120,10 @@ std::vector<PlacedText> menuTexts()
                       NetSetupMenu::EditField::ServerAddress, NetSetupMenu::EditField::FragLimit}) {
         setup.editField = edit;
         texts.push_back({"setup hint", Align::Left, NetSetupMenu::hintX, NetSetupMenu::hintY, setup.hintText()});
+        setup.fieldCursor.refuse();
+        texts.push_back(
+            {"setup hint, full field", Align::Left, NetSetupMenu::hintX, NetSetupMenu::hintY, setup.hintText()});
+        setup.fieldCursor = TextCursor();
     }
     // The entries where they come to rest, on each page.
     for (MenuItemList* items : {&setup.topItems, &setup.hostItems, &setup.joinItems}) {
@@ -145,6 +152,7 @@ std::vector<PlacedText> tableTexts()
         {"accuracy cell", Align::Center, 812, 510, number},
         {"rank", Align::Right, 110, 510, "10."},
         {"table footer", Align::Center, messageX, 728, "Press Enter to continue"},
+        {"accuracy legend", Align::Center, messageX, HighScoreScreen::legendY, HighScoreScreen::accuracyLegend()},
     };
 }
 

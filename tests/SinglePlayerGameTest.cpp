@@ -604,14 +604,22 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
 
     press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "") << "Backspace on an empty name";
-    type("ABCDEFGHIJ");
+    type("ABCDEFGH");
+    EXPECT_EQ(game->session.message.text(), prompt + "ABCDEFGH") << "eight fit without a word";
+    type("IJ");
     EXPECT_STREQ(game->name, "ABCDEFGH");
+    const std::string full = std::string(namePrompt) + "\n(the name is full, up to 8 characters)\n";
+    EXPECT_EQ(game->session.message.text(), full + "ABCDEFGH") << "a refused ninth character says why";
+    EXPECT_TRUE(game->nameCursor.showsRefusal());
+    frames(140);
+    EXPECT_EQ(game->session.message.text(), full + "ABCDEFGH") << "for a second and a half";
+    frames(20);
     EXPECT_EQ(game->session.message.text(), prompt + "ABCDEFGH");
     press(Key::Backspace, 8);
     EXPECT_STREQ(game->name, "ABCDEFG") << "Backspace still works once the name is full";
     type("XY");
     EXPECT_STREQ(game->name, "ABCDEFGX");
-    EXPECT_EQ(game->session.message.text(), prompt + "ABCDEFGX");
+    EXPECT_EQ(game->session.message.text(), full + "ABCDEFGX");
 
     game->nameLength = 3;
     game->name[3] = '\0';
@@ -841,7 +849,9 @@ TEST_F(SinglePlayerGameTest, ANameTypedWithSpacesIsStoredExactlyUpToEightCharact
             frames(1);
         }
         EXPECT_EQ(std::string(game->name), c.stored);
-        EXPECT_EQ(game->session.message.text(), std::string(namePrompt) + "\n(up to 8 characters)\n" + c.stored);
+        const bool refused = c.typed.size() > HighScoreEntry::maxNameLength;
+        const char* limit = refused ? "\n(the name is full, up to 8 characters)\n" : "\n(up to 8 characters)\n";
+        EXPECT_EQ(game->session.message.text(), std::string(namePrompt) + limit + c.stored);
 
         // A key typed again in one pump waits a frame for its turn, and
         // Enter waits behind it; a few frames see them all.
