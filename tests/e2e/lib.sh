@@ -65,7 +65,22 @@ trap cleanup EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$WORK/game.log" ] && sed 's/^/  game: /' "$WORK/game.log" >&2
+  keep_evidence
+  exit 1
+}
+
+# Copies the screenshots and logs of a failed run out of the scratch folder,
+# which goes at exit, so that a failure seen once can still be looked at.
+keep_evidence() {
+  local kept
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/korvane-e2e-failed.XXXXXX") || return 0
+  (cd "$WORK" && find . \( -name '*.png' -o -name '*.log' \) -print0 |
+    xargs -0 -r cp --parents -t "$kept") 2>/dev/null || true
+  echo "  screenshots and logs kept in $kept" >&2
+}
 
 # start_xvfb [SCREEN]: an X server (1280x1024 unless given) on a display
 # number it picks itself.
@@ -130,16 +145,7 @@ lit_percent() {
 }
 
 # True when the main menu's red underline shows, i.e. the ring is at rest.
-menu_at_rest() {
-  local shot
-  shot=$(screenshot rest)
-  local y r g b
-  for y in 398 399 400; do
-    read -r r g b <<<"$(pixel_at "$shot" 660 "$y")"
-    [ "$r" -gt 120 ] && [ "$g" -lt 80 ] && return 0
-  done
-  return 1
-}
+menu_at_rest() { menu_at_rest_in "$WINDOW"; }
 
 # Waits (bounded) until the menu's ring has stopped turning.
 wait_menu_at_rest() { wait_until 30 menu_at_rest || fail "the menu ring never came to rest"; }
