@@ -15,6 +15,7 @@
 #include "app/Replay.h"
 #include "app/ReplayInput.h"
 #include "app/ReplayRecorder.h"
+#include "app/ReplayRun.h"
 #include "app/Runner.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsKeeper.h"
@@ -156,6 +157,10 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
 int recordGame(const std::string& file, const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
+    // How the game plays out depends on the table (a score that makes it
+    // asks for a name), so the recording keeps the one it was played against.
+    loadHighScores();
+    replay.table = highScores;
     replay.seed = platform::Clock::randomSeed();
     replay.startTime = platform::Clock::now();
     std::srand(replay.seed);
@@ -172,9 +177,11 @@ int recordGame(const std::string& file, const std::function<void()>& afterFirstF
     return 0;
 }
 
-// --replay: the recorded game on screen, at the pace it was played.
+// --replay: the recorded game on screen, at the pace it was played, against
+// the table it was recorded with; the player's own table is left alone.
 void showReplay(const Replay& replay, const std::function<void()>& afterFirstFrame)
 {
+    const ReplayHighScores table(replay);
     std::srand(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
@@ -302,6 +309,10 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             }).run(std::make_unique<MainMenu>(platform::Clock::now()));
         }
         modules.deinit();
+    } catch (const platform::NoDisplay& error) {
+        // Nothing could be shown, so nothing of the console either: one line for the terminal.
+        std::cerr << error.what() << std::endl;
+        status = 1;
     } catch (const platform::Error& error) {
         std::cout << "Exception caught: " << error.what() << std::endl;
         console.closePrompt();

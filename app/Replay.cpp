@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::array<uint8_t, 8> tag = {'K', 'O', 'R', 'V', 'R', 'P', 'L', 'Y'};
 constexpr size_t headerSize = tag.size() + 6 * 4;
+constexpr size_t tableLengthSize = 4; // version 2 on
 constexpr size_t checksumSize = 4;
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
 constexpr size_t smallestFrameSize = 4 + heldBytes + 4; // a frame without presses
@@ -81,6 +82,9 @@ private:
             throw fail(which + " is cut off: the frame data ends before it (wrong frame count)");
         ReplayFrame frame;
         frame.elapsedMs = u32();
+        if (frame.elapsedMs > Replay::longestFrameMs)
+            throw fail(which + " lasts " + std::to_string(frame.elapsedMs) + " ms, longer than the " +
+                       std::to_string(Replay::longestFrameMs) + " ms any recording holds");
         readHeld(frame.controls, which);
         const uint32_t presses = u32();
         if (presses > (end_ - at_) / pressSize)
@@ -154,9 +158,15 @@ std::vector<uint8_t> Replay::encode() const
         throw platform::Error("A replay of " + std::to_string(frames.size()) + " frames is too long to store");
     putU32(bytes, static_cast<uint32_t>(frames.size()));
     putU32(bytes, 0); // the length of the frames, filled in below
+    putU32(bytes, table ? static_cast<uint32_t>(highScoreFileSize) : 0u);
+    if (table) {
+        const HighScoreBytes image = encodeHighScores(*table);
+        bytes.insert(bytes.end(), image.begin(), image.end());
+    }
+    const size_t framesStart = bytes.size();
     for (const ReplayFrame& frame : frames)
         putFrame(bytes, frame);
-    const size_t bodyLength = bytes.size() - headerSize;
+    const size_t bodyLength = bytes.size() - framesStart;
     if (bodyLength > std::numeric_limits<uint32_t>::max())
         throw platform::Error("A replay of " + std::to_string(bodyLength) + " bytes is too long to store");
     for (int i = 0; i < 4; ++i)
@@ -177,16 +187,28 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
         throw fail("truncated: " + std::to_string(size) + " bytes, less than the " + std::to_string(headerSize) +
                    "-byte header");
     const uint32_t version = getU32(&bytes[8]);
-    if (version != formatVersion)
-        throw fail("replay format version " + std::to_string(version) + "; this build reads version " +
-                   std::to_string(formatVersion));
+    if (version < oldestVersion || version > formatVersion)
+        throw fail("replay format version " + std::to_string(version) + "; this build reads versions " +
+                   std::to_string(oldestVersion) + " to " + std::to_string(formatVersion));
     const uint32_t keys = getU32(&bytes[12]);
     if (keys != keyCount)
         throw fail("recorded by a build with " + std::to_string(keys) + " keys; this one has " +
                    std::to_string(keyCount));
+    size_t framesStart = headerSize;
+    size_t tableLength = 0;
+    if (version >= 2) {
+        if (size < headerSize + tableLengthSize)
+            throw fail("truncated: " + std::to_string(size) + " bytes, less than the " +
+                       std::to_string(headerSize + tableLengthSize) + "-byte header");
+        tableLength = getU32(&bytes[headerSize]);
+        if (tableLength != 0 && tableLength != highScoreFileSize)
+            throw fail("its high-score table is " + std::to_string(tableLength) + " bytes; a table is " +
+                       std::to_string(highScoreFileSize));
+        framesStart = headerSize + tableLengthSize + tableLength;
+    }
     const uint32_t frameCount = getU32(&bytes[24]);
     const size_t bodyLength = getU32(&bytes[bodyLengthOffset]);
-    const size_t expectedSize = headerSize + bodyLength + checksumSize;
+    const size_t expectedSize = framesStart + bodyLength + checksumSize;
     if (size < expectedSize)
         throw fail("truncated: " + std::to_string(size) + " bytes, its header promises " +
                    std::to_string(expectedSize));
@@ -202,7 +224,12 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
     replay.version = version;
     replay.seed = getU32(&bytes[16]);
     replay.startTime = getU32(&bytes[20]);
-    replay.frames = FrameReader(bytes, headerSize, headerSize + bodyLength, name).readAll(frameCount);
+    if (tableLength > 0) {
+        HighScoreTable table{};
+        decodeHighScores(&bytes[headerSize + tableLengthSize], tableLength, table);
+        replay.table = table;
+    }
+    replay.frames = FrameReader(bytes, framesStart, framesStart + bodyLength, name).readAll(frameCount);
     return replay;
 }
 

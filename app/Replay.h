@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Frame.h"
+#include "game/HighScoreTable.h"
 
 // One recorded frame: how long it lasted and the controls it carried. The
 // clock of a frame is not stored; it follows from the start and the elapsed
@@ -24,20 +26,33 @@ struct ReplayFrame {
 //   u32      format version
 //   u32      key count (platform::Key::COUNT of the recording build)
 //   u32      seed, u32 clock at the start
-//   u32      frame count, u32 length in bytes of the frames that follow
-//   frames   u32 elapsed ms; the held keys, one bit per key, lowest key in
-//            the lowest bit, in whole bytes; u32 press count; per press a
-//            u8 key and an i32 character
+//   u32      frame count, u32 length in bytes of the frames
+//   u32      length of the high-score table, 0 or 240 (version 2 on)
+//   table    the high-score file as it stood when the game began (version 2
+//            on, when the length is 240)
+//   frames   u32 elapsed ms, at most longestFrameMs; the held keys, one bit
+//            per key, lowest key in the lowest bit, in whole bytes; u32 press
+//            count; per press a u8 key and an i32 character
 //   u32      CRC-32 of every byte before it
 // Reading is strict: a file is accepted only if it is exactly what encode()
-// would write for the replay it describes.
+// would write for the replay it describes. Version 1 files, which have no
+// table, are still read, and play against an empty table.
 struct Replay {
-    static constexpr uint32_t formatVersion = 1;
+    static constexpr uint32_t formatVersion = 2;
+    static constexpr uint32_t oldestVersion = 1;
     static constexpr size_t keyCount = static_cast<size_t>(platform::Key::COUNT);
+    // The recorder never hands the game a frame longer than this: a longer
+    // wait is a suspended machine or a stopped process, whose length means
+    // nothing to a game that steps at most Frame::maxStepMs and whose timers
+    // have all run out within a minute. A frame that claims more is refused,
+    // so a replay can never hold the viewer in one frame for longer.
+    static constexpr uint32_t longestFrameMs = 60000;
 
     uint32_t version = formatVersion;
     uint32_t seed = 0;
     uint32_t startTime = 0;
+    // The table the game was played against; none for a version 1 file.
+    std::optional<HighScoreTable> table;
     std::vector<ReplayFrame> frames;
 
     std::vector<uint8_t> encode() const;

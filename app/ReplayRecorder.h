@@ -14,6 +14,7 @@ public:
     // Records into `replay`, which must outlive the recorder. Its startTime
     // is the clock the game was started with: the first frame's elapsed time
     // is measured from it, so that a replay's clocks come out as they were.
+    // No frame is longer than Replay::longestFrameMs.
     explicit ReplayRecorder(Replay& replay);
 
     bool next(Frame& frame) override;
@@ -24,5 +25,6 @@ public:
 private:
     LiveInput input_;
     Replay& replay_;
-    uint32_t previousClock_;
+    uint32_t previousLive_; // the live clock at the previous frame
+    uint32_t clock_;        // the clock handed to the game
 };

@@ -29,10 +29,23 @@ std::optional<HighScoreEntry> entryMade(const HighScoreTable& before, const High
 
 } // namespace
 
+ReplayHighScores::ReplayHighScores(const Replay& replay)
+    : start_(replay.table.value_or(HighScoreTable{})),
+      previous_(highScores),
+      previousStatus_(highScoreStatus())
+{
+    holdHighScoresInMemory(start_);
+}
+
+ReplayHighScores::~ReplayHighScores()
+{
+    highScores = previous_;
+    highScoreStatus() = previousStatus_;
+}
+
 ReplayOutcome runReplayHeadless(const Replay& replay)
 {
-    loadHighScores();
-    const HighScoreTable tableBefore = highScores;
+    const ReplayHighScores table(replay);
     std::srand(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ModeStack modes;
@@ -55,7 +68,6 @@ ReplayOutcome runReplayHeadless(const Replay& replay)
     outcome.level = game.session.level;
     outcome.lives = game.session.ship.lives;
     outcome.accuracyRounds = game.session.accuracyRounds;
-    loadHighScores();
-    outcome.tableEntry = entryMade(tableBefore, highScores);
+    outcome.tableEntry = entryMade(table.start(), highScores);
     return outcome;
 }

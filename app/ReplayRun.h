@@ -27,9 +27,30 @@ struct ReplayOutcome {
     std::vector<std::pair<size_t, uint64_t>> stateHashes;
 };
 
+// While it lives, the game plays against the high-score table the replay was
+// recorded with (an empty one when the file carries none), held in memory:
+// how a replay plays out never depends on the player's table, and the
+// player's file is neither read nor written. The table and its status as they
+// were come back when it ends.
+class ReplayHighScores {
+public:
+    explicit ReplayHighScores(const Replay& replay);
+    ~ReplayHighScores();
+    ReplayHighScores(const ReplayHighScores&) = delete;
+    ReplayHighScores& operator=(const ReplayHighScores&) = delete;
+
+    // The table the replay started with.
+    const HighScoreTable& start() const { return start_; }
+
+private:
+    HighScoreTable start_;
+    HighScoreTable previous_;
+    HighScoreFileStatus previousStatus_;
+};
+
 // Plays a recorded game without a window or a viewer: seeds rand() with the
 // replay's seed, starts a SinglePlayerGame at its start time and steps a mode
 // stack with its frames, exactly as the runner does but without drawing,
-// until the game ends or the frames run out. The game reads and writes the
-// high-score file of the working folder, as it does in play.
+// until the game ends or the frames run out, against the replay's own table
+// (ReplayHighScores).
 ReplayOutcome runReplayHeadless(const Replay& replay);

@@ -149,7 +149,8 @@ void DuelClient::roundGo(const duel::RoundGo& go)
 // dropped, so the field stays in step with the host's.
 void DuelClient::spawnAsteroid(const duel::AsteroidSpawn& spawn)
 {
-    if (!DuelGame::plausible({spawn.x, spawn.y, spawn.direction, spawn.speed, spawn.angle}))
+    if (game.asteroids.asteroids.count() >= DuelGame::maxReceivedAsteroids ||
+        !DuelGame::plausible({spawn.x, spawn.y, spawn.direction, spawn.speed, spawn.angle}))
         return;
     auto asteroid = std::make_unique<Asteroid>();
     asteroid->id = spawn.id;
@@ -161,7 +162,7 @@ void DuelClient::spawnAsteroid(const duel::AsteroidSpawn& spawn)
     asteroid->angle = spawn.angle;
     asteroid->collision.init(asteroid.get(), asteroid->halfSize);
     game.asteroids.add(std::move(asteroid));
-    DuelGame::log("Asteroid: " + std::to_string(spawn.id) + "\n");
+    game.logRepeatable("Asteroid", "Asteroid: " + std::to_string(spawn.id) + "\n");
 }
 
 // The pieces of a destroyed asteroid arrive as spawns of their own.
@@ -229,7 +230,7 @@ void DuelClient::restart()
 // The console line does not say whose ship it was.
 void DuelClient::shipDied(const duel::ShipDied& died)
 {
-    DuelGame::log("Die\n");
+    game.logRepeatable("Die", "Die\n");
     if (died.receiver) {
         game.ship.explode();
         game.message.setText("Respawing...");
@@ -260,7 +261,7 @@ void DuelClient::scores(const duel::Scores& frags)
 void DuelClient::matchOver(const duel::MatchOver& over)
 {
     game.state = DuelGame::GameOver;
-    DuelGame::log("Won\n");
+    game.logRepeatable("Won", "Won\n");
     game.message.setText(std::string(over.receiver ? game.ownName : game.opponentName) + " wins!\nWaiting for server.");
     game.message.persistent = true;
     game.ship.explode();

@@ -52,6 +52,7 @@ void DuelGame::runFrame(const Frame& frame)
 {
     const float dt = frame.dt;
     clock = frame.now;
+    reportLeftOutLines(true);
     ship.steer(frame);
     message.update(dt);
     if (side)
@@ -210,3 +211,30 @@ void DuelGame::copyName(char (&field)[nameSize], const std::string& name)
 }
 
 void DuelGame::log(const std::string& line) { std::cout << line << std::flush; }
+
+void DuelGame::logRepeatable(const std::string& kind, const std::string& line)
+{
+    reportLeftOutLines(true);
+    LineBudget& budget = lineBudgets[kind];
+    if (!budget.counting)
+        budget = LineBudget{true, clock, 0, 0};
+    if (budget.shown < repeatedLinesPerSecond) {
+        ++budget.shown;
+        log(line);
+    } else {
+        ++budget.leftOut;
+    }
+}
+
+// A kind's second is over once the frame clock has moved a second past its
+// first line; the next line of that kind starts another.
+void DuelGame::reportLeftOutLines(bool onlyPastTheirSecond)
+{
+    for (auto& [kind, budget] : lineBudgets) {
+        if (!budget.counting || (onlyPastTheirSecond && clock - budget.since < 1000))
+            continue;
+        if (budget.leftOut > 0)
+            log("(" + std::to_string(budget.leftOut) + " more \"" + kind + "\" lines left out)\n");
+        budget = LineBudget{};
+    }
+}

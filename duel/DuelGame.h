@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,12 @@ public:
     // More of the other player's bullets than this are dropped: a real ship
     // runs out of ammunition long before, so only a flood gets there.
     static constexpr int maxOpponentBullets = 200;
+    // The same for the asteroids a host sends: a real round never has more
+    // than its three big ones and their pieces (at most 24 small ones) at once.
+    static constexpr int maxReceivedAsteroids = 100;
+    // Lines that a peer's messages make, of one kind, shown in a second; the
+    // rest are counted and summed up in one line.
+    static constexpr int repeatedLinesPerSecond = 10;
 
     explicit DuelGame(uint32_t startTime);
     ~DuelGame() override;
@@ -70,6 +77,10 @@ public:
     static void copyName(char (&field)[nameSize], const std::string& name);
     // Console lines appear at once, also when the console is a file.
     static void log(const std::string& line);
+    // A line that a peer can make the game write again and again (each
+    // asteroid, each death): at most repeatedLinesPerSecond of a kind per
+    // second of the frame clock, then one line saying how many were left out.
+    void logRepeatable(const std::string& kind, const std::string& line);
 
     int state = Waiting;
     bool running = true;
@@ -96,6 +107,15 @@ public:
     bool enterSeenUp = false; // Enter has been up since the screen started
 
 private:
+    struct LineBudget {
+        bool counting = false;
+        uint32_t since = 0;
+        int shown = 0;
+        long leftOut = 0;
+    };
+    void reportLeftOutLines(bool onlyPastTheirSecond);
+
+    std::map<std::string, LineBudget> lineBudgets;
     void advanceState(float dt);
     void advanceIntro(float dt);
 };

@@ -1,5 +1,6 @@
 #include "duel/DuelServer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -69,10 +70,17 @@ void DuelServer::onDisconnect(const NetComputer& computer)
 // Every request is accepted, also during a match: the newest sender becomes
 // the opponent and a fresh match starts. The player it replaces is told, so
 // that it does not fly on alone in a match nobody referees any more.
+//
+// A caller may take the place of another at most once a second, so that a
+// flood of requests cannot throw the player out at every one of them.
 void DuelServer::acceptJoin(const duel::JoinRequest& request, const NetComputer& computer)
 {
-    if (game.connected && computer != game.peer)
+    const bool takeover = game.connected && computer != game.peer;
+    if (takeover && !takeoverAllowed(computer))
+        return;
+    if (takeover)
         game.sendToPeer(duel::encode(duel::Replaced{}));
+    session.setPlayer(computer);
     DuelGame::copyName(game.opponentName, request.name);
     computer.send(DuelGame::channel, duel::encode(duel::JoinAccept{game.ownName}));
     game.peer = computer;
@@ -81,6 +89,22 @@ void DuelServer::acceptJoin(const duel::JoinRequest& request, const NetComputer&
     game.ship.clearBullets();
     game.opponent.clearBullets();
     startRound();
+}
+
+bool DuelServer::takeoverAllowed(const NetComputer& computer)
+{
+    const uint32_t now = game.clock;
+    recentTakeovers.erase(std::remove_if(recentTakeovers.begin(), recentTakeovers.end(),
+                                         [now](const auto& taken) {
+                                             return now - taken.second >= takeoverIntervalMs ||
+                                                    !taken.first.isConnected();
+                                         }),
+                          recentTakeovers.end());
+    for (const auto& taken : recentTakeovers)
+        if (taken.first == computer)
+            return false;
+    recentTakeovers.emplace_back(computer, now);
+    return true;
 }
 
 // The field and the ships stay as they were until the next player joins.
@@ -212,7 +236,7 @@ void DuelServer::opponentShootsAsteroids()
             if (!asteroid.collidesWith(bullet.collision))
                 continue;
             game.sendToPeer(duel::encode(duel::Unfire{bullet.id}));
-            DuelGame::log("Unfire sent\n");
+            game.logRepeatable("Unfire sent", "Unfire sent\n");
             bullet.hit();
             asteroid.hit();
             game.asteroids.split(asteroid, bullet, game.level, &newPieces);
@@ -326,7 +350,7 @@ void DuelServer::startRound()
     }
     for (const Asteroid* asteroid : made) {
         sendAsteroidSpawn(*asteroid);
-        DuelGame::log("Asteroid: " + std::to_string(asteroid->id) + "\n");
+        game.logRepeatable("Asteroid", "Asteroid: " + std::to_string(asteroid->id) + "\n");
     }
     game.roundBeginning();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "duel/DuelPeer.h"
@@ -15,6 +16,9 @@
 // the joining ship and its bullets arrive here as reports.
 class DuelServer : public DuelPeer {
 public:
+    // The least time between two places one caller takes from others.
+    static constexpr uint32_t takeoverIntervalMs = 1000;
+
     // Starts listening at once (port 0: any free port, for tests). Throws
     // platform::Error when the port cannot be opened. startTime is the clock
     // when the duel screen opens.
@@ -39,6 +43,8 @@ public:
 
 private:
     bool fromPeer(const platform::NetComputer& computer) const;
+    // True, and noted, unless this caller took a place within the last second.
+    bool takeoverAllowed(const platform::NetComputer& computer);
     void acceptJoin(const duel::JoinRequest& request, const platform::NetComputer& computer);
     void peerQuit();
     void placeShipsAtStart();
@@ -64,4 +70,6 @@ private:
     std::vector<duel::AsteroidHit> pendingHits;
     // Newest first, as the split reports them; the collection owns the pieces.
     std::vector<Asteroid*> newPieces;
+    // Who took a place in the last second, and when (the frame clock).
+    std::vector<std::pair<platform::NetComputer, uint32_t>> recentTakeovers;
 };

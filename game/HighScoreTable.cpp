@@ -134,7 +134,7 @@ void decodeHighScores(const uint8_t* bytes, size_t size, HighScoreTable& table)
 
 void loadHighScores()
 {
-    if (highScoreStatus().unsaved)
+    if (highScoreStatus().unsaved || highScoreStatus().heldInMemory)
         return;
     try {
         readHighScores();
@@ -165,6 +165,8 @@ void insertHighScore(const HighScoreEntry& entry)
         stored.setName(std::string(entry.name, nameLength(entry.name, HighScoreEntry::maxNameLength)));
         *place = stored;
     }
+    if (highScoreStatus().heldInMemory)
+        return;
     try {
         writeHighScores();
         highScoreStatus().unsaved = false;
@@ -173,6 +175,12 @@ void insertHighScore(const HighScoreEntry& entry)
         highScoreStatus().unsaved = true;
         noteProblem(std::string("High scores could not be saved:\n") + error.what());
     }
+}
+
+void holdHighScoresInMemory(const HighScoreTable& table)
+{
+    highScores = table;
+    highScoreStatus().heldInMemory = true;
 }
 
 void removeStaleHighScoreTemporaries() { platform::OutputFile::removeStaleTemporaries(highScoreFileName); }

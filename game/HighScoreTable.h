@@ -55,6 +55,9 @@ struct HighScoreFileStatus {
     // The file is there but could not be read (or is no regular file), so a
     // save would destroy a table nobody has seen: it is left alone.
     bool unreadable = false;
+    // The table is not the player's (a replay plays against the one it was
+    // recorded with): it is never read from the file nor written to it.
+    bool heldInMemory = false;
 };
 
 // A function, not a plain global: a process may save scores before main.
@@ -70,5 +73,9 @@ bool isHighScore(int32_t score);
 // makes the table at all) and writes the whole table back to the file; a
 // failed write is noted in highScoreStatus and on the console.
 void insertHighScore(const HighScoreEntry& entry);
+// From now on the game plays against this table, in memory only: loads keep
+// it and inserts never write the file, until highScoreStatus().heldInMemory
+// is cleared.
+void holdHighScoresInMemory(const HighScoreTable& table);
 // Removes what saves cut short by the end of the program left behind.
 void removeStaleHighScoreTemporaries();

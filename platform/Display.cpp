@@ -425,7 +425,39 @@ void Display::flip()
         SDL_GL_SwapWindow(window);
 }
 
-void Display::sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+namespace {
+
+// Short enough that a close, a SIGTERM (which SDL turns into a quit event) or
+// the Escape of a replay's viewer is acted on at once, however long the frame.
+constexpr uint32_t sleepSliceMs = 10;
+
+// Looks at the queue without taking anything off it: the next keepAlive()
+// handles these events as ever.
+bool leaveRequestWaiting()
+{
+    SDL_PumpEvents();
+    if (windowClosed || SDL_HasEvent(SDL_QUIT))
+        return true;
+    SDL_Event events[32];
+    const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < count; ++i)
+        if (events[i].key.keysym.sym == SDLK_ESCAPE)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void Display::sleep(uint32_t milliseconds)
+{
+    const uint32_t start = SDL_GetTicks();
+    for (;;) {
+        const uint32_t slept = SDL_GetTicks() - start;
+        if (slept >= milliseconds || leaveRequestWaiting())
+            return;
+        SDL_Delay(std::min(milliseconds - slept, sleepSliceMs));
+    }
+}
 
 bool Display::closeRequested() { return windowClosed; }
 

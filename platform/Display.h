@@ -42,6 +42,9 @@ public:
     static void applyViewport();
 
     static void flip();
+    // Sleeps in short slices and returns early once the window is closed, the
+    // program is told to end or Escape is pressed, so that no wait, however
+    // long, makes the game deaf to them.
     static void sleep(uint32_t milliseconds);
 
     // The single place where window, keyboard, game controller and network

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <cstring>
 #include <string>
 
 #include "platform/Audio.h"
@@ -23,6 +24,7 @@ void Modules::init()
     // Display: video, PNG loading, fonts.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw Error(std::string("Could not open the video display: ") + SDL_GetError());
+    requireDisplay();
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         throw Error(std::string("Could not start PNG loading: ") + IMG_GetError());
     if (TTF_Init() != 0)
@@ -30,6 +32,24 @@ void Modules::init()
     // Game controllers are optional: without them the keyboard plays as ever.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     initialised_ = true;
+}
+
+// Without a display SDL falls back to a driver that draws into memory: the
+// game would run on, unseen, for ever. Those drivers are used only when they
+// are asked for by name, as the tests do.
+void Modules::requireDisplay()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && asked[0] != '\0')
+        return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    throw NoDisplay(std::string("no display: no window can be opened here (DISPLAY is ") +
+                    (SDL_getenv("DISPLAY") ? std::string("\"") + SDL_getenv("DISPLAY") + "\"" : "not set") +
+                    " and no other video driver works); set SDL_VIDEODRIVER to choose one");
 }
 
 void Modules::deinit()

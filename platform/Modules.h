@@ -1,6 +1,14 @@
 #pragma once
 
+#include "platform/Error.h"
+
 namespace platform {
+
+// There is no display to open a window on, and no video driver was asked for.
+class NoDisplay : public Error {
+public:
+    using Error::Error;
+};
 
 // Brings the libraries up and down in a fixed order: core (SDL timer and
 // events), OpenGL, display (video, image loading, fonts, game controllers)
@@ -12,12 +20,16 @@ public:
     Modules(const Modules&) = delete;
     Modules& operator=(const Modules&) = delete;
 
+    // Throws NoDisplay when there is nothing to show the game on, Error when
+    // a library cannot start.
     void init();
     void deinit();
 
     bool isInitialised() const { return initialised_; }
 
 private:
+    static void requireDisplay();
+
     bool initialised_ = false;
 };
 

@@ -67,6 +67,8 @@ public:
     void closeGracefully();
 
     bool isOpen() const { return open_; }
+    // When a byte last arrived (the link's start until one does).
+    std::chrono::steady_clock::time_point lastHeard() const { return lastHeard_; }
     uint64_t id() const { return id_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sys/resource.h>
 
 #include <asio/connect.hpp>
 #include <asio/io_context.hpp>
@@ -126,6 +127,7 @@ struct NetSession::Impl final : NetLink::Owner {
     void keepAliveTick();
     NetComputer adopt(tcp::socket socket);
     void limitAwaitingHello();
+    void limitCallers();
     // Closes a link that was never handed out, without reporting it.
     void forget(const std::shared_ptr<NetLink>& link);
     void reportClosedLinks();
@@ -149,6 +151,7 @@ struct NetSession::Impl final : NetLink::Owner {
     std::vector<std::shared_ptr<NetLink>> links;
     std::shared_ptr<Handlers> handlers = std::make_shared<Handlers>();
     bool dispatching = false;
+    NetComputer player;
 };
 
 NetSession::Impl::Impl(const std::string& id, std::chrono::milliseconds interval, std::chrono::milliseconds timeout)
@@ -202,6 +205,7 @@ void NetSession::Impl::armAccept()
             return;
         adopt(std::move(socket));
         limitAwaitingHello();
+        limitCallers();
         armAccept();
     });
 }
@@ -249,6 +253,24 @@ void NetSession::Impl::limitAwaitingHello()
             link->close();
             --awaiting;
         }
+    }
+}
+
+// Ties go to the oldest connection, which comes first in the list.
+void NetSession::Impl::limitCallers()
+{
+    const size_t limit = NetSession::callerLimit();
+    const auto isCaller = [this](const std::shared_ptr<NetLink>& link) {
+        return link->isOpen() && NetComputer(link) != player;
+    };
+    size_t callers = size_t(std::count_if(links.begin(), links.end(), isCaller));
+    while (callers > limit) {
+        std::shared_ptr<NetLink> idlest;
+        for (auto& link : links)
+            if (isCaller(link) && (!idlest || link->lastHeard() < idlest->lastHeard()))
+                idlest = link;
+        idlest->close();
+        --callers;
     }
 }
 
@@ -396,6 +418,22 @@ NetComputer NetSession::connect(const std::string& host, uint16_t port, std::chr
     throw Error("Could not connect to " + address + ": " +
                 (hungUpOrStranger ? "the other side is not this game, or hung up before greeting"
                                   : "no greeting from the other side" + within));
+}
+
+size_t NetSession::callerLimit()
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return maxCallers;
+    const rlim_t spare = files.rlim_cur > reservedHandles ? (files.rlim_cur - reservedHandles) / 2 : 0;
+    return std::max<size_t>(1, std::min<size_t>(maxCallers, static_cast<size_t>(spare)));
+}
+
+void NetSession::setPlayer(const NetComputer& player) { impl_->player = player; }
+
+size_t NetSession::connectionCount() const
+{
+    return size_t(std::count_if(impl_->links.begin(), impl_->links.end(), [](auto& link) { return link->isOpen(); }));
 }
 
 void NetSession::dropUngreeted(uint32_t now)

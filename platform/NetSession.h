@@ -25,7 +25,11 @@ namespace platform {
 //
 // Connections that have not said a hello yet cost the host a socket each and
 // give nothing back, so at most maxAwaitingHello of them are kept (a newer one
-// pushes the oldest out) and dropUngreeted() ends those that stay mute.
+// pushes the oldest out) and dropUngreeted() ends those that stay mute. Every
+// connection but the player's (setPlayer()), greeted or not, counts towards
+// callerLimit(): past it, a new caller pushes out the one heard from longest
+// ago, so that callers can never use up the file handles the player's own
+// join needs.
 class NetSession {
 public:
     using PacketHandler = std::function<void(const std::vector<uint8_t>& payload, NetComputer& from)>;
@@ -33,6 +37,14 @@ public:
 
     static constexpr size_t maxAwaitingHello = 16;
     static constexpr uint32_t helloDeadlineMs = 5000;
+    static constexpr size_t maxCallers = 32;
+    // Kept free for the game's own files, windows and devices and for the
+    // player's connection, whatever callers come.
+    static constexpr size_t reservedHandles = 64;
+
+    // maxCallers, or fewer where the process may open few files: half of
+    // what RLIMIT_NOFILE leaves beyond reservedHandles, and at least one.
+    static size_t callerLimit();
 
     explicit NetSession(const std::string& applicationId,
                         std::chrono::milliseconds keepAliveInterval = std::chrono::seconds(1),
@@ -58,6 +70,12 @@ public:
     // did not come in time. Only a peer that greeted is returned.
     NetComputer connect(const std::string& host, uint16_t port,
                         std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+    // The connection that the caller limit never closes (the host's current
+    // opponent); a default handle names none.
+    void setPlayer(const NetComputer& player);
+    // The connections open now.
+    size_t connectionCount() const;
 
     // Ends every connection that has waited helloDeadlineMs without a hello.
     // `now` is the caller's millisecond clock (the frame's); a connection is

@@ -39,9 +39,12 @@ std::string readText(const fs::path& path)
 
 // One run of the game in a folder of its own, with its own settings and
 // data folders, so that nothing of the player's is read or written.
+// `changes` alter its environment further: "NAME=value" sets, "NAME" unsets.
 class GameRun {
 public:
-    GameRun(const fs::path& folder, const std::vector<std::string>& arguments) : folder_(folder)
+    GameRun(const fs::path& folder, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& changes = {})
+        : folder_(folder)
     {
         fs::create_directories(folder_);
         // Everything the child needs is made before the fork: the test's
@@ -55,11 +58,24 @@ public:
             "XDG_CONFIG_HOME=" + (folder_ / "config").string(),
             "XDG_DATA_HOME=" + (folder_ / "share").string(),
         };
-        std::vector<std::string> environment(settings);
+        std::vector<std::string> environment;
+        const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')) + "="; };
+        const auto changed = [&](const std::string& entry) {
+            for (const std::string& change : changes)
+                if (nameOf(change) == nameOf(entry))
+                    return true;
+            return false;
+        };
+        for (const std::string& setting : settings)
+            if (!changed(setting))
+                environment.push_back(setting);
+        for (const std::string& change : changes)
+            if (change.find('=') != std::string::npos)
+                environment.push_back(change);
         for (char** variable = environ; *variable; ++variable) {
             const std::string entry = *variable;
             const std::string name = entry.substr(0, entry.find('=') + 1);
-            bool overridden = false;
+            bool overridden = changed(entry);
             for (const std::string& setting : settings)
                 overridden = overridden || setting.rfind(name, 0) == 0;
             if (!overridden)
@@ -87,9 +103,9 @@ public:
 
     // The exit code, or -1 when it did not exit by itself before the
     // deadline (it is then killed) or died of a signal.
-    int exitCode()
+    int exitCode(std::chrono::seconds within = deadline)
     {
-        if (!waitUntil([this] { return finished(); }))
+        if (!waitUntil([this] { return finished(); }, within))
             return -1;
         return WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
     }
@@ -155,9 +171,9 @@ private:
     }
 
     template <typename Condition>
-    static bool waitUntil(Condition condition)
+    static bool waitUntil(Condition condition, std::chrono::seconds within = deadline)
     {
-        const auto end = Clock::now() + deadline;
+        const auto end = Clock::now() + within;
         while (!condition()) {
             if (Clock::now() > end)
                 return false;
@@ -259,4 +275,107 @@ TEST_F(ExitStatusTest, ARecordingThatCouldNotBeSavedAtTheEndExitsWithOne)
             EXPECT_FALSE(fs::exists(records));
         }
     }
+}
+
+// Without a display, and with no video driver asked for, SDL would fall back
+// to one that draws into memory and the game would run on unseen for ever:
+// instead it says so in one line and exits with 1.
+TEST_F(ExitStatusTest, NoDisplayIsOneLineAndExitStatusOne)
+{
+    const std::vector<std::string> noDriver = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    const struct Case {
+        const char* name;
+        std::string display; // empty: unset
+    } cases[] = {{"DISPLAY unset", ""}, {"DISPLAY naming nothing", ":2047"}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> changes = noDriver;
+        changes.push_back(c.display.empty() ? "DISPLAY" : "DISPLAY=" + c.display);
+        GameRun game(folder_ / ("run" + std::to_string(++run)), {"--no-sound"}, changes);
+        ASSERT_TRUE(game.started());
+        EXPECT_EQ(game.exitCode(), 1) << game.output() << game.errors();
+        const std::string errors = game.errors();
+        const size_t line = errors.find("no display: ");
+        ASSERT_NE(line, std::string::npos) << errors;
+        EXPECT_EQ(errors.find('\n', line), errors.size() - 1) << "one line, the last: " << errors;
+        EXPECT_EQ(game.output().find("Exception caught"), std::string::npos) << game.output();
+    }
+}
+
+namespace {
+
+void putU32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// CRC-32 as zip has it, as the replay file ends with.
+uint32_t crc32(const std::vector<uint8_t>& bytes)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A first-version replay, written byte by byte as any recording of this
+// build's key list would be, of frames without keys.
+std::vector<uint8_t> replayOfFrames(const std::vector<uint32_t>& lengths, uint32_t keyCount)
+{
+    const size_t heldBytes = (keyCount + 7) / 8;
+    std::vector<uint8_t> bytes = {'K', 'O', 'R', 'V', 'R', 'P', 'L', 'Y'};
+    putU32(bytes, 1);
+    putU32(bytes, keyCount);
+    putU32(bytes, 7);    // seed
+    putU32(bytes, 1000); // start clock
+    putU32(bytes, uint32_t(lengths.size()));
+    putU32(bytes, uint32_t(lengths.size() * (4 + heldBytes + 4)));
+    for (uint32_t length : lengths) {
+        putU32(bytes, length);
+        bytes.insert(bytes.end(), heldBytes, 0);
+        putU32(bytes, 0);
+    }
+    putU32(bytes, crc32(bytes));
+    return bytes;
+}
+
+} // namespace
+
+// A replay's frames may each last a minute; SIGTERM in the middle of one ends
+// the game at once (well within half a frame) with 0, as closing the window
+// does, and a frame longer than any recording holds is refused by name.
+TEST_F(ExitStatusTest, ALongReplayFrameNeverHoldsTheGameAndAnEndlessOneIsRefused)
+{
+    // The key count of this build, from a recording it made.
+    const fs::path stored = fs::path(KORVANE_TEST_SOURCE_DATA_DIR) / "replays" / "lose-all-ships.replay";
+    std::ifstream in(stored, std::ios::binary);
+    std::vector<uint8_t> head(16);
+    in.read(reinterpret_cast<char*>(head.data()), 16);
+    const uint32_t keys = uint32_t(head[12]) | uint32_t(head[13]) << 8 | uint32_t(head[14]) << 16 |
+                          uint32_t(head[15]) << 24;
+
+    const auto writeReplay = [&](const fs::path& path, const std::vector<uint32_t>& lengths) {
+        const std::vector<uint8_t> bytes = replayOfFrames(lengths, keys);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    const fs::path endless = folder_ / "endless.replay";
+    writeReplay(endless, {10, 10, 0xFFFFFFFFu});
+    GameRun refused(folder_ / "run-endless", {"--replay", endless.string(), "--no-sound"});
+    EXPECT_EQ(refused.exitCode(), 1) << refused.output() << refused.errors();
+    EXPECT_NE(refused.errors().find(endless.string() + ": frame 2 lasts 4294967295 ms"), std::string::npos)
+        << refused.errors();
+
+    const fs::path slow = folder_ / "slow.replay";
+    writeReplay(slow, {10, 60000, 60000, 60000});
+    GameRun game(folder_ / "run-slow", {"--replay", slow.string(), "--windowed"});
+    ASSERT_TRUE(game.waitForSound()) << game.output() << game.errors();
+    game.terminate();
+    EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), 0)
+        << "still asleep in a frame: " << game.output() << game.errors();
 }

@@ -14,6 +14,7 @@
 #include <netinet/tcp.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -694,4 +695,205 @@ TEST_F(HostilePeerTest, APlayerThatNeverReadsIsDroppedOnceItsQueueIsFull)
     EXPECT_TRUE(runUntil([&] { return !host().connected; }));
     EXPECT_EQ(host().message.text(), "Client Quit - Waiting For Player");
     expectARealPlayerCanStillJoin();
+}
+
+namespace {
+
+// How many lines of the output start with the prefix.
+int linesStartingWith(const std::string& output, const std::string& prefix)
+{
+    int count = 0;
+    for (size_t at = 0; at < output.size();) {
+        const size_t end = output.find('\n', at);
+        count += output.compare(at, prefix.size(), prefix) == 0;
+        at = end == std::string::npos ? output.size() : end + 1;
+    }
+    return count;
+}
+
+// The lines of a kind the output stands for: those shown and those summed up.
+long linesOfKind(const std::string& output, const std::string& kind, const std::string& prefix)
+{
+    long count = linesStartingWith(output, prefix);
+    const std::string tail = " more \"" + kind + "\" lines left out)";
+    for (size_t at = output.find('('); at != std::string::npos; at = output.find('(', at + 1)) {
+        const size_t end = output.find('\n', at);
+        const std::string line = output.substr(at, end - at);
+        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            count += std::stol(line.substr(1));
+    }
+    return count;
+}
+
+} // namespace
+
+// A thousand callers that greet and then only keep alive would use up the
+// host's file handles: every caller but the player counts towards one cap,
+// a new one pushes out those heard from longest ago, the player joins past
+// them and more callers never push the player out.
+TEST_F(HostilePeerTest, GreetedCallersAreCappedTheIdlestGoFirstAndThePlayerStaysIn)
+{
+    const size_t limit = NetSession::callerLimit();
+    ASSERT_EQ(limit, NetSession::maxCallers) << "the test runs with at least 128 file handles";
+    std::vector<std::unique_ptr<RawPeer>> early, late, more;
+    const auto greet = [&](std::vector<std::unique_ptr<RawPeer>>& callers, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            callers.push_back(std::make_unique<RawPeer>(port()));
+            send(*callers.back(), hello(DuelGame::applicationId));
+            syncHost(*callers.back());
+        }
+    };
+    const auto ended = [](std::vector<std::unique_ptr<RawPeer>>& callers, size_t from, size_t to) {
+        size_t count = 0;
+        for (size_t i = from; i < to; ++i)
+            count += callers[i]->ended();
+        return count;
+    };
+    greet(early, 10);
+    greet(late, limit - 10);
+    EXPECT_EQ(server->session.connectionCount(), limit);
+    for (size_t i = 0; i < 5; ++i)
+        syncHost(*early[i]); // heard again, after every later caller
+    greet(more, 7);
+    ASSERT_TRUE(runUntil([&] { return ended(early, 5, 10) + ended(late, 0, 2) == 7; }));
+    EXPECT_EQ(ended(early, 5, 10), 5u) << "the five heard from longest ago go first";
+    EXPECT_EQ(ended(early, 0, 5), 0u) << "those heard again stay";
+    EXPECT_EQ(ended(more, 0, 7), 0u) << "the newest stay";
+    EXPECT_EQ(server->session.connectionCount(), limit);
+
+    expectARealPlayerCanStillJoin();
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    for (int i = 0; i < 60; ++i)
+        flood.push_back(std::make_unique<RawPeer>(port()));
+    ASSERT_TRUE(runUntil([&] { return ended(flood, 0, 60) >= 60 - limit; }));
+    EXPECT_EQ(server->session.connectionCount(), limit + 1) << "the callers and the player";
+    EXPECT_TRUE(client->game.connected);
+    EXPECT_TRUE(host().connected);
+    EXPECT_EQ(std::string(host().opponentName), "Joiner");
+}
+
+// Fewer file handles, fewer callers: half of what is left beyond the reserve.
+TEST(NetSessionCallers, TheCapLeavesHandlesInReserveUnderALowFileLimit)
+{
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    const struct {
+        rlim_t files;
+        size_t callers;
+    } cases[] = {{1024, 32}, {128, 32}, {100, 18}, {66, 1}, {40, 1}};
+    for (const auto& c : cases) {
+        if (c.files > before.rlim_max)
+            continue;
+        rlimit lowered = before;
+        lowered.rlim_cur = c.files;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        EXPECT_EQ(NetSession::callerLimit(), c.callers) << c.files << " files";
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+}
+
+// A host that sends asteroid after asteroid cannot make the joining side
+// hold more than the cap, nor write a console line for each: a few, then
+// one that says how many more there were. A Restart clears the field, and
+// asteroids are taken again.
+TEST_F(HostilePeerTest, AHostilesHostsAsteroidsStopAtTheCapAndTheConsoleSumsThemUp)
+{
+    NetSession hostile(DuelGame::applicationId);
+    hostile.startListening(0);
+    NetComputer joiner;
+    auto joins = hostile.onPacket(DuelGame::channel, [&](const Bytes& packet, NetComputer& from) {
+        if (duel::peekType(packet.data(), packet.size()) == MessageType::JoinRequest)
+            joiner = from;
+    });
+    client = std::make_unique<DuelClient>();
+    int marks = 0;
+    auto marker = client->session.onPacket(syncChannel, [&](const Bytes&, NetComputer&) { ++marks; });
+    const auto sync = [&] {
+        const int before = marks;
+        joiner.send(syncChannel, {});
+        ASSERT_TRUE(runUntil([&] { return marks > before; }));
+    };
+    ASSERT_TRUE(client->join("127.0.0.1", "Joiner", hostile.listeningPort()));
+    ASSERT_TRUE(runUntil([&] { return joiner.isConnected(); }));
+    joiner.send(DuelGame::channel, duel::encode(duel::JoinAccept{"Hostile"}));
+    sync();
+    testing::internal::CaptureStdout();
+    const uint32_t floodStart = Clock::now();
+    for (int batch = 0; batch < 10; ++batch) {
+        for (int i = 0; i < 400; ++i) {
+            const int id = batch * 400 + i;
+            joiner.send(DuelGame::channel, duel::encode(duel::AsteroidSpawn{id, 0, 50.0f, float(id % 900 - 450),
+                                                                            float(id % 700 - 350), 0, 0, 0}));
+        }
+        sync();
+    }
+    EXPECT_EQ(client->game.asteroids.asteroids.count(), DuelGame::maxReceivedAsteroids);
+    ASSERT_TRUE(runUntil([&] { return Clock::now() - floodStart > 1000 + 2 * frameMilliseconds; }));
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_LT(Clock::now() - floodStart, 2000u) << "the flood took more than a second of the frame clock";
+    std::string expected;
+    for (int id = 0; id < DuelGame::repeatedLinesPerSecond; ++id)
+        expected += "Asteroid: " + std::to_string(id) + "\n";
+    expected += "(" + std::to_string(DuelGame::maxReceivedAsteroids - DuelGame::repeatedLinesPerSecond) +
+                " more \"Asteroid\" lines left out)\n";
+    EXPECT_EQ(output, expected);
+
+    joiner.send(DuelGame::channel, duel::encode(duel::Restart{}));
+    joiner.send(DuelGame::channel, duel::encode(duel::AsteroidSpawn{0, 0, 50.0f, 10.0f, 10.0f, 0, 0, 0}));
+    sync();
+    EXPECT_EQ(client->game.asteroids.asteroids.count(), 1);
+    EXPECT_TRUE(client->game.connected);
+}
+
+// Two callers flooding join requests in turn, within one second: each takes
+// the place once, the player first and then the other, and every later
+// takeover in that second is refused; a second on, a caller may take it
+// again. A join restarts the round, and the console shows a few of its
+// lines a second and sums up the rest, so that it stays a few hundred bytes.
+TEST_F(HostilePeerTest, AFloodOfJoinRequestsTakesThePlaceAtMostOnceASecondPerCaller)
+{
+    testing::internal::CaptureStdout();
+    client = std::make_unique<DuelClient>();
+    ASSERT_TRUE(client->join("127.0.0.1", "Joiner", port()));
+    ASSERT_TRUE(runUntil([&] { return host().connected && std::string(host().opponentName) == "Joiner"; }));
+    const uint32_t floodStart = Clock::now();
+    RawPeer first(port()), second(port());
+    const auto flood = [&](RawPeer& raw, const std::string& name, bool greet) {
+        Bytes requests = greet ? hello(DuelGame::applicationId) : Bytes{};
+        for (int i = 0; i < 500; ++i)
+            append(requests, gameFrame(duel::encode(duel::JoinRequest{name})));
+        send(raw, requests);
+        syncHost(raw);
+    };
+    const auto count = [](RawPeer& raw, MessageType type) {
+        int found = 0;
+        for (const Bytes& packet : raw.gamePackets())
+            found += duel::peekType(packet.data(), packet.size()) == type;
+        return found;
+    };
+    flood(first, "First", true);
+    EXPECT_EQ(std::string(host().opponentName), "First");
+    ASSERT_TRUE(runUntil([&] { return !client->game.running; })) << "the player was told of the takeover";
+    flood(second, "Second", true);
+    EXPECT_EQ(std::string(host().opponentName), "Second");
+    flood(first, "First", false);
+    EXPECT_EQ(std::string(host().opponentName), "Second") << "First took the place twice in a second";
+    ASSERT_LT(Clock::now() - floodStart, DuelServer::takeoverIntervalMs);
+    EXPECT_EQ(count(first, MessageType::JoinAccept), 500);
+    EXPECT_EQ(count(first, MessageType::Replaced), 1);
+    EXPECT_EQ(count(second, MessageType::Replaced), 0);
+
+    Clock::advance(DuelServer::takeoverIntervalMs);
+    send(first, gameFrame(duel::encode(duel::JoinRequest{"First"})));
+    syncHost(first);
+    EXPECT_EQ(std::string(host().opponentName), "First") << "a second on, the place may be taken again";
+    EXPECT_EQ(count(second, MessageType::Replaced), 1);
+    for (int i = 0; i < 70; ++i)
+        runFrame(); // past the last second of lines
+    const std::string output = testing::internal::GetCapturedStdout();
+    const long joinsAccepted = 1 + 500 + 500 + 1;
+    // Three asteroids a round, and the first round's three as the player received them.
+    EXPECT_EQ(linesOfKind(output, "Asteroid", "Asteroid: "), 3 * joinsAccepted + 3);
+    EXPECT_LE(linesStartingWith(output, "Asteroid: "), 3 * DuelGame::repeatedLinesPerSecond);
+    EXPECT_LT(output.size(), 1000u) << output;
 }

@@ -355,6 +355,45 @@ TEST_P(StoredReplay, RunsThroughUnevenFramesAndAStall)
 
 INSTANTIATE_TEST_SUITE_P(Games, StoredReplay, ::testing::ValuesIn(storedGames()), gameName);
 
+// A replay plays against the table it carries, or an empty one, whatever the
+// player's table holds, and leaves the player's file as it was. The stored
+// name-entry game scores 10700: against the player's table of 99999s it would
+// make no entry; against a carried table of 99999s it makes none.
+TEST_F(ReplayFolderTest, AReplayPlaysAgainstItsOwnTableAndNeverTouchesThePlayers)
+{
+    HighScoreTable best{};
+    for (HighScoreEntry& entry : best) {
+        entry.score = 99999;
+        entry.setName("BEST");
+    }
+    const HighScoreBytes bestBytes = encodeHighScores(best);
+    const std::vector<uint8_t> playersFile(bestBytes.begin(), bestBytes.end());
+    writeFile(playersFile);
+    loadHighScores();
+    const auto written = std::filesystem::last_write_time(highScoreFileName);
+    Replay replay = Replay::read((storedGamesFolder() / "clear-level-enter-name.replay").string());
+    ASSERT_FALSE(replay.table.has_value()) << "the stored games are of the first version";
+
+    const ReplayOutcome againstNone = runReplayHeadless(replay);
+    ASSERT_TRUE(againstNone.tableEntry.has_value()) << "an empty table takes the score";
+    EXPECT_EQ(againstNone.tableEntry->shownName(), "ACE");
+    EXPECT_EQ(againstNone.tableEntry->score, 10700);
+    EXPECT_EQ(readFile(), playersFile) << "the player's table was written";
+    EXPECT_EQ(std::filesystem::last_write_time(highScoreFileName), written);
+    EXPECT_EQ(encodeHighScores(highScores), encodeHighScores(best)) << "the player's table in memory comes back";
+
+    replay.table = best;
+    const ReplayOutcome againstBest = runReplayHeadless(Replay::parse(replay.encode()));
+    EXPECT_FALSE(againstBest.tableEntry.has_value()) << "10700 does not make a table of 99999s";
+    EXPECT_EQ(againstBest.score, 10700);
+    std::filesystem::remove(highScoreFileName);
+    replay.table = HighScoreTable{};
+    const ReplayOutcome againstEmpty = runReplayHeadless(replay);
+    ASSERT_TRUE(againstEmpty.tableEntry.has_value());
+    EXPECT_EQ(againstEmpty.tableEntry->shownName(), "ACE");
+    EXPECT_FALSE(std::filesystem::exists(highScoreFileName)) << "a replay made the player a table";
+}
+
 // Runs only when asked: the stored games are the inputs that the outcomes are
 // kept for, and recording them anew changes what those outcomes mean.
 TEST_F(ReplayFolderTest, StoredGamesAreRecordedAnewWhenAsked)
@@ -376,7 +415,7 @@ namespace {
 
 // Where the documented layout puts each header field.
 constexpr size_t versionOffset = 8, keyCountOffset = 12, seedOffset = 16, frameCountOffset = 24, frameLengthOffset = 28,
-                 firstFrameOffset = 32;
+                 tableLengthOffset = 32, firstFrameOffset = 36; // in a file without a table
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
 
 // A few frames with everything a frame can hold: no keys, held keys, presses
@@ -445,8 +484,12 @@ void reseal(std::vector<uint8_t>& bytes)
 
 TEST(ReplayFile, ReadsBackWhatItWrote)
 {
-    const Replay replay = smallReplay();
+    Replay replay = smallReplay();
     expectSameReplay(Replay::parse(replay.encode()), replay);
+    EXPECT_FALSE(Replay::parse(replay.encode()).table.has_value());
+    replay.frames.push_back({Replay::longestFrameMs, Controls{}}); // the longest frame a recording holds
+    expectSameReplay(Replay::parse(replay.encode()), replay);
+    replay.frames.pop_back();
 
     const std::vector<uint8_t> bytes = replay.encode();
     const std::string checkInput = "123456789";
@@ -458,6 +501,40 @@ TEST(ReplayFile, ReadsBackWhatItWrote)
     // The first frame: 10 ms, no keys, no presses.
     EXPECT_EQ(getU32(bytes, firstFrameOffset), 10u);
     EXPECT_EQ(getU32(bytes, firstFrameOffset + 4 + heldBytes), 0u);
+}
+
+// The table a game was played against travels with it, byte for byte; a file
+// of the first version, which has none, still reads, without a table.
+TEST(ReplayFile, KeepsTheTableItWasPlayedAgainstAndReadsFilesWithoutOne)
+{
+    Replay replay = smallReplay();
+    HighScoreTable table{};
+    for (size_t i = 0; i < highScoreCount; ++i) {
+        table[i].score = int32_t(90000 - 1000 * i);
+        table[i].level = int32_t(i);
+        table[i].accuracyRounds = int32_t(i * 3);
+        table[i].setName("P" + std::to_string(i));
+    }
+    replay.table = table;
+    const std::vector<uint8_t> bytes = replay.encode();
+    EXPECT_EQ(getU32(bytes, versionOffset), 2u);
+    EXPECT_EQ(getU32(bytes, tableLengthOffset), highScoreFileSize);
+    const Replay back = Replay::parse(bytes);
+    expectSameReplay(back, replay);
+    ASSERT_TRUE(back.table.has_value());
+    EXPECT_EQ(encodeHighScores(*back.table), encodeHighScores(table));
+
+    // The first version: no table length, no table, the frames at once.
+    replay.table.reset();
+    std::vector<uint8_t> first = replay.encode();
+    first.erase(first.begin() + tableLengthOffset, first.begin() + firstFrameOffset);
+    putU32(first, versionOffset, 1);
+    reseal(first);
+    const Replay old = Replay::parse(first, "old.replay");
+    EXPECT_EQ(old.version, 1u);
+    EXPECT_FALSE(old.table.has_value());
+    EXPECT_EQ(old.seed, replay.seed);
+    expectSameFrames(old.frames, replay.frames);
 }
 
 TEST_F(ReplayFolderTest, ReplayFileReplacesTheOldOneWhole)
@@ -523,9 +600,15 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
         {"flipped bit in the checksum", [&](std::vector<uint8_t>& b) { b[size - 1] ^= 0x80; }, "checksum"},
         {"wrong tag", [](std::vector<uint8_t>& b) { b[3] = 'X'; }, "not a Korvane replay"},
         {"a high-score file", [](std::vector<uint8_t>& b) { b.assign(highScoreFileSize, 0); }, "not a Korvane replay"},
-        {"other version", setU32(versionOffset, Replay::formatVersion + 1), "version 2"},
+        {"other version", setU32(versionOffset, Replay::formatVersion + 1), "version 3"},
         {"version 0", setU32(versionOffset, 0), "version 0"},
         {"other key count", setU32(keyCountOffset, Replay::keyCount - 1), "keys"},
+        {"a table of one entry", setU32(tableLengthOffset, highScoreRecordSize), "high-score table is 24 bytes"},
+        {"sealed: a table longer than the file", sealed(setU32(tableLengthOffset, highScoreFileSize)), "truncated"},
+        {"sealed: a frame of 2^32-1 ms", sealed(setU32(firstFrameOffset, 0xFFFFFFFFu)),
+         "frame 0 lasts 4294967295 ms, longer than the 60000 ms"},
+        {"sealed: a frame 1 ms past the longest", sealed(setU32(thirdFrame, Replay::longestFrameMs + 1)),
+         "frame 2 lasts 60001 ms"},
         {"frame count far too high", setU32(frameCountOffset, 0xFFFFFFFFu), "frame count"},
         {"frame count just too high", setU32(frameCountOffset, 6), "frame count"},
         {"frame length beyond the file", setU32(frameLengthOffset, 0x7FFFFFFFu), "truncated"},
@@ -576,6 +659,8 @@ TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
         {0, {Key::Left}, {{Key::A, 'A'}, {Key::B, 'b'}}},
         {2500, {}, {{Key::Enter, 13}}},
         {25, {Key::Space}, {{Key::Backspace, 8}, {Key::Tab, -1}}},
+        {3600000, {}, {}}, // the machine slept an hour
+        {10, {Key::Up}, {}},
     };
     std::vector<Frame> handed;
     for (const Step& step : steps) {
@@ -590,6 +675,9 @@ TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
     }
     Keyboard::releaseAll();
     EXPECT_EQ(handed.front().elapsedMs, 17u) << "the first frame counts from the game's start";
+    EXPECT_EQ(handed[5].elapsedMs, Replay::longestFrameMs) << "an hour's wait reaches the game as the longest frame";
+    EXPECT_EQ(handed[6].now, handed[5].now + 10) << "and the clock runs on from there";
+    EXPECT_EQ(handed[6].elapsedMs, 10u);
 
     replay.write("x.replay");
     const Replay stored = Replay::read("x.replay");
