@@ -149,6 +149,38 @@ TEST_F(AudioTest, ABrokenOrMissingFileSilencesOnlyThatSound)
     fs::remove_all(folder);
 }
 
+// The music is a garnish on the garnish: a piece that is missing or no Ogg
+// file at all is silence, the effects play on, and nothing is said.
+TEST_F(AudioTest, AMissingOrBrokenPieceOfMusicIsSilenceWithoutAWord)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvane-music-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (Sound sound : allSounds())
+        fs::copy_file(fs::path(soundFolder) / Audio::fileName(sound), folder / Audio::fileName(sound));
+    for (Music piece : {Music::EarlyLevels, Music::LaterLevels})
+        fs::copy_file(fs::path(soundFolder) / Audio::fileName(piece), folder / Audio::fileName(piece));
+    std::ofstream(folder / Audio::fileName(Music::Menu)) << "OggS, but no Vorbis in it";
+
+    EXPECT_EQ(openCapturingConsole(folder.string(), true), "");
+    EXPECT_EQ(Audio::loadedCount(), static_cast<int>(Sound::COUNT));
+    EXPECT_EQ(Audio::loadedMusicCount(), 2);
+    Audio::playMusic(Music::Menu);
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "nothing else plays in its place";
+    EXPECT_TRUE(Audio::play(Sound::MenuMove));
+    Audio::playMusic(Music::Duel);
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "nothing else plays in its place";
+    Audio::playMusic(Music::LaterLevels);
+    EXPECT_EQ(Audio::music(), Music::LaterLevels);
+    Audio::playMusic(Music::Silence);
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    Audio::close();
+    fs::remove_all(folder);
+}
+
 // The mixer would play a file cut short as whatever is left, often silence;
 // it is named with the reason, like a missing file or a folder in its place.
 TEST_F(AudioTest, EachUnusableSoundFileIsNamedWithTheReason)
