@@ -70,4 +70,5 @@ void deliverSounds()
     const sounds::LoopSet& loops = sounds::loops();
     for (size_t k = 0; k < loops.size(); ++k)
         platform::Audio::loop(static_cast<platform::Sound>(k), loops[k]);
+    platform::Audio::playMusic(sounds::music());
 }

@@ -126,13 +126,13 @@ void readSwitch(const std::string& name, const toml::node& node, bool& value, Co
         complaints.about(lineOf(node), name + " must be true or false; it stays " + (value ? "true" : "false"));
 }
 
-void readVolume(const toml::node& node, int& volume, Complaints& complaints)
+void readVolume(const std::string& name, const toml::node& node, int& volume, Complaints& complaints)
 {
     const std::optional<int64_t> given = node.value_exact<int64_t>();
     if (given && *given >= 0 && *given <= Settings::maxVolume)
         volume = static_cast<int>(*given);
     else
-        complaints.about(lineOf(node), "volume must be a whole number from 0 to " +
+        complaints.about(lineOf(node), name + " must be a whole number from 0 to " +
                                            std::to_string(Settings::maxVolume) + "; it stays " +
                                            std::to_string(volume));
 }
@@ -198,7 +198,9 @@ void readTable(const toml::table& root, SettingsFile::Contents& contents, Compla
         else if (name == "sound")
             readSwitch(name, node, values.sound, complaints);
         else if (name == "volume")
-            readVolume(node, values.volume, complaints);
+            readVolume(name, node, values.volume, complaints);
+        else if (name == "music_volume")
+            readVolume(name, node, values.musicVolume, complaints);
         else if (name == keysTable)
             readBindings<Key>(node, keysTable, inputNames::keyNamed, Key::Unknown, values.bindings, complaints);
         else if (name == padTable)
@@ -251,6 +253,7 @@ std::string SettingsFile::format(const Settings& values, bool displayChosen)
     root.insert("vsync", values.vsync);
     root.insert("sound", values.sound);
     root.insert("volume", values.volume);
+    root.insert("music_volume", values.musicVolume);
     root.insert(keysTable, std::move(keys));
     root.insert(padTable, std::move(pad));
     std::ostringstream out;

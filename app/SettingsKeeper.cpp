@@ -33,6 +33,7 @@ void SettingsKeeper::openSound()
 {
     const Settings& inForce = playerSettings::current();
     platform::Audio::setVolume(inForce.volume);
+    platform::Audio::setMusicVolume(inForce.musicVolume);
     platform::Audio::open(soundFolder_, inForce.sound);
 }
 
@@ -73,6 +74,10 @@ void SettingsKeeper::apply(const Settings& wanted)
     if (wanted.volume != applied_.volume) {
         platform::Audio::setVolume(wanted.volume);
         stored_.volume = wanted.volume;
+    }
+    if (wanted.musicVolume != applied_.musicVolume) {
+        platform::Audio::setMusicVolume(wanted.musicVolume);
+        stored_.musicVolume = wanted.musicVolume;
     }
     if (wanted.sound != applied_.sound) {
         wanted.sound ? platform::Audio::open(soundFolder_, true) : platform::Audio::close();

@@ -10,7 +10,7 @@ struct CommandLine;
 // settings file says, where it says nothing about the display what
 // fullscreen.fix says, and over both what the command line asked for this
 // run. Once a frame it carries out what the player changed on the options
-// screen (the display, vsync, sound and volume) and writes the file; a value
+// screen (the display, vsync, sound and the two volumes) and writes the file; a value
 // from the command line is written back only once the player changes it.
 class SettingsKeeper {
 public:
@@ -23,7 +23,7 @@ public:
 
     // At start-up, once the first frame is on screen: opens the sound as the
     // settings in force say (not at all when they say it is off), at their
-    // volume.
+    // volumes.
     void openSound();
 
     // Once a frame, after the modes: what changed since the last call is

@@ -12,12 +12,13 @@ struct Settings {
     bool vsync = true;
     bool sound = true;
     int volume = maxVolume; // of every effect, 0 to maxVolume
+    int musicVolume = maxVolume;
     Bindings bindings;
 
     bool operator==(const Settings& other) const
     {
         return fullscreen == other.fullscreen && vsync == other.vsync && sound == other.sound &&
-               volume == other.volume && bindings == other.bindings;
+               volume == other.volume && musicVolume == other.musicVolume && bindings == other.bindings;
     }
     bool operator!=(const Settings& other) const { return !(*this == other); }
 };

@@ -10,6 +10,7 @@ constexpr size_t maxPendingShots = 64;
 
 std::vector<platform::Sound> pendingShots;
 LoopSet loopsOn;
+platform::Music musicOn = platform::Music::Silence;
 
 } // namespace
 
@@ -24,6 +25,8 @@ void loop(platform::Sound sound, bool on) { loopsOn[static_cast<size_t>(sound)] 
 
 void stopLoops() { loopsOn.reset(); }
 
+void playMusic(platform::Music piece) { musicOn = piece; }
+
 std::vector<platform::Sound> takeShots()
 {
     std::vector<platform::Sound> shots;
@@ -32,5 +35,7 @@ std::vector<platform::Sound> takeShots()
 }
 
 const LoopSet& loops() { return loopsOn; }
+
+platform::Music music() { return musicOn; }
 
 } // namespace sounds

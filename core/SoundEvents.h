@@ -18,10 +18,14 @@ void play(platform::Sound sound);
 // A looping sound that should (or should not) be sounding from now on.
 void loop(platform::Sound sound, bool on);
 void stopLoops();
+// The piece of music that should be playing from now on; the last one asked
+// for holds until another is (a screen shown over a game keeps its music).
+void playMusic(platform::Music piece);
 
 // For the runner: the one-shots asked for since the last call, oldest first,
-// and the loops that should be sounding.
+// the loops that should be sounding and the piece of music.
 std::vector<platform::Sound> takeShots();
 const LoopSet& loops();
+platform::Music music();
 
 } // namespace sounds

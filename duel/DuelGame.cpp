@@ -61,6 +61,7 @@ void DuelGame::runFrame(const Frame& frame)
     sendTimer += dt;
     advanceState(dt);
     sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive);
+    sounds::playMusic(platform::Music::Duel);
     handleKeys(frame);
 }
 

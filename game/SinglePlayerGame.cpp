@@ -60,6 +60,14 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
     const Ship& ship = session.ship;
     sounds::loop(platform::Sound::Thrust, ship.thrusting && ship.alive && !paused);
     sounds::loop(platform::Sound::UfoHum, session.ufo.alive && !paused);
+    sounds::playMusic(musicFor(session.level));
+}
+
+// The first levels have a calmer piece; from the fourth on, the asteroids
+// come thick and fast, and so does the music.
+platform::Music SinglePlayerGame::musicFor(int level)
+{
+    return level <= lastCalmLevel ? platform::Music::EarlyLevels : platform::Music::LaterLevels;
 }
 
 void SinglePlayerGame::draw()

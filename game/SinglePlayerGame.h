@@ -11,6 +11,7 @@
 #include "game/HighScoreTable.h"
 #include "game/Session.h"
 #include "game/ViewToggles.h"
+#include "platform/Sound.h"
 #include "render/TextCursor.h"
 
 // One complete single-player game, from the announcement of level 1 to game
@@ -45,6 +46,9 @@ public:
     std::string nameEntryText() const;
     // The pause notice, over the message it covers when that one must stay.
     static std::string pauseText(const std::string& coveredMessage);
+    // The piece of music a level is played to.
+    static constexpr int lastCalmLevel = 3;
+    static platform::Music musicFor(int level);
 
     Session session;
     ViewToggles view;

@@ -43,6 +43,7 @@ void MainMenu::resetRing() { ring.reset(items); }
 std::unique_ptr<Mode> MainMenu::frame(const Frame& frame)
 {
     backgroundImagesVisible = false;
+    sounds::playMusic(platform::Music::Menu);
     updateBackground(frame.dt);
     for (int n = ringFrames.advance(frame); n > 0; --n)
         updateRing();

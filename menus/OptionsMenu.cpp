@@ -27,7 +27,7 @@ constexpr int markerX = 88;
 constexpr int helpY = 680;
 
 const char* const rowLabels[OptionsMenu::RowCount] = {
-    "Display", "Vsync", "Sound", "Effects volume", "", "", "", "", "", "Defaults", "Back",
+    "Display", "Vsync", "Sound", "Effects volume", "Music volume", "", "", "", "", "", "Defaults", "Back",
 };
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
@@ -56,6 +56,8 @@ std::string OptionsMenu::valueText(int row)
         return onOff(settings.sound);
     case VolumeRow:
         return formatNumber("", settings.volume) + " %";
+    case MusicVolumeRow:
+        return formatNumber("", settings.musicVolume) + " %";
     default:
         break;
     }
@@ -121,6 +123,9 @@ void OptionsMenu::change(int row, int step)
     case VolumeRow:
         settings.volume = std::clamp(settings.volume + step * Settings::volumeStep, 0, Settings::maxVolume);
         break;
+    case MusicVolumeRow:
+        settings.musicVolume = std::clamp(settings.musicVolume + step * Settings::volumeStep, 0, Settings::maxVolume);
+        break;
     default:
         return;
     }
@@ -136,6 +141,7 @@ std::unique_ptr<Mode> OptionsMenu::choose(const Frame& frame)
         return std::make_unique<BindingCapture>(*this, action, frame.controls.padHeld());
     switch (selected) {
     case VolumeRow:
+    case MusicVolumeRow:
         change(selected, 1);
         break;
     case DefaultsRow: {

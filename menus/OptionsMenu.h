@@ -8,7 +8,8 @@
 #include "core/Screen.h"
 #include "core/Settings.h"
 
-// The options screen: window or full screen, vsync, sound and its volume, and
+// The options screen: window or full screen, vsync, sound, the volumes of the
+// effects and of the music, and
 // the keys and pad buttons of the game's actions. Up and Down choose a row,
 // Enter (or Left and Right) changes it, Enter on an action waits for the key
 // or pad button to bind; Escape leaves. Every change holds at once: it is
@@ -21,6 +22,7 @@ public:
         VsyncRow,
         SoundRow,
         VolumeRow,
+        MusicVolumeRow,
         TurnLeftRow,
         TurnRightRow,
         ThrustRow,

@@ -53,12 +53,28 @@ constexpr std::array<SoundFile, soundCount> soundFiles = {{
     {"level_complete.wav", noChannel},
 }};
 
+constexpr size_t pieceCount = static_cast<size_t>(Music::COUNT);
+
+// In the order of Music; tools/soundgen writes these too.
+constexpr std::array<const char*, pieceCount> musicFiles = {{
+    "",
+    "music_menu.ogg",
+    "music_game_1.ogg",
+    "music_game_2.ogg",
+    "music_duel.ogg",
+}};
+// A piece comes in over this long rather than starting at full strength.
+constexpr int musicFadeInMs = 300;
+
 bool deviceOpen = false;
 bool muted = false;
 int volumePercent = Audio::maxVolume; // kept while the device is closed, applied when it opens
 std::array<Mix_Chunk*, soundCount> chunks{};
 std::array<bool, soundCount> loopWanted{}; // what the game asked for, kept while muted
 std::array<std::optional<uint32_t>, soundCount> lastStarted;
+int musicPercent = Audio::maxVolume; // like volumePercent, for the music
+std::array<Mix_Music*, pieceCount> pieces{};
+Music musicWanted = Music::Silence; // what the game asked for, kept while muted
 
 // Made at the first open(), well after the keyboard's handler table, so it is
 // also destroyed before that table when the program ends without close().
@@ -69,6 +85,12 @@ Connection& muteKey()
 }
 
 bool isValid(Sound sound) { return static_cast<size_t>(sound) < soundCount; }
+
+bool isValid(Music piece) { return static_cast<size_t>(piece) < pieceCount; }
+
+int mixerVolumeOf(int percent) { return percent * MIX_MAX_VOLUME / Audio::maxVolume; }
+
+int heldToRange(int percent) { return percent < 0 ? 0 : percent > Audio::maxVolume ? Audio::maxVolume : percent; }
 
 Mix_Chunk* chunkOf(Sound sound) { return deviceOpen && isValid(sound) ? chunks[static_cast<size_t>(sound)] : nullptr; }
 
@@ -127,7 +149,8 @@ bool openDevice()
         return false;
     }
     Mix_AllocateChannels(Audio::channelCount);
-    Mix_Volume(-1, volumePercent * MIX_MAX_VOLUME / Audio::maxVolume);
+    Mix_Volume(-1, mixerVolumeOf(volumePercent));
+    Mix_VolumeMusic(mixerVolumeOf(musicPercent));
     // The loops' channels are never handed out to one-shots.
     Mix_ReserveChannels(loopChannelCount);
     Mix_GroupChannels(loopChannelCount, Audio::channelCount - 1, oneShotGroup);
@@ -199,6 +222,25 @@ void loadSounds(const std::string& folder)
                   << std::endl;
 }
 
+// The music is streamed from its file as it plays. A piece that cannot be
+// opened is silence; the effects' line on the console is the only one.
+void loadMusic(const std::string& folder)
+{
+    for (size_t i = 1; i < pieceCount; ++i)
+        pieces[i] = Mix_LoadMUS((folder + "/" + musicFiles[i]).c_str());
+}
+
+// Starts the piece asked for afresh, or stops the music, as the mute allows.
+void applyMusic()
+{
+    if (!deviceOpen)
+        return;
+    Mix_HaltMusic();
+    Mix_Music* piece = pieces[static_cast<size_t>(musicWanted)];
+    if (piece && !muted)
+        Mix_FadeInMusic(piece, -1, musicFadeInMs);
+}
+
 // Brings a loop's channel in line with what the game asked for and the mute.
 void applyLoop(Sound sound)
 {
@@ -228,6 +270,7 @@ void Audio::open(const std::string& soundFolder, bool enabled)
         return;
     deviceOpen = true;
     loadSounds(soundFolder);
+    loadMusic(soundFolder);
     muteKey() = Keyboard::onKeyPress(onKeyPress);
 }
 
@@ -237,8 +280,14 @@ void Audio::close()
     loopWanted.fill(false);
     lastStarted.fill(std::nullopt);
     muted = false;
+    musicWanted = Music::Silence;
     if (!deviceOpen)
         return;
+    Mix_HaltMusic();
+    for (Mix_Music*& piece : pieces) {
+        Mix_FreeMusic(piece);
+        piece = nullptr;
+    }
     Mix_HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks) {
         Mix_FreeChunk(chunk);
@@ -285,10 +334,13 @@ void Audio::toggleMute()
 {
     muted = !muted;
     if (muted) {
-        if (deviceOpen)
+        if (deviceOpen) {
             Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+        }
         return;
     }
+    applyMusic();
     for (size_t i = 0; i < soundCount; ++i)
         if (loopWanted[i])
             applyLoop(static_cast<Sound>(i));
@@ -296,14 +348,39 @@ void Audio::toggleMute()
 
 void Audio::setVolume(int percent)
 {
-    volumePercent = percent < 0 ? 0 : percent > maxVolume ? maxVolume : percent;
+    volumePercent = heldToRange(percent);
     if (deviceOpen)
-        Mix_Volume(-1, volumePercent * MIX_MAX_VOLUME / maxVolume);
+        Mix_Volume(-1, mixerVolumeOf(volumePercent));
 }
 
 int Audio::volume() { return volumePercent; }
 
 int Audio::channelVolume(int channel) { return deviceOpen ? Mix_Volume(channel, -1) : 0; }
+
+void Audio::playMusic(Music piece)
+{
+    if (!isValid(piece) || piece == musicWanted)
+        return;
+    musicWanted = piece;
+    applyMusic();
+}
+
+Music Audio::music()
+{
+    const bool sounding = deviceOpen && !muted && pieces[static_cast<size_t>(musicWanted)] && Mix_PlayingMusic() != 0;
+    return sounding ? musicWanted : Music::Silence;
+}
+
+void Audio::setMusicVolume(int percent)
+{
+    musicPercent = heldToRange(percent);
+    if (deviceOpen)
+        Mix_VolumeMusic(mixerVolumeOf(musicPercent));
+}
+
+int Audio::musicVolume() { return musicPercent; }
+
+int Audio::mixerMusicVolume() { return deviceOpen ? Mix_VolumeMusic(-1) : 0; }
 
 bool Audio::isOpen() { return deviceOpen; }
 
@@ -323,6 +400,16 @@ int Audio::loadedCount()
         count += chunk != nullptr ? 1 : 0;
     return count;
 }
+
+int Audio::loadedMusicCount()
+{
+    int count = 0;
+    for (Mix_Music* piece : pieces)
+        count += piece != nullptr ? 1 : 0;
+    return count;
+}
+
+const char* Audio::fileName(Music piece) { return isValid(piece) ? musicFiles[static_cast<size_t>(piece)] : ""; }
 
 const char* Audio::fileName(Sound sound) { return isValid(sound) ? soundFiles[static_cast<size_t>(sound)].name : ""; }
 

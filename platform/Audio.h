@@ -6,12 +6,14 @@
 
 namespace platform {
 
-// The game's sound effects, mixed on a few channels. Sound is a garnish: a
-// missing audio device or a missing or broken sound file never stops the game,
-// it plays on silently after one line on the console, and every call below is
-// harmless while no sound is open. Each looping sound has a channel of its
-// own; one-shots share the rest, and when all of those are busy the oldest
-// one gives way to the newest. M toggles mute (except while text is typed).
+// The game's sound effects, mixed on a few channels, and its music. Sound is a
+// garnish: a missing audio device or a missing or broken sound file never
+// stops the game, it plays on silently after one line on the console, and
+// every call below is harmless while no sound is open. Each looping sound has
+// a channel of its own; one-shots share the rest, and when all of those are
+// busy the oldest one gives way to the newest. The music streams beside them
+// at a volume of its own; a piece that is missing or broken is only silence,
+// with nothing said. M toggles mute of both (except while text is typed).
 class Audio {
 public:
     static constexpr int channelCount = 8;
@@ -36,13 +38,30 @@ public:
     // What the mixer plays one channel at, 0 to 128; 0 while closed.
     static int channelVolume(int channel);
 
+    // Starts the piece, looping, or stops the music for Silence; as with
+    // loop(), calling it every frame is cheap, and only a change does anything.
+    static void playMusic(Music piece);
+    // The piece that is sounding: Silence while closed, muted, or when the
+    // piece asked for could not be loaded.
+    static Music music();
+    // The music's loudness, 0 to maxVolume, apart from the effects'; kept
+    // across close and open, and held to that range.
+    static void setMusicVolume(int percent);
+    static int musicVolume();
+    // What the mixer plays the music at, 0 to 128; 0 while closed.
+    static int mixerMusicVolume();
+
     static bool isOpen();
     static bool isMuted();
     static bool isLooping(Sound sound);
     // How many of the sounds were loaded by open().
     static int loadedCount();
+    // How many of the pieces of music were loaded by open().
+    static int loadedMusicCount();
     // The sound's file name in the sound folder, e.g. "shot.wav".
     static const char* fileName(Sound sound);
+    // The piece's file name in the sound folder, e.g. "music_menu.ogg"; "" for Silence.
+    static const char* fileName(Music piece);
 };
 
 } // namespace platform

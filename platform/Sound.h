@@ -24,4 +24,8 @@ enum class Sound {
     COUNT
 };
 
+// The soundtrack: one piece plays at a time, looping, each an Ogg Vorbis file
+// of its own in the sound folder. Silence is no piece at all.
+enum class Music { Silence, Menu, EarlyLevels, LaterLevels, Duel, COUNT };
+
 } // namespace platform

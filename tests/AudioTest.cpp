@@ -1,4 +1,7 @@
+#include <SDL_mixer.h>
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -7,11 +10,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "app/Runner.h"
+#include "core/SoundEvents.h"
+#include "duel/DuelGame.h"
 #include "game/SinglePlayerGame.h"
+#include "menus/MainMenu.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
@@ -21,6 +28,7 @@
 using platform::Audio;
 using platform::Key;
 using platform::Keyboard;
+using platform::Music;
 using platform::Sound;
 
 namespace {
@@ -36,6 +44,28 @@ std::vector<Sound> allSounds()
 }
 
 bool loops(Sound sound) { return sound == Sound::Thrust || sound == Sound::UfoHum; }
+
+const Music allPieces[] = {Music::Menu, Music::EarlyLevels, Music::LaterLevels, Music::Duel};
+
+constexpr int rate = 22050; // of the device and of every file
+
+// A piece of music as the mixer decodes it, while the audio is open (at
+// 22,050 Hz, in stereo): one channel of it, the music being mono.
+std::vector<int16_t> decodedPiece(Music piece)
+{
+    const std::string path = soundFolder + "/" + Audio::fileName(piece);
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+        ADD_FAILURE() << path << ": " << Mix_GetError();
+        return {};
+    }
+    const int16_t* frames = reinterpret_cast<const int16_t*>(chunk->abuf);
+    std::vector<int16_t> left(chunk->alen / 4);
+    for (size_t i = 0; i < left.size(); ++i)
+        left[i] = frames[2 * i];
+    Mix_FreeChunk(chunk);
+    return left;
+}
 
 // Every case runs on the dummy audio driver and leaves the audio closed.
 class AudioTest : public ::testing::Test {
@@ -115,6 +145,38 @@ TEST_F(AudioTest, ABrokenOrMissingFileSilencesOnlyThatSound)
     Audio::loop(Sound::Thrust, true);
     EXPECT_FALSE(Audio::isLooping(Sound::UfoHum));
     EXPECT_TRUE(Audio::isLooping(Sound::Thrust));
+    Audio::close();
+    fs::remove_all(folder);
+}
+
+// The music is a garnish on the garnish: a piece that is missing or no Ogg
+// file at all is silence, the effects play on, and nothing is said.
+TEST_F(AudioTest, AMissingOrBrokenPieceOfMusicIsSilenceWithoutAWord)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("korvane-music-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (Sound sound : allSounds())
+        fs::copy_file(fs::path(soundFolder) / Audio::fileName(sound), folder / Audio::fileName(sound));
+    for (Music piece : {Music::EarlyLevels, Music::LaterLevels})
+        fs::copy_file(fs::path(soundFolder) / Audio::fileName(piece), folder / Audio::fileName(piece));
+    std::ofstream(folder / Audio::fileName(Music::Menu)) << "OggS, but no Vorbis in it";
+
+    EXPECT_EQ(openCapturingConsole(folder.string(), true), "");
+    EXPECT_EQ(Audio::loadedCount(), static_cast<int>(Sound::COUNT));
+    EXPECT_EQ(Audio::loadedMusicCount(), 2);
+    Audio::playMusic(Music::Menu);
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "nothing else plays in its place";
+    EXPECT_TRUE(Audio::play(Sound::MenuMove));
+    Audio::playMusic(Music::Duel);
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "nothing else plays in its place";
+    Audio::playMusic(Music::LaterLevels);
+    EXPECT_EQ(Audio::music(), Music::LaterLevels);
+    Audio::playMusic(Music::Silence);
+    EXPECT_EQ(Audio::music(), Music::Silence);
     Audio::close();
     fs::remove_all(folder);
 }
@@ -351,6 +413,260 @@ TEST(AudioFilesTest, SoundsAreAudibleUnclippedAndClickFree)
             EXPECT_LT(std::abs(int(samples.back())), 64);
         }
     }
+}
+
+// The soundtrack is small in the package, each piece lasts long enough not
+// to tire, and it loops: its end runs into its start as smoothly as any two
+// neighbouring samples inside it do, with no offset to step over.
+TEST(AudioFilesTest, EveryPieceOfMusicLoopsWithoutAClick)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Audio::open(soundFolder, true);
+    ASSERT_TRUE(Audio::isOpen());
+    EXPECT_EQ(Audio::loadedMusicCount(), static_cast<int>(std::size(allPieces)));
+    uintmax_t bytes = 0;
+    for (Music piece : allPieces) {
+        SCOPED_TRACE(Audio::fileName(piece));
+        bytes += std::filesystem::file_size(soundFolder + "/" + Audio::fileName(piece));
+        const std::vector<int16_t> samples = decodedPiece(piece);
+        ASSERT_GT(samples.size(), size_t(20 * rate));
+        EXPECT_LT(samples.size(), size_t(40 * rate));
+        double sum = 0, squares = 0;
+        int peak = 0;
+        for (int16_t sample : samples) {
+            sum += sample;
+            squares += double(sample) * sample;
+            peak = std::max(peak, std::abs(int(sample)));
+        }
+        EXPECT_GT(peak, 32767 / 5);
+        EXPECT_LT(peak, 32767 * 3 / 4);
+        EXPECT_GT(std::sqrt(squares / double(samples.size())), 32767 / 40) << "loud enough to hear";
+        EXPECT_LT(std::fabs(sum / double(samples.size())), 16.0) << "no offset";
+        // The steps on either side of the seam, as the piece plays again.
+        const int seam = std::abs(samples.front() - samples.back());
+        const int before = std::abs(samples[samples.size() - 1] - samples[samples.size() - 2]);
+        const int after = std::abs(samples[1] - samples[0]);
+        EXPECT_LE(seam, 2 * std::max(before, after) + 48) << before << " " << after;
+    }
+    EXPECT_LT(bytes, uintmax_t(1024 * 1024)) << "the whole soundtrack";
+    Audio::close();
+}
+
+// The music as the player hears it: the device's mixed output, written to a
+// file by SDL's disk driver as fast as the mixer can go, so that half a
+// minute of it takes a moment.
+class MixedOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = std::filesystem::temp_directory_path() / ("korvane-mix-" + std::to_string(getpid()) + ".raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path_.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        sounds::playMusic(Music::Silence);
+    }
+
+    void TearDown() override
+    {
+        Audio::close();
+        Audio::setMusicVolume(Audio::maxVolume);
+        sounds::playMusic(Music::Silence);
+        Keyboard::releaseAll();
+        std::filesystem::remove(path_);
+    }
+
+    // The frames written so far (each a left and a right sample).
+    size_t framesWritten() const
+    {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(path_, error);
+        return error ? 0 : size_t(size / 4);
+    }
+
+    // Waits until the output holds this many frames; false when it does not
+    // within a limit that only a stuck device reaches.
+    bool waitForFrames(size_t frames) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (framesWritten() < frames) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    // The left channel of everything written, once the device is closed.
+    std::vector<int16_t> leftChannel() const
+    {
+        const std::vector<uint8_t> bytes = platform::InputFile(path_.string()).readAll();
+        std::vector<int16_t> left(bytes.size() / 4);
+        for (size_t i = 0; i < left.size(); ++i)
+            left[i] = static_cast<int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+        return left;
+    }
+
+    // Where the first sound is, after the silence the device wrote before the
+    // music began; the size of the output when there is none.
+    static size_t onset(const std::vector<int16_t>& output)
+    {
+        return size_t(std::find_if(output.begin(), output.end(), [](int16_t s) { return s != 0; }) - output.begin());
+    }
+
+    std::filesystem::path path_;
+};
+
+struct Fit {
+    double correlation = 0; // of the output with the piece, at the best lag
+    double gain = 0;        // the output over the piece there
+};
+
+// How well a stretch of output matches the piece from `from` on, allowing
+// for the few samples the fade-in leaves silent at the start.
+Fit fit(const std::vector<int16_t>& output, size_t outputFrom, const std::vector<int16_t>& piece, size_t from,
+        size_t length)
+{
+    Fit best;
+    for (size_t lag = 0; lag < 400 && outputFrom + lag + length <= output.size(); ++lag) {
+        double cross = 0, outSquares = 0, pieceSquares = 0;
+        for (size_t i = 0; i < length; ++i) {
+            const double o = output[outputFrom + lag + i], p = piece[from + i];
+            cross += o * p;
+            outSquares += o * o;
+            pieceSquares += p * p;
+        }
+        const double correlation = outSquares > 0 ? cross / std::sqrt(outSquares * pieceSquares) : 0;
+        if (correlation > best.correlation)
+            best = {correlation, cross / pieceSquares};
+    }
+    return best;
+}
+
+// Each mode asks for its piece, which is heard at the music volume chosen:
+// the output is the piece itself, scaled by the volume (the mixer's full
+// volume is 128, so 60 % plays at 76/128), and at 0 it is silence.
+TEST_F(MixedOutputTest, EveryModePlaysItsPieceAtTheMusicVolume)
+{
+    std::srand(11);
+    platform::Clock::set(500000);
+    const struct Case {
+        const char* mode;
+        std::function<std::unique_ptr<Mode>()> start;
+        Music piece;
+        int volume;
+        double gain;
+    } cases[] = {
+        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now()); }, Music::Menu, 100, 1.0},
+        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now()); }, Music::Menu, 50, 64.0 / 128},
+        {"level 1", [] { return std::make_unique<SinglePlayerGame>(platform::Clock::now()); }, Music::EarlyLevels, 60,
+         76.0 / 128},
+        {"level 3",
+         [] {
+             auto game = std::make_unique<SinglePlayerGame>(platform::Clock::now());
+             game->session.level = 3;
+             return game;
+         },
+         Music::EarlyLevels, 100, 1.0},
+        {"level 4",
+         [] {
+             auto game = std::make_unique<SinglePlayerGame>(platform::Clock::now());
+             game->session.level = 4;
+             return game;
+         },
+         Music::LaterLevels, 100, 1.0},
+        {"duel", [] { return std::make_unique<DuelGame>(platform::Clock::now()); }, Music::Duel, 30, 38.0 / 128},
+        {"duel", [] { return std::make_unique<DuelGame>(platform::Clock::now()); }, Music::Duel, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " at " + std::to_string(c.volume));
+        std::filesystem::remove(path_);
+        Audio::setMusicVolume(c.volume);
+        Audio::open(soundFolder, true);
+        ASSERT_TRUE(Audio::isOpen());
+        const std::vector<int16_t> piece = decodedPiece(c.piece);
+        ASSERT_FALSE(piece.empty());
+        {
+            std::unique_ptr<Mode> mode = c.start();
+            platform::Clock::advance(10);
+            mode->frame(testing_support::currentFrame(10));
+            deliverSounds();
+        }
+        EXPECT_EQ(sounds::music(), c.piece);
+        EXPECT_EQ(Audio::music(), c.piece);
+        // From the second second on, past the fade-in.
+        const size_t start = framesWritten() + rate, length = 2 * rate;
+        ASSERT_TRUE(waitForFrames(start + length + rate));
+        Audio::close();
+        const std::vector<int16_t> output = leftChannel();
+        const size_t begun = onset(output);
+        if (c.volume == 0) {
+            EXPECT_EQ(begun, output.size()) << "silence throughout";
+            continue;
+        }
+        ASSERT_LT(begun + rate + length + 400, output.size());
+        const Fit found = fit(output, begun + rate - 200, piece, rate, length);
+        EXPECT_GT(found.correlation, 0.99);
+        EXPECT_NEAR(found.gain, c.gain, 0.02);
+    }
+}
+
+// Past the piece's end the output runs on into the piece again, sample for
+// sample as it began.
+TEST_F(MixedOutputTest, TheMusicLoopsOnPastTheEndOfThePiece)
+{
+    for (Music piece : allPieces) {
+        SCOPED_TRACE(Audio::fileName(piece));
+        std::filesystem::remove(path_);
+        Audio::open(soundFolder, true);
+        const std::vector<int16_t> decoded = decodedPiece(piece);
+        ASSERT_FALSE(decoded.empty());
+        Audio::playMusic(piece);
+        ASSERT_EQ(Audio::music(), piece);
+        ASSERT_TRUE(waitForFrames(framesWritten() + decoded.size() + 4 * rate));
+        Audio::close();
+        const std::vector<int16_t> output = leftChannel();
+        const size_t begun = onset(output);
+        ASSERT_LT(begun + decoded.size() + 3 * rate, output.size());
+        int largestDifference = 0;
+        for (size_t i = rate; i < 3 * size_t(rate); ++i)
+            largestDifference = std::max(largestDifference,
+                                         std::abs(output[begun + i] - output[begun + decoded.size() + i]));
+        EXPECT_LE(largestDifference, 1);
+        const Fit again = fit(output, begun + decoded.size() + rate - 200, decoded, rate, rate);
+        EXPECT_GT(again.correlation, 0.99);
+    }
+}
+
+// M silences the music with the effects, and brings both back.
+TEST_F(MixedOutputTest, MMutesTheMusicWithTheEffectsAndUnmutesBoth)
+{
+    Audio::open(soundFolder, true);
+    Audio::playMusic(Music::Menu);
+    ASSERT_TRUE(waitForFrames(framesWritten() + rate));
+    Keyboard::press(Key::M, -1);
+    ASSERT_TRUE(Audio::isMuted());
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    EXPECT_FALSE(Audio::play(Sound::Shot));
+    // What the device had mixed but not yet written when M came may follow.
+    const size_t muted = framesWritten() + 4096;
+    ASSERT_TRUE(waitForFrames(muted + rate));
+    Keyboard::press(Key::M, -1);
+    ASSERT_FALSE(Audio::isMuted());
+    EXPECT_EQ(Audio::music(), Music::Menu);
+    EXPECT_TRUE(Audio::play(Sound::Shot));
+    const size_t unmuted = framesWritten();
+    ASSERT_TRUE(waitForFrames(unmuted + 2 * rate));
+    Audio::close();
+    const std::vector<int16_t> output = leftChannel();
+    ASSERT_GT(output.size(), unmuted + 2 * rate);
+    const size_t begun = onset(output);
+    EXPECT_LT(begun, muted) << "music before M";
+    EXPECT_TRUE(std::all_of(output.begin() + long(muted), output.begin() + long(muted + rate), [](int16_t s) {
+        return s == 0;
+    })) << "silence after M";
+    // A second on, when the shot is long over.
+    const std::vector<int16_t> later(output.begin() + long(unmuted + rate), output.begin() + long(unmuted + 2 * rate));
+    EXPECT_GT(*std::max_element(later.begin(), later.end()), 32767 / 10) << "music again after the second M";
 }
 
 } // namespace

@@ -245,14 +245,22 @@ TEST_F(OptionsScreenTest, LeftAndRightChangeTheSettingsAndDefaultsRestoreTheBind
     EXPECT_EQ(playerSettings::current().volume, 80);
     step(frameWith({press(Key::Right), press(Key::Right), press(Key::Right)}));
     EXPECT_EQ(playerSettings::current().volume, 100) << "held to 100";
+    // The music's volume, on the row below, is a setting of its own.
+    step(frameWith({press(Key::Down)}));
+    step(frameWith({press(Key::Left), press(Key::Left), press(Key::Left), press(Key::Left)}));
+    EXPECT_EQ(playerSettings::current().musicVolume, 60);
+    EXPECT_EQ(playerSettings::current().volume, 100);
+    EXPECT_EQ(OptionsMenu::valueText(OptionsMenu::MusicVolumeRow), "60 %");
+    EXPECT_EQ(OptionsMenu::valueText(OptionsMenu::VolumeRow), "100 %");
     Settings rebound = playerSettings::current();
     rebound.bindings.bind(GameAction::Pause, Key::Q);
     playerSettings::choose(rebound);
-    for (int row = OptionsMenu::VolumeRow; row < OptionsMenu::DefaultsRow; ++row)
+    for (int row = OptionsMenu::MusicVolumeRow; row < OptionsMenu::DefaultsRow; ++row)
         step(frameWith({press(Key::Down)}));
     step(frameWith({{Key::Enter, 13}}));
     EXPECT_TRUE(bound() == Bindings{});
     EXPECT_EQ(playerSettings::current().volume, 100) << "defaults are the keys only";
+    EXPECT_EQ(playerSettings::current().musicVolume, 60) << "defaults are the keys only";
     step(frameWith({press(Key::Down)}));
     step(frameWith({{Key::Enter, 13}}));
     step(frameWith({}));

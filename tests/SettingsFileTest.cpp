@@ -50,6 +50,7 @@ Settings unusualSettings()
     settings.vsync = false;
     settings.sound = false;
     settings.volume = 30;
+    settings.musicVolume = 40;
     settings.bindings.bind(GameAction::Fire, Key::X);
     settings.bindings.bind(GameAction::Thrust, Key::W);
     settings.bindings.bind(GameAction::Fire, PadButton::RightShoulder);
@@ -103,6 +104,8 @@ const std::vector<Field>& fields()
          [](const Settings& s) { return shown(s.sound); }},
         {"volume", "30", "100", false, [](Settings& s) { s.volume = 30; },
          [](const Settings& s) { return std::to_string(s.volume); }},
+        {"music_volume", "40", "100", false, [](Settings& s) { s.musicVolume = 40; },
+         [](const Settings& s) { return std::to_string(s.musicVolume); }},
         keyField(GameAction::TurnLeft, Key::A, "A", "Left"),
         keyField(GameAction::TurnRight, Key::E, "E", "Right"),
         keyField(GameAction::Thrust, Key::W, "W", "Up"),
@@ -289,9 +292,16 @@ TEST(SettingsFile, EachSettingOfAHandWrittenFileIsReadIntoItsOwnField)
 TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
 {
     const std::string good[] = {
-        "display = \"window\"", "vsync = false", "sound = false",
-        "volume = 30",          "[keys]",        "fire = \"X\"",
-        "thrust = \"W\"",       "[pad]",         "fire = \"Right shoulder\"",
+        "display = \"window\"",
+        "vsync = false",
+        "sound = false",
+        "volume = 30",
+        "music_volume = 40",
+        "[keys]",
+        "fire = \"X\"",
+        "thrust = \"W\"",
+        "[pad]",
+        "fire = \"Right shoulder\"",
     };
     const Settings defaults;
     const auto keyDefault = [](GameAction action) {
@@ -305,14 +315,16 @@ TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
     } cases[] = {
         {4, "volume = 300", "volume", [&](Settings& s) { s.volume = defaults.volume; }},
         {4, "volume = \"loud\"", "volume", [&](Settings& s) { s.volume = defaults.volume; }},
+        {5, "music_volume = 101", "music_volume", [&](Settings& s) { s.musicVolume = defaults.musicVolume; }},
+        {5, "music_volume = 0.5", "music_volume", [&](Settings& s) { s.musicVolume = defaults.musicVolume; }},
         {2, "vsync = \"yes\"", "vsync", [&](Settings& s) { s.vsync = defaults.vsync; }},
         {2, "colour = \"red\"", "colour", [&](Settings& s) { s.vsync = defaults.vsync; }},
         {1, "display = \"tv\"", "display", [&](Settings& s) { s.fullscreen = defaults.fullscreen; }},
         {3, "sound = on", "left out", [&](Settings& s) { s.sound = defaults.sound; }},
-        {6, "fire = \"Enter\"", "fire", keyDefault(GameAction::Fire)},
-        {6, "fire = \"Banana\"", "fire", keyDefault(GameAction::Fire)},
-        {7, "thrust = \"X\"", "earlier line", keyDefault(GameAction::Thrust)},
-        {9, "fire = \"Start\"", "fire",
+        {7, "fire = \"Enter\"", "fire", keyDefault(GameAction::Fire)},
+        {7, "fire = \"Banana\"", "fire", keyDefault(GameAction::Fire)},
+        {8, "thrust = \"X\"", "earlier line", keyDefault(GameAction::Thrust)},
+        {10, "fire = \"Start\"", "fire",
          [](Settings& s) { s.bindings.bind(GameAction::Fire, Bindings::defaultPadButton(GameAction::Fire)); }},
     };
     for (const Case& c : cases) {
@@ -451,11 +463,13 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         Audio::close();
         Audio::setVolume(Audio::maxVolume); // as a fresh start has it
+        Audio::setMusicVolume(Audio::maxVolume);
     }
     void TearDown() override
     {
         Audio::close();
         Audio::setVolume(Audio::maxVolume);
+        Audio::setMusicVolume(Audio::maxVolume);
         SettingsFolderTest::TearDown();
     }
 
@@ -485,18 +499,22 @@ TEST_F(SettingsSoundTest, StartUpOpensTheSoundAsTheFileSaysAtItsVolume)
         bool open;
         int volume;
         int mixer; // every channel's volume while open
+        int musicVolume;
+        int mixerMusic; // the music's volume while open
     } cases[] = {
-        {"sound = false\nvolume = 30\n", {}, false, false, 30, 0},
-        {"sound = true\nvolume = 30\n", {}, true, true, 30, 38},
-        {"volume = 0\n", {}, true, true, 0, 0},
-        {"sound = false\n", {}, false, false, 100, 0},
-        {"vsync = false\n", {}, true, true, 100, 128},
-        {"sound = true\nvolume = 70\n", {"--no-sound"}, false, false, 70, 0},
+        {"sound = false\nvolume = 30\nmusic_volume = 40\n", {}, false, false, 30, 0, 40, 0},
+        {"sound = true\nvolume = 30\nmusic_volume = 40\n", {}, true, true, 30, 38, 40, 51},
+        {"volume = 0\n", {}, true, true, 0, 0, 100, 128}, // written before there was music: full volume
+        {"music_volume = 0\n", {}, true, true, 100, 128, 0, 0},
+        {"sound = false\n", {}, false, false, 100, 0, 100, 0},
+        {"vsync = false\n", {}, true, true, 100, 128, 100, 128},
+        {"sound = true\nvolume = 70\nmusic_volume = 20\n", {"--no-sound"}, false, false, 70, 0, 20, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Audio::close();
         Audio::setVolume(Audio::maxVolume);
+        Audio::setMusicVolume(Audio::maxVolume);
         writeFile(file, c.text);
         SettingsKeeper keeper(file.string(), CommandLine::parse(c.options), false);
         keeper.setSoundFolder(soundFolder);
@@ -505,13 +523,15 @@ TEST_F(SettingsSoundTest, StartUpOpensTheSoundAsTheFileSaysAtItsVolume)
         EXPECT_EQ(Audio::isOpen(), c.open);
         EXPECT_EQ(Audio::volume(), c.volume);
         EXPECT_EQ(channelVolumes(), everyChannelAt(c.mixer));
+        EXPECT_EQ(Audio::musicVolume(), c.musicVolume);
+        EXPECT_EQ(Audio::mixerMusicVolume(), c.mixerMusic);
         EXPECT_EQ(readFile(file), c.text) << "nothing was changed, so nothing was written";
     }
 }
 
 TEST_F(SettingsSoundTest, SoundTurnedBackOnPlaysAtTheVolumeInForce)
 {
-    writeFile(file, "sound = false\nvolume = 30\n");
+    writeFile(file, "sound = false\nvolume = 30\nmusic_volume = 40\n");
     SettingsKeeper keeper(file.string(), CommandLine{}, false);
     keeper.setSoundFolder(soundFolder);
     keeper.openSound();
@@ -520,22 +540,29 @@ TEST_F(SettingsSoundTest, SoundTurnedBackOnPlaysAtTheVolumeInForce)
     const struct Step {
         bool sound;
         int volume;
+        int music;
         bool open;
         int mixer;
-    } steps[] = {{true, 30, true, 38},   {false, 30, false, 0}, {false, 50, false, 0}, {true, 50, true, 64},
-                 {true, 100, true, 128}, {false, 0, false, 0},  {true, 0, true, 0}};
+        int mixerMusic;
+    } steps[] = {{true, 30, 40, true, 38, 51}, {false, 30, 40, false, 0, 0},   {false, 50, 60, false, 0, 0},
+                 {true, 50, 60, true, 64, 76}, {true, 100, 60, true, 128, 76}, {true, 100, 100, true, 128, 128},
+                 {false, 0, 0, false, 0, 0},   {true, 0, 0, true, 0, 0}};
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::to_string(step.volume) + (step.sound ? " on" : " off"));
+        SCOPED_TRACE(std::to_string(step.volume) + "/" + std::to_string(step.music) + (step.sound ? " on" : " off"));
         Settings changed = playerSettings::current();
         changed.sound = step.sound;
         changed.volume = step.volume;
+        changed.musicVolume = step.music;
         playerSettings::choose(changed);
         keeper.carryOut();
         EXPECT_EQ(Audio::isOpen(), step.open);
         EXPECT_EQ(Audio::volume(), step.volume);
         EXPECT_EQ(channelVolumes(), everyChannelAt(step.mixer));
+        EXPECT_EQ(Audio::musicVolume(), step.music);
+        EXPECT_EQ(Audio::mixerMusicVolume(), step.mixerMusic);
         const Settings kept = SettingsFile::load(file.string()).values;
         EXPECT_EQ(kept.sound, step.sound);
         EXPECT_EQ(kept.volume, step.volume);
+        EXPECT_EQ(kept.musicVolume, step.music);
     }
 }

@@ -33,7 +33,7 @@ wait_menu_at_rest
 press o
 wait_options_shown
 [ ! -e "$SETTINGS" ] || fail "the settings file was written before anything was changed"
-for _ in 1 2 3 4 5 6 7; do press Down; done # to "Fire"
+for _ in 1 2 3 4 5 6 7 8; do press Down; done # to "Fire"
 press Return
 # A key that came in the frame that began the capture would not be taken.
 wait_until 30 capture_prompt_shown || fail "Enter on \"Fire\" did not ask for a key"

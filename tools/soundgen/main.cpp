@@ -1,8 +1,10 @@
-// korvane_soundgen: synthesises every sound effect of the game from code and
-// writes them as 16-bit mono WAV files into <outdir>/sounds; run by the build,
-// never by the game.
+// korvane_soundgen: synthesises every sound effect and every piece of music of
+// the game from code, and writes the effects as 16-bit mono WAV files and the
+// music as mono Ogg Vorbis files into <outdir>/sounds; run by the build, never
+// by the game.
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -11,6 +13,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "Music.h"
+#include "Ogg.h"
 #include "Sounds.h"
 #include "Wav.h"
 
@@ -50,6 +54,30 @@ const std::vector<Effect>& effects()
     return list;
 }
 
+struct Piece {
+    const char* file;
+    std::function<Samples()> make;
+    uint32_t serial; // of its Ogg stream: fixed, so every build writes the same bytes
+};
+
+// Half a minute or so each, looping. Vorbis at this quality keeps the whole
+// soundtrack well under a megabyte, where the same music as 16-bit WAV
+// would take more than five.
+constexpr float musicPeak = 0.45f; // under the effects, which stay easy to hear over it
+constexpr float musicQuality = 0.2f;
+
+// platform/Audio.cpp loads them by these names, and tools/CMakeLists.txt lists them.
+const std::vector<Piece>& pieces()
+{
+    static const std::vector<Piece> list = {
+        {"music_menu.ogg", menuTheme, 0x4B4D0001u},
+        {"music_game_1.ogg", gameThemeCalm, 0x4B4D0002u},
+        {"music_game_2.ogg", gameThemeDriving, 0x4B4D0003u},
+        {"music_duel.ogg", duelTheme, 0x4B4D0004u},
+    };
+    return list;
+}
+
 bool makeDirectory(const std::string& path)
 {
     struct stat info;
@@ -64,6 +92,8 @@ bool matchesBuildList(const std::set<std::string>& expected)
     std::set<std::string> made;
     for (const Effect& effect : effects())
         made.insert(effect.file);
+    for (const Piece& piece : pieces())
+        made.insert(piece.file);
     for (const std::string& name : expected)
         if (!made.count(name))
             std::fprintf(stderr, "soundgen: the build expects %s, which is not made here\n", name.c_str());
@@ -81,6 +111,18 @@ bool writeEffect(const Effect& effect, const std::string& folder)
     setPeak(samples, effect.peak);
     const std::string path = folder + "/" + effect.file;
     if (writeWav(path, samples))
+        return true;
+    std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// The loop's ends are left as they are: the piece was rendered as a circle.
+bool writePiece(const Piece& piece, const std::string& folder)
+{
+    Samples samples = piece.make();
+    setPeak(samples, musicPeak);
+    const std::string path = folder + "/" + piece.file;
+    if (writeOgg(path, samples, musicQuality, piece.serial))
         return true;
     std::fprintf(stderr, "soundgen: cannot write %s\n", path.c_str());
     return false;
@@ -104,8 +146,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s <outdir> [file.wav ...]\n"
-                     "  writes <outdir>/sounds/*.wav and <outdir>/sounds/soundgen.stamp (last);\n"
+                     "usage: %s <outdir> [file ...]\n"
+                     "  writes <outdir>/sounds/*.wav, *.ogg and <outdir>/sounds/soundgen.stamp (last);\n"
                      "  file names after <outdir> must be exactly the files it makes\n",
                      argv[0]);
         return 2;
@@ -124,9 +166,13 @@ int main(int argc, char** argv)
     for (const Effect& effect : effects())
         if (!writeEffect(effect, soundDir))
             return 1;
-    if (!writeStamp(soundDir + "/soundgen.stamp", effects().size()))
+    for (const Piece& piece : pieces())
+        if (!writePiece(piece, soundDir))
+            return 1;
+    if (!writeStamp(soundDir + "/soundgen.stamp", effects().size() + pieces().size()))
         return 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soundgen: %zu sounds in %s (%.2f s)\n", effects().size(), soundDir.c_str(), seconds);
+    std::printf("soundgen: %zu sounds and %zu pieces of music in %s (%.2f s)\n", effects().size(), pieces().size(),
+                soundDir.c_str(), seconds);
     return 0;
 }
