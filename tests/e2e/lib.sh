@@ -83,10 +83,13 @@ keep_evidence() {
 }
 
 # start_xvfb [SCREEN]: an X server (1280x1024 unless given) on a display
-# number it picks itself.
+# number it picks itself. Without -noreset the server starts itself afresh
+# whenever its last client leaves (a game that has quit, an xdotool call); a
+# game that connects during that moment finds no server and SDL silently
+# falls back to drawing in memory, so no window ever comes.
 start_xvfb() {
   local fd_file="$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$fd_file" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_until 30 test -s "$fd_file" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
   export DISPLAY=":$(head -n1 "$fd_file")"
