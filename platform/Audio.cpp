@@ -168,7 +168,7 @@ Mix_Chunk* loadSound(const std::string& path, std::string& error)
 {
     std::vector<uint8_t> bytes;
     try {
-        bytes = InputFile(path).readAll();
+        bytes = readFile(path, readLimit::sound);
     } catch (const Error& failure) {
         error = failure.what();
         return nullptr;
@@ -195,8 +195,8 @@ void loadSounds(const std::string& folder)
             firstFailure = error;
     }
     if (failed > 0)
-        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << firstFailure << ")"
-                  << std::endl;
+        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << printable(firstFailure)
+                  << ")" << std::endl;
 }
 
 // Brings a loop's channel in line with what the game asked for and the mute.

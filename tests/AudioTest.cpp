@@ -286,7 +286,10 @@ TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
 struct WavFile {
     std::vector<uint8_t> bytes;
 
-    explicit WavFile(Sound sound) : bytes(platform::InputFile(soundFolder + "/" + Audio::fileName(sound)).readAll()) {}
+    explicit WavFile(Sound sound)
+        : bytes(platform::readFile(soundFolder + "/" + Audio::fileName(sound), platform::readLimit::sound))
+    {
+    }
 
     uint32_t u32(size_t at) const
     {
