@@ -1,6 +1,7 @@
 // The settings file: what is right in it is used, what is wrong is named by
 // its line and falls back to the default, the file is written whole, and it
 // is left alone until the player changes something.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -712,4 +713,17 @@ TEST_F(SettingsFolderTest, WhatInterruptedSavesLeftIsClearedAndNothingElse)
     EXPECT_EQ(namesIn(file.parent_path()), (std::set<std::string>{"settings.toml", "settings.toml.backup",
                                                                   "settings.toml.mine01", "settings.toml.mine02"}));
     EXPECT_TRUE(SettingsFile::load(file.string()).values == unusualSettings());
+}
+
+// A file whose name holds an escape sequence is named with its control bytes
+// shown, so that a complaint about it cannot set the terminal's title.
+TEST_F(SettingsFolderTest, ControlBytesInTheFilesNameAreShownEscaped)
+{
+    const std::filesystem::path named = folder / "my\x1b]0;X\x07" / "settings.toml";
+    writeFile(named, "volume = 40\nvsync = 3\n");
+    ::testing::internal::CaptureStdout();
+    SettingsKeeper keeper(named.string(), CommandLine{}, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), (folder / "my\\x1b]0;X\\x07" / "settings.toml").string() +
+                                                            " line 2: vsync must be true or false; it stays true\n");
+    EXPECT_EQ(playerSettings::current().volume, 40);
 }
