@@ -314,3 +314,25 @@ TEST_F(ExitStatusTest, ARecordingThatCouldNotBeSavedAtTheEndExitsWithOne)
         }
     }
 }
+
+// A start clears what saves of the table and the settings that were killed
+// left behind, and nothing of the player's beside them.
+TEST_F(ExitStatusTest, AStartClearsWhatKilledSavesLeftAndNothingElse)
+{
+    const fs::path run = folder_ / "run";
+    const fs::path settings = run / "config" / "korvane";
+    fs::create_directories(settings);
+    const std::vector<fs::path> left = {run / ".highscores.dat.korvane-tmp-Ab12Cd",
+                                        settings / ".settings.toml.korvane-tmp-Ef34Gh"};
+    const std::vector<fs::path> kept = {run / "highscores.dat.backup", settings / "settings.toml.backup"};
+    for (const std::vector<fs::path>* files : {&left, &kept})
+        for (const fs::path& file : *files)
+            std::ofstream(file) << "x";
+    GameRun game(run, {"--benchmark-frames", "1", "--no-sound"});
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.exitCode(), 0) << game.output() << game.errors();
+    for (const fs::path& file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept)
+        EXPECT_EQ(readText(file), "x") << file;
+}
