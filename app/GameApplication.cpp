@@ -6,6 +6,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -42,7 +43,7 @@ namespace {
 void probeFullscreenFix()
 {
     try {
-        platform::InputFile marker("fullscreen.fix");
+        platform::InputFile marker("fullscreen.fix", platform::readLimit::unread);
         fullscreenFlag = false;
         marker.close();
     } catch (const platform::Error&) {
@@ -170,10 +171,10 @@ int recordGame(const std::string& file, const std::function<void()>& afterFirstF
     try {
         replay.write(file);
     } catch (const platform::Error& error) {
-        std::cerr << "Could not save the recording: " << error.what() << std::endl;
+        std::cerr << "Could not save the recording: " << platform::printable(error.what()) << std::endl;
         return 1;
     }
-    std::cout << "Recorded " << replay.frames.size() << " frames into " << file << std::endl;
+    std::cout << "Recorded " << replay.frames.size() << " frames into " << platform::printable(file) << std::endl;
     return 0;
 }
 
@@ -234,8 +235,19 @@ void GameApplication::setFixedGlState()
 
 int GameApplication::main(int argc, char** argv)
 {
-    CommandLine options = CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    const std::string program = argc > 0 ? argv[0] : "korvane";
+    const std::string program = platform::printable(argc > 0 ? argv[0] : "korvane");
+    // Running out of memory is a fatal error like any other: one line and 1.
+    try {
+        return run(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::cout << "Exception caught: out of memory" << std::endl;
+        return 1;
+    }
+}
+
+int GameApplication::run(const std::string& program, const std::vector<std::string>& arguments)
+{
+    CommandLine options = CommandLine::parse(arguments);
     switch (options.action) {
     case CommandLine::Action::ShowHelp:
         std::cout << CommandLine::usage(program);
@@ -244,7 +256,7 @@ int GameApplication::main(int argc, char** argv)
         std::cout << title() << " " << KORVANE_VERSION << std::endl;
         return 0;
     case CommandLine::Action::Fail:
-        std::cerr << program << ": " << options.error << std::endl;
+        std::cerr << program << ": " << platform::printable(options.error) << std::endl;
         return 2;
     case CommandLine::Action::Play:
         break;
@@ -253,7 +265,7 @@ int GameApplication::main(int argc, char** argv)
     try {
         replay = checkFiles(options);
     } catch (const platform::Error& error) {
-        std::cerr << program << ": " << error.what() << std::endl;
+        std::cerr << program << ": " << platform::printable(error.what()) << std::endl;
         return 1;
     }
     return play(options, replay ? &*replay : nullptr);
@@ -272,6 +284,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         if (options.userFolder || platform::runsInstalled())
             enterUserFolder(dataFolder);
         removeStaleHighScoreTemporaries();
+        SettingsFile::removeStaleTemporaries(SettingsFile::defaultPath());
         platform::Modules modules;
         modules.init();
         probeFullscreenFix();
@@ -283,6 +296,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         platform::Display::setVsync(chosen.vsync);
         std::srand(platform::Clock::randomSeed());
         resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
+        resourceManager->checkFiles();
         gameFont = resourceManager->font("Fonts/font");
         // The sounds lie beside resource.dat, in sounds/. Opening the device
         // and loading them is slow (and slower still without a device), so
@@ -314,9 +328,13 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         std::cerr << error.what() << std::endl;
         status = 1;
     } catch (const platform::Error& error) {
-        std::cout << "Exception caught: " << error.what() << std::endl;
+        std::cout << "Exception caught: " << platform::printable(error.what()) << std::endl;
         console.closePrompt();
         // The game did not run (or broke off): a script must not take it for success.
+        status = 1;
+    } catch (const std::bad_alloc&) {
+        std::cout << "Exception caught: out of memory" << std::endl;
+        console.closePrompt();
         status = 1;
     }
     return status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct CommandLine;
 struct Replay;
@@ -8,7 +9,8 @@ struct Replay;
 // The application object: brings the libraries, the window, the OpenGL state,
 // the resources and the font up in a fixed order, runs the main menu, and
 // shuts down again. A platform::Error that nobody else caught ends up here, is
-// reported on the console, and ends the program with exit status 1.
+// reported on the console, and ends the program with exit status 1; so does
+// running out of memory.
 class GameApplication {
 public:
     GameApplication() = default;
@@ -34,6 +36,7 @@ public:
     static void setFixedGlState();
 
 private:
+    int run(const std::string& program, const std::vector<std::string>& arguments);
     // `replay` is the recording that --replay named, already read.
     int play(const CommandLine& options, const Replay* replay);
 };

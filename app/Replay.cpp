@@ -235,8 +235,7 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
 
 Replay Replay::read(const std::string& path)
 {
-    platform::InputFile file(path);
-    return parse(file.readAll(), path);
+    return parse(platform::readFile(path, platform::readLimit::replay), path);
 }
 
 void Replay::write(const std::string& path) const

@@ -11,7 +11,6 @@
 #include "core/InputNames.h"
 #include "platform/Error.h"
 #include "platform/File.h"
-#include "platform/Paths.h"
 
 using platform::Key;
 using platform::PadButton;
@@ -68,6 +67,15 @@ bool isPlainAscii(const std::string& line)
     return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The dotted parts of the key a line names: what comes before its '=', or
+// the whole of a [table] line. Dots in a quoted key count too; no setting
+// has one.
+size_t keyParts(const std::string& line)
+{
+    const std::string key = line.substr(0, line.find('='));
+    return static_cast<size_t>(std::count(key.begin(), key.end(), '.')) + 1;
+}
+
 // The file as TOML, with every line that keeps it from being TOML left out
 // (and complained about), one at a time, as the parser finds them. Empty
 // when even that does not help. Every setting is plain ASCII, and a line that
@@ -78,11 +86,15 @@ std::optional<toml::table> parseForgiving(const std::string& text, const std::st
     std::vector<std::string> lines = splitLines(text);
     std::vector<bool> dropped(lines.size(), false);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (isPlainAscii(lines[i]))
+        const bool ascii = isPlainAscii(lines[i]);
+        if (ascii && keyParts(lines[i]) <= SettingsFile::maxKeyParts)
             continue;
         if (complaints.count() >= SettingsFile::maxProblems)
             break;
-        complaints.about(static_cast<uint32_t>(i + 1), "not plain ASCII text; that line is left out");
+        complaints.about(static_cast<uint32_t>(i + 1),
+                         ascii ? "a key of more than " + std::to_string(SettingsFile::maxKeyParts) +
+                                     " dotted parts; that line is left out"
+                               : std::string("not plain ASCII text; that line is left out"));
         lines[i].clear();
         dropped[i] = true;
     }
@@ -263,17 +275,26 @@ std::string SettingsFile::format(const Settings& values, bool displayChosen)
 
 SettingsFile::Contents SettingsFile::load(const std::string& path)
 {
-    if (!platform::fileExists(path))
+    // Only a name that is not there at all is a missing file; a link to
+    // nothing, a FIFO or a folder is the player's and is said.
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found)
         return Contents{};
     try {
-        platform::InputFile file(path);
-        const std::vector<uint8_t> bytes = file.readAll();
+        const std::vector<uint8_t> bytes = platform::readFile(path, maxBytes);
         return parse(std::string(bytes.begin(), bytes.end()), path);
-    } catch (const platform::Error& error) {
+    } catch (const platform::Error& failure) {
         Contents contents;
-        contents.problems.push_back(std::string(error.what()) + "; every setting is at its default");
+        contents.unreadable = true;
+        contents.problems.push_back(std::string(failure.what()) +
+                                    "; every setting is at its default, and the file is left as it is");
         return contents;
     }
+}
+
+void SettingsFile::removeStaleTemporaries(const std::string& path)
+{
+    platform::OutputFile::removeStaleTemporaries(path);
 }
 
 void SettingsFile::save(const std::string& path, const Settings& values, bool displayChosen)

@@ -14,8 +14,9 @@ SettingsKeeper::SettingsKeeper(const std::string& path, const CommandLine& optio
     if (!path_.empty()) {
         const SettingsFile::Contents contents = SettingsFile::load(path_);
         for (const std::string& problem : contents.problems)
-            std::cout << problem << std::endl;
+            std::cout << platform::printable(problem) << std::endl;
         stored_ = contents.values;
+        unreadable_ = contents.unreadable;
         displayChosen_ = contents.displayChosen;
     }
     Settings inForce = stored_;
@@ -93,9 +94,11 @@ void SettingsKeeper::save()
         std::cout << "The settings hold for this run only: neither XDG_CONFIG_HOME nor HOME is set" << std::endl;
         return;
     }
+    if (unreadable_)
+        return; // said at start-up: the file that could not be read is kept
     try {
         SettingsFile::save(path_, stored_, displayChosen_);
     } catch (const platform::Error& error) {
-        std::cout << "Could not save the settings: " << error.what() << std::endl;
+        std::cout << "Could not save the settings: " << platform::printable(error.what()) << std::endl;
     }
 }

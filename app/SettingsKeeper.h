@@ -39,6 +39,7 @@ private:
     std::string path_;
     Settings stored_;            // as the file has them (what the command line overrides stays here)
     bool displayChosen_ = false; // the file names the display
+    bool unreadable_ = false;    // the file is there but could not be read: never replaced
     Settings applied_;           // what the devices were last set to
     std::string soundFolder_;
 };

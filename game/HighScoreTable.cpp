@@ -63,7 +63,7 @@ void noteProblem(const std::string& problem)
     if (!problem.empty() && problem != highScoreStatus().problem) {
         std::string line = problem;
         std::replace(line.begin(), line.end(), '\n', ' ');
-        std::cout << line << std::endl;
+        std::cout << platform::printable(line) << std::endl;
     }
     highScoreStatus().problem = problem;
 }
@@ -76,7 +76,7 @@ void readHighScores()
         highScores = HighScoreTable{};
         return;
     }
-    platform::InputFile file(highScoreFileName);
+    platform::InputFile file(highScoreFileName, platform::readLimit::highScores);
     HighScoreBytes bytes{};
     size_t got = file.read(bytes.data(), bytes.size());
     decodeHighScores(bytes.data(), got, highScores);

@@ -224,7 +224,7 @@ std::unique_ptr<Mode> NetSetupMenu::startServer(uint32_t now)
     try {
         return hostDuel(playerName, fragLimit, now);
     } catch (const platform::Error& error) {
-        std::cout << error.what() << std::endl;
+        std::cout << platform::printable(error.what()) << std::endl;
         showFailure("Could Not Start Server");
         return nullptr;
     }

@@ -74,6 +74,8 @@ std::array<bool, soundCount> loopWanted{}; // what the game asked for, kept whil
 std::array<std::optional<uint32_t>, soundCount> lastStarted;
 int musicPercent = Audio::maxVolume; // like volumePercent, for the music
 std::array<Mix_Music*, pieceCount> pieces{};
+// What each piece is decoded from as it plays, held while it is loaded.
+std::array<std::vector<uint8_t>, pieceCount> pieceBytes;
 Music musicWanted = Music::Silence; // what the game asked for, kept while muted
 
 // Made at the first open(), well after the keyboard's handler table, so it is
@@ -191,7 +193,7 @@ Mix_Chunk* loadSound(const std::string& path, std::string& error)
 {
     std::vector<uint8_t> bytes;
     try {
-        bytes = InputFile(path).readAll();
+        bytes = readFile(path, readLimit::sound);
     } catch (const Error& failure) {
         error = failure.what();
         return nullptr;
@@ -218,16 +220,24 @@ void loadSounds(const std::string& folder)
             firstFailure = error;
     }
     if (failed > 0)
-        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << firstFailure << ")"
-                  << std::endl;
+        std::cout << "Playing without " << failed << " of " << soundCount << " sounds (" << printable(firstFailure)
+                  << ")" << std::endl;
 }
 
-// The music is streamed from its file as it plays. A piece that cannot be
-// opened is silence; the effects' line on the console is the only one.
+// The music is decoded from memory as it plays, its file read through the
+// same checks as every other (a bounded regular file: a FIFO would hang the
+// mixer). A piece that cannot be read is silence; the effects' line on the
+// console is the only one.
 void loadMusic(const std::string& folder)
 {
-    for (size_t i = 1; i < pieceCount; ++i)
-        pieces[i] = Mix_LoadMUS((folder + "/" + musicFiles[i]).c_str());
+    for (size_t i = 1; i < pieceCount; ++i) {
+        try {
+            pieceBytes[i] = readFile(folder + "/" + musicFiles[i], readLimit::music);
+        } catch (const Error&) {
+            continue;
+        }
+        pieces[i] = Mix_LoadMUS_RW(SDL_RWFromConstMem(pieceBytes[i].data(), int(pieceBytes[i].size())), 1);
+    }
 }
 
 // Starts the piece asked for afresh, or stops the music, as the mute allows.
@@ -284,9 +294,10 @@ void Audio::close()
     if (!deviceOpen)
         return;
     Mix_HaltMusic();
-    for (Mix_Music*& piece : pieces) {
-        Mix_FreeMusic(piece);
-        piece = nullptr;
+    for (size_t i = 0; i < pieceCount; ++i) {
+        Mix_FreeMusic(pieces[i]);
+        pieces[i] = nullptr;
+        pieceBytes[i] = {};
     }
     Mix_HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Error.h"
+#include "platform/File.h"
 #include "platform/Texture.h"
 
 namespace platform {
@@ -63,7 +64,10 @@ struct Font::Atlas {
 
 Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atlas>())
 {
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    // Read through InputFile, as every file is; the bytes outlive the font,
+    // which is closed before this ends.
+    const std::vector<uint8_t> bytes = readFile(path, readLimit::font);
+    TTF_Font* font = TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, pixelSize);
     if (!font)
         throw Error("Could not open font '" + path + "': " + TTF_GetError());
     atlas_->lineHeight = TTF_FontHeight(font);

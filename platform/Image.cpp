@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Error.h"
+#include "platform/File.h"
 
 namespace platform {
 
@@ -52,7 +53,8 @@ void savePng(const std::string& path, const Image& image)
 
 Image loadPng(const std::string& path)
 {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    const std::vector<uint8_t> bytes = readFile(path, readLimit::picture);
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!loaded)
         throw Error("Could not read image '" + path + "': " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

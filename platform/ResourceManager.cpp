@@ -30,10 +30,9 @@ const char* kindName(ResourceEntry::Kind kind)
     return "resource";
 }
 
-std::string readText(const std::string& path)
+std::string readText(const std::string& path, uint64_t limit)
 {
-    InputFile file(path);
-    std::vector<uint8_t> bytes = file.readAll();
+    const std::vector<uint8_t> bytes = readFile(path, limit);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -50,7 +49,8 @@ ResourceManager::ResourceManager(const std::string& descriptionPath)
     : descriptionPath_(descriptionPath),
       folder_(folderOf(descriptionPath))
 {
-    for (ResourceEntry& entry : parseResourceDescription(readText(descriptionPath), descriptionPath))
+    for (ResourceEntry& entry :
+         parseResourceDescription(readText(descriptionPath, readLimit::resourceDescription), descriptionPath))
         entries_[entry.name] = entry;
 }
 
@@ -97,6 +97,20 @@ const Sprite& ResourceManager::sprite(const std::string& name)
     return sprites_[name] = loaded;
 }
 
+void ResourceManager::checkFiles()
+{
+    readAtlasTables();
+    for (const Atlas& atlas : atlases_)
+        checkReadable(atlas.folder + atlas.table.sheet, readLimit::picture);
+    for (const auto& [name, entry] : entries_) {
+        const std::string path = normalised(resolve(entry));
+        if (entry.kind == ResourceEntry::Kind::Font)
+            checkReadable(path, readLimit::font);
+        else if (entry.kind == ResourceEntry::Kind::Texture && atlasPlaces_.count(path) == 0)
+            checkReadable(path, readLimit::picture);
+    }
+}
+
 // The tables are small text files; reading them all at once costs nothing,
 // unlike decoding a sheet, which waits until a picture in it is wanted.
 void ResourceManager::readAtlasTables()
@@ -108,7 +122,7 @@ void ResourceManager::readAtlasTables()
         if (entry.kind != ResourceEntry::Kind::Atlas)
             continue;
         const std::string path = resolve(entry);
-        atlases_.push_back({folderOf(path), parseAtlasTable(readText(path), path), {}});
+        atlases_.push_back({folderOf(path), parseAtlasTable(readText(path, readLimit::atlasTable), path), {}});
     }
     for (size_t i = 0; i < atlases_.size(); ++i)
         for (const AtlasEntry& source : atlases_[i].table.entries)

@@ -29,6 +29,12 @@ public:
 
     const std::string& descriptionPath() const { return descriptionPath_; }
 
+    // Makes sure at start-up that every file the resources come from is there
+    // and can be read (every atlas table is read whole, every sheet, picture
+    // and the fonts opened, none decoded), so that a missing one stops the game
+    // before the menu rather than on the first shot. Throws Error naming it.
+    void checkFiles();
+
 private:
     const ResourceEntry& entry(const std::string& name, ResourceEntry::Kind kind) const;
     std::string resolve(const ResourceEntry& entry) const;

@@ -5,12 +5,15 @@
 #include <SDL_image.h>
 
 #include "platform/Error.h"
+#include "platform/File.h"
 
 namespace platform {
 
 Texture Texture::loadPng(const std::string& path)
 {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    // Read through InputFile, as every file is, so that a FIFO or a huge file is refused.
+    const std::vector<uint8_t> bytes = readFile(path, readLimit::picture);
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!loaded)
         throw Error("Could not load texture '" + path + "': " + IMG_GetError());
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/File.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
+#include "support/HangGuard.h"
 
 using platform::Audio;
 using platform::Key;
@@ -159,13 +161,19 @@ TEST_F(AudioTest, AMissingOrBrokenPieceOfMusicIsSilenceWithoutAWord)
     fs::create_directories(folder);
     for (Sound sound : allSounds())
         fs::copy_file(fs::path(soundFolder) / Audio::fileName(sound), folder / Audio::fileName(sound));
-    for (Music piece : {Music::EarlyLevels, Music::LaterLevels})
-        fs::copy_file(fs::path(soundFolder) / Audio::fileName(piece), folder / Audio::fileName(piece));
+    // The later levels' piece is there, the early one missing, the menu's
+    // broken and the duel's a FIFO, which must not hold the start up.
+    fs::copy_file(fs::path(soundFolder) / Audio::fileName(Music::LaterLevels),
+                  folder / Audio::fileName(Music::LaterLevels));
     std::ofstream(folder / Audio::fileName(Music::Menu)) << "OggS, but no Vorbis in it";
+    ASSERT_EQ(mkfifo((folder / Audio::fileName(Music::Duel)).c_str(), 0644), 0);
 
+    const testing_support::HangGuard guard;
     EXPECT_EQ(openCapturingConsole(folder.string(), true), "");
     EXPECT_EQ(Audio::loadedCount(), static_cast<int>(Sound::COUNT));
-    EXPECT_EQ(Audio::loadedMusicCount(), 2);
+    EXPECT_EQ(Audio::loadedMusicCount(), 1);
+    Audio::playMusic(Music::EarlyLevels);
+    EXPECT_EQ(Audio::music(), Music::Silence);
     Audio::playMusic(Music::Menu);
     EXPECT_EQ(Audio::music(), Music::Silence);
     EXPECT_EQ(Mix_PlayingMusic(), 0) << "nothing else plays in its place";
@@ -348,7 +356,10 @@ TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
 struct WavFile {
     std::vector<uint8_t> bytes;
 
-    explicit WavFile(Sound sound) : bytes(platform::InputFile(soundFolder + "/" + Audio::fileName(sound)).readAll()) {}
+    explicit WavFile(Sound sound)
+        : bytes(platform::readFile(soundFolder + "/" + Audio::fileName(sound), platform::readLimit::sound))
+    {
+    }
 
     uint32_t u32(size_t at) const
     {
@@ -499,7 +510,7 @@ protected:
     // The left channel of everything written, once the device is closed.
     std::vector<int16_t> leftChannel() const
     {
-        const std::vector<uint8_t> bytes = platform::InputFile(path_.string()).readAll();
+        const std::vector<uint8_t> bytes = platform::readFile(path_.string(), 256 * platform::readLimit::MiB);
         std::vector<int16_t> left(bytes.size() / 4);
         for (size_t i = 0; i < left.size(); ++i)
             left[i] = static_cast<int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);

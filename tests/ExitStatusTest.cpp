@@ -3,6 +3,7 @@
 // off (a recording that could not be kept included), 2 for a command line it
 // does not understand. Each is checked on the built game, started as a child
 // process on the offscreen video and the dummy audio driver.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -42,8 +44,9 @@ std::string readText(const fs::path& path)
 // `changes` alter its environment further: "NAME=value" sets, "NAME" unsets.
 class GameRun {
 public:
+    // `dataLimit`: the most bytes of memory the game may take for its data (0: no limit).
     GameRun(const fs::path& folder, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& changes = {})
+            const std::vector<std::string>& changes = {}, rlim_t dataLimit = 0)
         : folder_(folder)
     {
         fs::create_directories(folder_);
@@ -87,7 +90,7 @@ public:
         const std::string err = (folder_ / "stderr.txt").string();
         pid_ = fork();
         if (pid_ == 0)
-            start(argv.data(), envp.data(), out.c_str(), err.c_str(), folder_.c_str());
+            start(argv.data(), envp.data(), out.c_str(), err.c_str(), folder_.c_str(), dataLimit);
     }
     ~GameRun()
     {
@@ -134,8 +137,11 @@ private:
 
     // In the child: only calls that are safe after a fork.
     [[noreturn]] static void start(char* const* argv, char* const* envp, const char* out, const char* err,
-                                   const char* folder)
+                                   const char* folder, rlim_t dataLimit)
     {
+        const rlimit limit{dataLimit, dataLimit};
+        if (dataLimit > 0 && setrlimit(RLIMIT_DATA, &limit) != 0)
+            _exit(125);
         const int in = open("/dev/null", O_RDONLY);
         const int output = open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int errors = open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -197,6 +203,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
+    struct Case {
+        std::vector<std::string> arguments;
+        int code;
+        std::string output; // what stdout must hold (all of it when it ends in a line end)
+        std::string errors; // the same for stderr
+    };
+    void runCases(const std::vector<Case>& cases);
+
     fs::path folder_;
 };
 
@@ -206,12 +220,7 @@ protected:
 TEST_F(ExitStatusTest, EachWayARunEndsAtOnceHasItsOwnCode)
 {
     const std::string missing = (folder_ / "no-such-folder").string();
-    const struct Case {
-        std::vector<std::string> arguments;
-        int code;
-        std::string output; // what stdout must hold
-        std::string errors; // what stderr must hold
-    } cases[] = {
+    const std::vector<Case> cases = {
         {{"--help"}, 0, "Usage: ", ""},
         {{"--version"}, 0, std::string("Korvane ") + KORVANE_VERSION + "\n", ""},
         {{"--benchmark-frames", "1", "--no-sound"}, 0, "", ""},
@@ -224,6 +233,48 @@ TEST_F(ExitStatusTest, EachWayARunEndsAtOnceHasItsOwnCode)
         {{"--replay", missing + ".replay"}, 1, "", missing + ".replay"},
         {{"--data", missing, "--no-sound"}, 1, "Exception caught: Could not open '" + missing + "/resource.dat'", ""},
     };
+    runCases(cases);
+}
+
+// What comes from outside (an option, a folder's name) is repeated with its
+// control bytes shown, never sent to the terminal as they are.
+TEST_F(ExitStatusTest, ControlBytesFromOutsideAreShownEscaped)
+{
+    const std::string folder = (folder_ / "no\x1b]0;X\x07").string();
+    const std::string shown = (folder_ / "no\\x1b]0;X\\x07").string();
+    runCases({
+        {{"--name=\x1b]0;X\x07"}, 2, "", "unknown option '--name=\\x1b]0;X\\x07' (see --help)\n"},
+        {{"--data", folder, "--no-sound"}, 1, "Exception caught: Could not open '" + shown + "/resource.dat'", ""},
+        {{"--replay", folder}, 1, "", "Could not open '" + shown + "' for reading"},
+    });
+}
+
+// Start-up finds every picture the game needs, so a missing sheet stops it
+// before the menu with the file named, not at the first shot; and memory
+// that runs out is a fatal error like any other, not an abort.
+TEST_F(ExitStatusTest, AMissingPictureOrTooLittleMemoryEndsTheStartWithOne)
+{
+    const fs::path data = folder_ / "data";
+    fs::copy(KORVANE_TEST_DATA_DIR, data, fs::copy_options::recursive);
+    fs::remove(data / "textures" / "sprites.png");
+    const fs::path replay = folder_ / "long.replay";
+    std::ofstream(replay).close();
+    fs::resize_file(replay, 200u << 20); // below the limit for a recording, sparse
+    runCases({
+        {{"--benchmark-frames", "1", "--no-sound", "--data", data.string()},
+         1,
+         "Exception caught: Could not open '" + (data / "textures" / "sprites.png").string() +
+             "' for reading: No such file or directory",
+         ""},
+    });
+    GameRun game(folder_ / "memory", {"--replay", replay.string()}, {}, 64u << 20);
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.exitCode(), 1) << game.output() << game.errors();
+    EXPECT_EQ(game.output() + game.errors(), "Exception caught: out of memory\n");
+}
+
+void ExitStatusTest::runCases(const std::vector<Case>& cases)
+{
     int run = 0;
     for (const Case& c : cases) {
         std::string shown;
@@ -243,6 +294,9 @@ TEST_F(ExitStatusTest, EachWayARunEndsAtOnceHasItsOwnCode)
             EXPECT_EQ(game.errors(), "");
         else
             EXPECT_NE(game.errors().find(c.errors), std::string::npos) << game.errors();
+        for (const std::string& text : {game.output(), game.errors()})
+            EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char b) { return b != '\n' && (b & 0xe0) == 0; }), 0)
+                << "a control byte on the terminal: " << text;
     }
 }
 
@@ -378,4 +432,26 @@ TEST_F(ExitStatusTest, ALongReplayFrameNeverHoldsTheGameAndAnEndlessOneIsRefused
     game.terminate();
     EXPECT_EQ(game.exitCode(std::chrono::seconds(30)), 0)
         << "still asleep in a frame: " << game.output() << game.errors();
+}
+
+// A start clears what saves of the table and the settings that were killed
+// left behind, and nothing of the player's beside them.
+TEST_F(ExitStatusTest, AStartClearsWhatKilledSavesLeftAndNothingElse)
+{
+    const fs::path run = folder_ / "run";
+    const fs::path settings = run / "config" / "korvane";
+    fs::create_directories(settings);
+    const std::vector<fs::path> left = {run / ".highscores.dat.korvane-tmp-Ab12Cd",
+                                        settings / ".settings.toml.korvane-tmp-Ef34Gh"};
+    const std::vector<fs::path> kept = {run / "highscores.dat.backup", settings / "settings.toml.backup"};
+    for (const std::vector<fs::path>* files : {&left, &kept})
+        for (const fs::path& file : *files)
+            std::ofstream(file) << "x";
+    GameRun game(run, {"--benchmark-frames", "1", "--no-sound"});
+    ASSERT_TRUE(game.started());
+    EXPECT_EQ(game.exitCode(), 0) << game.output() << game.errors();
+    for (const fs::path& file : left)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept)
+        EXPECT_EQ(readText(file), "x") << file;
 }

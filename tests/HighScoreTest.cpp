@@ -334,17 +334,68 @@ TEST_F(HighScoreTableTest, ARegularTableFileThatCouldNotBeReadIsNotReplacedByThe
     EXPECT_EQ(highScores[0].score, 300);
 }
 
+// A table its player made read-only is never replaced, though the tests run
+// as root, which may write it; a table behind a link is written where the
+// link points, and the link stays.
+TEST_F(HighScoreTableTest, AReadOnlyTableIsKeptAndALinkedOneWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    const std::vector<uint8_t> original = bytesOf(descendingTable());
+    writeFile(original);
+    ASSERT_EQ(chmod(highScoreFileName, 0444), 0);
+    insertHighScore(entry(5000, "Eve"));
+    EXPECT_EQ(highScoreStatus().problem,
+              "High scores could not be saved:\nCould not write 'highscores.dat': it is read-only");
+    EXPECT_EQ(readFile(), original);
+    EXPECT_EQ(filesHere(), std::set<std::string>{highScoreFileName}) << "nothing written beside it";
+
+    fs::remove(highScoreFileName);
+    highScoreStatus() = HighScoreFileStatus{};
+    fs::create_directory("kept");
+    {
+        std::ofstream("kept/table.dat", std::ios::binary).write(reinterpret_cast<const char*>(original.data()), 240);
+    }
+    fs::create_symlink("kept/table.dat", highScoreFileName);
+    EXPECT_TRUE(isHighScore(5000));
+    insertHighScore(entry(5000, "Eve"));
+    EXPECT_EQ(highScoreStatus().problem, "");
+    EXPECT_TRUE(fs::is_symlink(highScoreFileName)) << "the link stays";
+    EXPECT_EQ(readFile()[12], 'E') << "the linked file has the new table";
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"kept", highScoreFileName}));
+    EXPECT_EQ(std::distance(fs::directory_iterator("kept"), fs::directory_iterator()), 1);
+}
+
 // A save that was cut off by the end of the program leaves a temporary file;
-// the next start removes it and keeps everything else.
+// the next start removes it, and what an earlier version's save surely left
+// (an empty private file under the name it gave), and keeps everything else:
+// the player's copies of the table too.
 TEST_F(HighScoreTableTest, TheNextStartRemovesWhatAnInterruptedSaveLeft)
 {
     insertHighScore(entry(400, "Kim"));
     const std::vector<uint8_t> table = readFile();
-    for (const char* name : {"highscores.dat.a8Xk2Q", "highscores.dat.000000", "highscores.dat.bak",
-                             "highscores.dat.a8Xk2", "highscores.dat.a8Xk2Q.old", "scores.txt"})
-        std::ofstream(name) << "x";
+    const std::vector<uint8_t> otherTable = bytesOf(descendingTable());
+    const struct File {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        mode_t mode;
+    } files[] = {
+        {".highscores.dat.korvane-tmp-a8Xk2Q", {1, 2}, 0600},
+        {"highscores.dat.a8Xk2Q", otherTable, 0644},
+        {"highscores.dat.000000", {}, 0600},
+        {"highscores.dat.2024v1", table, 0644},
+        {"highscores.dat.backup", table, 0600},
+        {"highscores.dat.bak", {1}, 0644},
+        {"highscores.dat.a8Xk2Q.old", otherTable, 0600},
+        {"scores.txt", {1}, 0600},
+    };
+    for (const File& f : files) {
+        std::ofstream(f.name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(f.bytes.data()), std::streamsize(f.bytes.size()));
+        ASSERT_EQ(chmod(f.name, f.mode), 0);
+    }
     removeStaleHighScoreTemporaries();
-    EXPECT_EQ(filesHere(), (std::set<std::string>{"highscores.dat", "highscores.dat.bak", "highscores.dat.a8Xk2",
+    EXPECT_EQ(filesHere(), (std::set<std::string>{"highscores.dat", "highscores.dat.a8Xk2Q", "highscores.dat.2024v1",
+                                                  "highscores.dat.backup", "highscores.dat.bak",
                                                   "highscores.dat.a8Xk2Q.old", "scores.txt"}));
     EXPECT_EQ(readFile(), table);
 }

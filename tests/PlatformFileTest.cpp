@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -10,9 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/Replay.h"
 #include "platform/AtlasTable.h"
 #include "platform/Error.h"
 #include "platform/File.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
 #include "platform/ResourceManager.h"
 #include "support/HangGuard.h"
 
@@ -282,11 +286,11 @@ TEST(Files, InputFileReadsWhatIsThereAndFailsOnMissingFiles)
 {
     TemporaryFolder folder;
     std::ofstream(folder.file("data")) << "abc";
-    InputFile file(folder.file("data"));
+    InputFile file(folder.file("data"), platform::readLimit::settings);
     char buffer[8];
     EXPECT_EQ(file.read(buffer, sizeof buffer), 3u);
     EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
-    EXPECT_THROW(InputFile(folder.file("absent")), Error);
+    EXPECT_THROW(InputFile(folder.file("absent"), platform::readLimit::settings), Error);
 }
 
 TEST(Files, OutputFileReplacesTheTargetOnlyWhenClosed)
@@ -333,7 +337,8 @@ TEST(Files, OnlyRegularFilesAreOpenedForReading)
     };
     const testing_support::HangGuard guard;
     for (const Case& c : cases)
-        EXPECT_EQ(thrownBy([&c] { InputFile file(c.path); }), "Could not open '" + c.path + "' for reading: " + c.why);
+        EXPECT_EQ(thrownBy([&c] { InputFile file(c.path, platform::readLimit::picture); }),
+                  "Could not open '" + c.path + "' for reading: " + c.why);
 }
 
 TEST(Files, OutputFileNeverWritesThroughOrReplacesWhatIsNotARegularFile)
@@ -363,14 +368,19 @@ TEST(Files, OutputFileNeverWritesThroughOrReplacesWhatIsNotARegularFile)
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"fifo", "folder"})) << "no temporary file is left";
 }
 
-// A save killed before close() leaves its temporary file; the next start
-// clears exactly those, never a file that merely begins with the same name.
-TEST(Files, StaleTemporariesOfTheSaverAreRemovedAndNothingElse)
+namespace {
+
+void writeBytes(const std::string& path, size_t size, mode_t mode)
 {
-    TemporaryFolder folder;
-    const std::string target = folder.file("highscores.dat");
+    std::ofstream(path, std::ios::binary) << std::string(size, 'x');
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+// The temporary a save of target that died before close() left behind.
+std::string dyingSave(const std::string& target)
+{
+    const std::set<std::string> before = namesIn(std::filesystem::path(target).parent_path().string());
     pid_t saver = fork();
-    ASSERT_GE(saver, 0);
     if (saver == 0) {
         OutputFile dying(target);
         dying.write("half", 4);
@@ -378,23 +388,220 @@ TEST(Files, StaleTemporariesOfTheSaverAreRemovedAndNothingElse)
     }
     int status = 0;
     waitpid(saver, &status, 0);
-    ASSERT_EQ(namesIn(folder.path()).size(), 1u) << "the dying saver left its temporary file";
+    for (const std::string& name : namesIn(std::filesystem::path(target).parent_path().string()))
+        if (before.count(name) == 0)
+            return name;
+    return "";
+}
 
-    const std::set<std::string> kept = {
-        "highscores.dat",        "highscores.dat.bak",    "highscores.dat.A1b2C",   "highscores.dat.A1b2C3x",
-        "highscores.dat.A1b-C3", "highscores.dat~",       "xhighscores.dat.A1b2C3", "highscores.datA1b2C3",
-        "highscores.dat.Q1w2E3", "highscores.dat.L1n2K3", "other.dat.A1b2C3",
+} // namespace
+
+// A save killed before close() leaves its temporary file, under a name no
+// player's file has; the next start clears it. Files of the name earlier
+// versions gave their temporaries go only when nothing else can have made
+// them; a player's copy or backup of the table is never touched.
+TEST(Files, StaleTemporariesOfTheSaverAreRemovedAndNothingElse)
+{
+    TemporaryFolder folder;
+    const std::string target = folder.file("highscores.dat");
+    std::ofstream(target) << "table";
+    const std::string left = dyingSave(target);
+    ASSERT_EQ(left.rfind(".highscores.dat.korvane-tmp-", 0), 0u) << left;
+    ASSERT_EQ(left.size(), std::string(".highscores.dat.korvane-tmp-").size() + 6);
+
+    const struct Older {
+        const char* name;
+        size_t size;
+        mode_t mode;
+        bool removed;
+    } older[] = {
+        {"highscores.dat.Zq0000", 0, 0600, true},    // an earlier save, killed as mkstemp returned
+        {"highscores.dat.a8Xk2Q", 0, 0644, false},   // an earlier save's, or a player's empty file
+        {"highscores.dat.Zq0001", 240, 0600, false}, // earlier saves made theirs 0644 before writing
+        {"highscores.dat.2024v1", 240, 0644, false}, // the player's copy of the table
+        {"highscores.dat.mine01", 240, 0640, false}, // the player's, made private by hand
+        {"highscores.dat.notes1", 100, 0600, false},
+        {"highscores.dat.notes2", 0, 0400, false},
+        {"highscores.dat.backup", 240, 0644, false},  // the player's backup
+        {"highscores.dat.A1b-C3", 240, 0600, false},  // not letters and digits
+        {"xhighscores.dat.A1b2C3", 240, 0600, false}, // another name
+        {".highscores.dat.korvane-tmp-abc", 4, 0600, false},
     };
-    for (const std::string& name : kept)
-        if (name != "highscores.dat.Q1w2E3" && name != "highscores.dat.L1n2K3")
-            std::ofstream(folder.file(name)) << name;
-    std::filesystem::create_directory(folder.file("highscores.dat.Q1w2E3")); // a folder, not a save
-    std::filesystem::create_symlink("highscores.dat", folder.file("highscores.dat.L1n2K3"));
-    std::ofstream(folder.file("highscores.dat.zZ9aQ0")) << "an older leftover";
+    std::set<std::string> kept = {"highscores.dat"};
+    for (const Older& o : older) {
+        writeBytes(folder.file(o.name), o.size, o.mode);
+        if (!o.removed)
+            kept.insert(o.name);
+    }
+    // A second name for a file is someone's link to it, whatever it holds.
+    writeBytes(folder.file("shared.dat"), 0, 0600);
+    ASSERT_EQ(link(folder.file("shared.dat").c_str(), folder.file("highscores.dat.L1n2K3").c_str()), 0);
+    std::filesystem::create_directory(folder.file("highscores.dat.Q1w2E3"));
+    std::filesystem::create_directory(folder.file(".highscores.dat.korvane-tmp-Dir001"));
+    std::filesystem::create_symlink("shared.dat", folder.file(".highscores.dat.korvane-tmp-Lnk001"));
+    kept.insert({"shared.dat", "highscores.dat.L1n2K3", "highscores.dat.Q1w2E3", ".highscores.dat.korvane-tmp-Dir001",
+                 ".highscores.dat.korvane-tmp-Lnk001"});
 
     EXPECT_EQ(OutputFile::removeStaleTemporaries(target), 2);
     EXPECT_EQ(namesIn(folder.path()), kept);
-    EXPECT_EQ(readText(target), "highscores.dat");
+    EXPECT_EQ(readText(target), "table");
+}
+
+// A link is written through, the new bytes landing on the file it names
+// (through a chain of links as well) and the link kept; a file nobody may
+// write, a link to nothing and a loop of links are refused and left as they
+// were. The tests run as root, which the write bits must stop all the same.
+TEST(Files, OutputFileWritesThroughLinksAndHonoursTheWriteBits)
+{
+    namespace fs = std::filesystem;
+    TemporaryFolder folder;
+    fs::create_directory(folder.file("elsewhere"));
+    const std::string real = folder.file("elsewhere/table.dat");
+    const struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make; // makes `name` in the folder
+        std::string why;                              // empty: the save goes through
+    } cases[] = {
+        {"a link to a file in another folder", [&](const std::string& name) { fs::create_symlink(real, name); }, ""},
+        {"a chain of relative links",
+         [&](const std::string& name) {
+             fs::create_symlink("elsewhere/table.dat", folder.file("middle"));
+             fs::create_symlink("middle", name);
+         },
+         ""},
+        {"a read-only file",
+         [](const std::string& name) {
+             std::ofstream(name) << "old";
+             chmod(name.c_str(), 0444);
+         },
+         "it is read-only"},
+        {"a link to a read-only file",
+         [&](const std::string& name) {
+             chmod(real.c_str(), 0444);
+             fs::create_symlink(real, name);
+         },
+         "it is read-only"},
+        {"a link to nothing",
+         [&](const std::string& name) { fs::create_symlink(folder.file("elsewhere/gone.dat"), name); },
+         "it is a link to '" + folder.file("elsewhere/gone.dat") + "', which does not exist"},
+        {"a loop of links",
+         [&](const std::string& name) {
+             fs::create_symlink("loop-b", name);
+             fs::create_symlink("target.dat", folder.file("loop-b"));
+         },
+         "it is a loop of links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = folder.file("target.dat");
+        std::ofstream(real) << "old";
+        chmod(real.c_str(), 0640);
+        c.make(name);
+        const fs::file_type kind = fs::symlink_status(name).type();
+        const std::set<std::string> here = namesIn(folder.path()), there = namesIn(folder.file("elsewhere"));
+        EXPECT_EQ(thrownBy([&name] {
+                      OutputFile out(name);
+                      out.write("new", 3);
+                      out.close();
+                  }),
+                  c.why.empty() ? "" : "Could not write '" + name + "': " + c.why);
+        EXPECT_EQ(fs::symlink_status(name).type(), kind) << "a link stays a link";
+        EXPECT_EQ(namesIn(folder.path()), here) << "no temporary left";
+        EXPECT_EQ(namesIn(folder.file("elsewhere")), there) << "no temporary left";
+        if (c.why.empty()) {
+            EXPECT_EQ(readText(real), "new") << "the linked file has the new bytes";
+            EXPECT_EQ(fs::status(real).permissions(), fs::perms(0640)) << "and keeps its rights";
+        } else if (std::error_code error; kind == fs::file_type::regular || fs::exists(name, error)) {
+            EXPECT_EQ(readText(name), "old");
+        }
+        for (const char* made : {"target.dat", "middle", "loop-b"})
+            fs::remove(folder.file(made));
+    }
+}
+
+// Every file the game reads has its size looked at before a byte of it is
+// read; one past the limit of its kind is refused with a line that names it.
+// The files are sparse: the disk holds none of their bytes.
+TEST(Files, EachKindOfFileLargerThanItsLimitIsRefusedUnread)
+{
+    TemporaryFolder folder;
+    const std::string data = KORVANE_TEST_DATA_DIR;
+    const struct Case {
+        const char* name;
+        uint64_t limit;
+        const char* shown;
+        std::function<void(const std::string&)> read;
+    } cases[] = {
+        {"resource.dat", platform::readLimit::resourceDescription, "1 MiB",
+         [](const std::string& path) { platform::ResourceManager manager(path); }},
+        {"sprites.png", platform::readLimit::picture, "64 MiB",
+         [](const std::string& path) { platform::loadPng(path); }},
+        {"font.otf", platform::readLimit::font, "16 MiB",
+         [](const std::string& path) { platform::Font font(path, 20); }},
+        {"game.replay", platform::readLimit::replay, "256 MiB", [](const std::string& path) { Replay::read(path); }},
+        {"highscores.dat", platform::readLimit::highScores, "64 KiB",
+         [](const std::string& path) { platform::InputFile(path, platform::readLimit::highScores); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        std::ofstream(path).close();
+        ASSERT_EQ(truncate(path.c_str(), off_t(c.limit + 1)), 0);
+        EXPECT_EQ(thrownBy([&] { c.read(path); }),
+                  "Could not open '" + path + "' for reading: it is larger than " + c.shown);
+    }
+    // An atlas table, through the check that start-up makes.
+    const std::string copy = folder.file("data");
+    std::filesystem::copy(data, copy, std::filesystem::copy_options::recursive);
+    const std::string table = copy + "/textures/menu.atlas";
+    ASSERT_EQ(truncate(table.c_str(), off_t(platform::readLimit::atlasTable + 1)), 0);
+    platform::ResourceManager manager(copy + "/resource.dat");
+    EXPECT_EQ(thrownBy([&manager] { manager.checkFiles(); }),
+              "Could not open '" + table + "' for reading: it is larger than 4 MiB");
+}
+
+// A FIFO would hold the game in open() for good: in place of a picture, an
+// atlas sheet or the font it is refused at once, as in place of the table.
+TEST(Files, AFifoInPlaceOfAPictureOrTheFontIsRefusedAtOnce)
+{
+    TemporaryFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::ofstream(folder.file("resource.dat")) << "font Fonts/font = fifo size=20\n";
+    const std::string refused = "Could not open '" + fifo + "' for reading: it is not a regular file";
+    const testing_support::HangGuard guard;
+    EXPECT_EQ(thrownBy([&] { platform::loadPng(fifo); }), refused);
+    EXPECT_EQ(thrownBy([&] { platform::Texture::loadPng(fifo); }), refused);
+    EXPECT_EQ(thrownBy([&] { platform::Font font(fifo, 20); }), refused);
+    EXPECT_EQ(thrownBy([&] { platform::ResourceManager(folder.file("resource.dat")).checkFiles(); }), refused);
+}
+
+// Start-up opens every file the resources come from, so that a missing
+// picture stops the game before the menu and not at the first shot; nothing
+// is decoded yet, so a sheet that is there but spoilt waits for its turn.
+TEST(ResourceManager, CheckingTheFilesNamesTheFirstOneMissing)
+{
+    TemporaryFolder folder;
+    const std::string data = KORVANE_TEST_DATA_DIR;
+    for (const char* sub : {"fonts", "textures"})
+        std::filesystem::create_directory_symlink(data + "/" + sub, folder.file(sub));
+    const std::string own = readText(data + "/resource.dat");
+    std::ofstream(folder.file("resource.dat")) << own;
+    EXPECT_EQ(thrownBy([&] { platform::ResourceManager(folder.file("resource.dat")).checkFiles(); }), "");
+
+    const std::string missing = folder.file("pictures/bullet.png");
+    std::ofstream(folder.file("resource.dat")) << own << "texture Bullets/extra = pictures/bullet.png\n";
+    EXPECT_EQ(thrownBy([&] { platform::ResourceManager(folder.file("resource.dat")).checkFiles(); }),
+              "Could not open '" + missing + "' for reading: No such file or directory");
+
+    std::filesystem::remove(folder.file("textures"));
+    std::filesystem::create_directory(folder.file("textures"));
+    for (const auto& item : std::filesystem::directory_iterator(data + "/textures"))
+        if (item.path().filename() != "sprites.png")
+            std::filesystem::copy(item.path(), folder.file("textures/" + item.path().filename().string()));
+    std::ofstream(folder.file("resource.dat")) << own;
+    EXPECT_EQ(thrownBy([&] { platform::ResourceManager(folder.file("resource.dat")).checkFiles(); }),
+              "Could not open '" + folder.file("textures/sprites.png") + "' for reading: No such file or directory");
 }
 
 TEST(ResourceManager, ADescriptionThatIsAFolderIsNamedWithTheReason)

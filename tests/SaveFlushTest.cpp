@@ -165,7 +165,9 @@ TEST_F(SaveFlushTest, EverySaveFlushesItsWholeTemporaryFileBeforeRenamingItIntoP
                     renamed = i;
             ASSERT_LT(renamed, noted.size()) << "no rename onto " << target << ":\n" << shown(noted);
             const std::string temporary = noted[renamed].path;
-            EXPECT_EQ(temporary.rfind(target + ".", 0), 0u) << "a temporary beside the file:\n" << shown(noted);
+            const fs::path beside = fs::path(target).parent_path() / ("." + fs::path(target).filename().string());
+            EXPECT_EQ(temporary.rfind(beside.string() + ".korvane-tmp-", 0), 0u) << "a temporary beside the file:\n"
+                                                                                 << shown(noted);
             bool flushed = false;
             for (size_t i = 0; i < renamed; ++i)
                 flushed = flushed || (noted[i].what == "flush" && noted[i].path == temporary && noted[i].size == size);

@@ -1,14 +1,19 @@
 // The settings file: what is right in it is used, what is wrong is named by
 // its line and falls back to the default, the file is written whole, and it
 // is left alone until the player changes something.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <pthread.h>
+#include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -18,6 +23,8 @@
 #include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "platform/Audio.h"
+#include "platform/File.h"
+#include "support/HangGuard.h"
 #include "support/Trim.h"
 
 using platform::Audio;
@@ -565,4 +572,185 @@ TEST_F(SettingsSoundTest, SoundTurnedBackOnPlaysAtTheVolumeInForce)
         EXPECT_EQ(kept.volume, step.volume);
         EXPECT_EQ(kept.musicVolume, step.music);
     }
+}
+
+namespace {
+
+std::set<std::string> namesIn(const std::filesystem::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        names.insert(item.path().filename().string());
+    return names;
+}
+
+// The problems of `text`, parsed on a thread with a stack of 1 MiB, as small
+// as some systems give: a parser that recurses per dotted part overflows it.
+std::vector<std::string> problemsOnASmallStack(const std::string& text)
+{
+    struct Job {
+        const std::string& text;
+        std::vector<std::string> problems;
+        int volume = 0;
+    } job{text, {}};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1 << 20);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        Job& job = *static_cast<Job*>(argument);
+        const SettingsFile::Contents read = SettingsFile::parse(job.text, "s");
+        job.problems = read.problems;
+        job.volume = read.values.volume;
+        return nullptr;
+    };
+    EXPECT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    job.problems.push_back("volume " + std::to_string(job.volume));
+    return job.problems;
+}
+
+} // namespace
+
+// A key of thousands of dotted parts, or a table named so, never reaches the
+// parser: that line alone is left out and named, and the rest is read.
+TEST(SettingsFile, AKeyOfTooManyDottedPartsIsLeftOutBeforeTheParser)
+{
+    std::string deep = "a";
+    for (int i = 0; i < 32000; ++i)
+        deep += ".a";
+    EXPECT_EQ(
+        problemsOnASmallStack(deep + " = 1\nvolume = 40\n"),
+        (std::vector<std::string>{"s line 1: a key of more than 8 dotted parts; that line is left out", "volume 40"}));
+    EXPECT_EQ(
+        problemsOnASmallStack("volume = 40\n[" + deep + "]\n"),
+        (std::vector<std::string>{"s line 2: a key of more than 8 dotted parts; that line is left out", "volume 40"}));
+    EXPECT_EQ(problemsOnASmallStack("a.b.c.d.e.f.g.h = 1.5\nvolume = 40\n"),
+              (std::vector<std::string>{"s line 1: unknown setting 'a'", "volume 40"}))
+        << "eight parts are still read";
+}
+
+// A settings.toml that is there but cannot be read is the player's: it is
+// said once at start-up, with the file and why, the settings are the
+// defaults, and no change of the player's replaces it. The game runs as root
+// here, so the read-only file is kept by its write bits alone.
+TEST_F(SettingsFolderTest, ASettingsFileThatCannotBeReadIsSaidOnceAndNeverReplaced)
+{
+    namespace fs = std::filesystem;
+    const std::string path = file.string();
+    const struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string said; // empty: read as it is
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "it is not a regular file"},
+        {"a folder", [&] { fs::create_directory(file); }, "it is a directory"},
+        {"a loop of links", [&] { fs::create_symlink("settings.toml", file); }, "Too many levels of symbolic links"},
+        {"a link to nothing", [&] { fs::create_symlink("gone.toml", file); }, "No such file or directory"},
+        {"1 GiB",
+         [&] {
+             std::ofstream(file).close();
+             ASSERT_EQ(truncate(path.c_str(), off_t(1) << 30), 0);
+         },
+         "it is larger than 64 KiB"},
+    };
+    const testing_support::HangGuard guard;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        playerSettings::choose(Settings{});
+        c.make();
+        const fs::file_type kind = fs::symlink_status(file).type();
+        ::testing::internal::CaptureStdout();
+        SettingsKeeper keeper(path, CommandLine{}, false);
+        Settings changed = playerSettings::current();
+        changed.volume = 20;
+        playerSettings::choose(changed);
+        keeper.carryOut();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Could not open '" + path + "' for reading: " + c.said +
+                      "; every setting is at its default, and the file is left as it is\n");
+        EXPECT_EQ(fs::symlink_status(file).type(), kind) << "kept as it was";
+        EXPECT_EQ(namesIn(file.parent_path()), std::set<std::string>{"settings.toml"}) << "nothing written beside it";
+    }
+}
+
+// Root may write any file, but a settings.toml without a write bit is kept as
+// it is; one behind a link is written where the link points, the link kept.
+TEST_F(SettingsFolderTest, AReadOnlyFileIsKeptAndALinkedOneWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    writeFile(file, "volume = 40\n");
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    ::testing::internal::CaptureStdout();
+    {
+        SettingsKeeper keeper(file.string(), CommandLine{}, false);
+        Settings changed = playerSettings::current();
+        changed.volume = 20;
+        playerSettings::choose(changed);
+        keeper.carryOut();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Could not save the settings: Could not write '" + file.string() + "': it is read-only\n");
+    EXPECT_EQ(readFile(file), "volume = 40\n");
+
+    const fs::path linked = folder / "dotfiles" / "korvane.toml";
+    writeFile(linked, "volume = 40\n");
+    fs::remove(file);
+    fs::create_symlink(linked, file);
+    {
+        SettingsKeeper keeper(file.string(), CommandLine{}, false);
+        Settings changed = playerSettings::current();
+        changed.volume = 20;
+        playerSettings::choose(changed);
+        keeper.carryOut();
+    }
+    EXPECT_TRUE(fs::is_symlink(file)) << "the link stays";
+    EXPECT_EQ(SettingsFile::load(linked.string()).values.volume, 20);
+    EXPECT_EQ(namesIn(folder / "dotfiles"), std::set<std::string>{"korvane.toml"});
+    EXPECT_EQ(namesIn(file.parent_path()), std::set<std::string>{"settings.toml"});
+}
+
+// A save killed mid-way leaves its temporary; the next start clears it, and
+// one an earlier version left, but no file of the player's.
+TEST_F(SettingsFolderTest, WhatInterruptedSavesLeftIsClearedAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    SettingsFile::save(file.string(), unusualSettings(), true);
+    pid_t saver = fork();
+    if (saver == 0) {
+        platform::OutputFile dying(file.string());
+        dying.write("# Korvane's", 11);
+        _exit(0); // as if killed mid-save
+    }
+    int status = 0;
+    waitpid(saver, &status, 0);
+    ASSERT_EQ(namesIn(file.parent_path()).size(), 2u);
+    const std::string earlier = (file.parent_path() / "settings.toml.Ab12Cd").string();
+    writeFile(earlier, "");
+    ASSERT_EQ(chmod(earlier.c_str(), 0600), 0);
+    for (const char* name : {"settings.toml.backup", "settings.toml.mine01"})
+        writeFile(file.parent_path() / name, SettingsFile::format(Settings{}, false));
+    writeFile(file.parent_path() / "settings.toml.mine02", "volume = 3\n");
+    ASSERT_EQ(chmod((file.parent_path() / "settings.toml.mine02").c_str(), 0600), 0);
+
+    SettingsFile::removeStaleTemporaries(file.string());
+    EXPECT_EQ(namesIn(file.parent_path()), (std::set<std::string>{"settings.toml", "settings.toml.backup",
+                                                                  "settings.toml.mine01", "settings.toml.mine02"}));
+    EXPECT_TRUE(SettingsFile::load(file.string()).values == unusualSettings());
+}
+
+// A file whose name holds an escape sequence is named with its control bytes
+// shown, so that a complaint about it cannot set the terminal's title.
+TEST_F(SettingsFolderTest, ControlBytesInTheFilesNameAreShownEscaped)
+{
+    const std::filesystem::path named = folder / "my\x1b]0;X\x07" / "settings.toml";
+    writeFile(named, "volume = 40\nvsync = 3\n");
+    ::testing::internal::CaptureStdout();
+    SettingsKeeper keeper(named.string(), CommandLine{}, false);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), (folder / "my\\x1b]0;X\\x07" / "settings.toml").string() +
+                                                            " line 2: vsync must be true or false; it stays true\n");
+    EXPECT_EQ(playerSettings::current().volume, 40);
 }

@@ -3,18 +3,19 @@
 # the game's own), a recorded game that ends with a new high score is played,
 # and then: the console says the table could not be saved, the game runs on
 # to the end of the recording and exits with 0, and the old file is unchanged.
-# First, a start clears what an interrupted save left, and only that.
+# First, a start clears what an interrupted save left, and only that: the
+# files beside it that merely look like one are the player's.
 source "$(dirname "$0")/lib.sh"
 
 # A run that starts and stops at once, in a folder of leftovers.
 mkdir "$WORK/stale"
-for name in highscores.dat.Zq81Lm highscores.dat.bak highscores.dat.Zq81L scores.txt; do
+for name in .highscores.dat.korvane-tmp-Zq81Lm highscores.dat.Zq81Lm highscores.dat.bak highscores.dat.Zq81L scores.txt; do
   echo x >"$WORK/stale/$name"
 done
 (cd "$WORK/stale" && SDL_VIDEODRIVER=offscreen timeout 30 "$GAME" --benchmark-frames 1 --no-sound </dev/null >"$WORK/game.log" 2>&1) ||
   fail "the short run failed"
-left=$(cd "$WORK/stale" && ls | tr '\n' ' ')
-[ "$left" = "highscores.dat.Zq81L highscores.dat.bak scores.txt " ] || fail "left after start: $left"
+left=$(cd "$WORK/stale" && ls -A | tr '\n' ' ')
+[ "$left" = "highscores.dat.Zq81L highscores.dat.Zq81Lm highscores.dat.bak scores.txt " ] || fail "left after start: $left"
 
 # The old table: one result of 1 point, so any score that counts makes it.
 { printf '\001\000\000\000\000\000\000\000\001\000\000\000OLD'; head -c 225 /dev/zero; } >"$WORK/highscores.dat"
