@@ -1,8 +1,10 @@
 # A high-score table that cannot be saved does not end the game. Its folder
 # is made read-only (for root: a read-only bind mount in a mount namespace of
-# the game's own), a recorded game that ends with a new high score is played,
-# and then: the console says the table could not be saved, the game runs on
-# to the end of the recording and exits with 0, and the old file is unchanged.
+# the game's own), a real game is played under Xvfb until it ends with a new
+# high score and a name, and then: the console says the table could not be
+# saved, the game runs on and exits with 0 when left, and the old file is
+# unchanged. (A replay never saves the player's table at all: the unit tests
+# of replays hold it to that.)
 # First, a start clears what an interrupted save left, and only that: the
 # files beside it that merely look like one are the player's.
 source "$(dirname "$0")/lib.sh"
@@ -38,14 +40,30 @@ else
   trap 'chmod u+w "$WORK"; rm -f "$WORK.old-table"; cleanup' EXIT
 fi
 
-# The recorded game ends with a new high score and the name ACE; it is played
-# by the real game, at its recorded pace, on SDL's offscreen display.
-REPLAY="$(cd "$(dirname "$0")/../data/replays" && pwd)/clear-level-enter-name.replay"
-code=0
-(cd "$WORK" && SDL_VIDEODRIVER=offscreen timeout 200 "$GAME" --no-sound --replay "$REPLAY" </dev/null >"$WORK/game.log" 2>&1) || code=$?
-[ "$code" = 0 ] || fail "exit code $code: the game did not go on after the failed save"
+# A real game: turning, thrusting and firing, the ship circles where it is,
+# sprays shots that score, and is soon lost among the rocks, three times over. Its name is typed again and again until the end of the game
+# takes it; letters and Enter mean nothing in play.
+start_xvfb
+start_game
+start_single_player
+xdotool keydown Up
+saved_or_not() { grep -q "^High scores could not be saved: " "$WORK/game.log"; }
+type_name() {
+  saved_or_not && return 0
+  press space; press a; press c; press e; press Return
+  saved_or_not
+}
+wait_until 240 type_name || {
+  xdotool keyup Up
+  screenshot last >/dev/null
+  fail "the console does not say the table was not saved"
+}
+xdotool keyup Up
 grep -q "^Exception caught: " "$WORK/game.log" && fail "the failed save was treated as fatal"
-grep -q "^High scores could not be saved: " "$WORK/game.log" || fail "the console does not say the table was not saved"
+kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended with the failed save"
+quit_with_escape_in "$WINDOW"
+wait_exit 30
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE: the game did not go on after the failed save"
 cmp -s "$WORK/highscores.dat" "$WORK.old-table" || fail "the old table file changed"
 [ "$(ls "$WORK" | grep -c '^highscores\.dat')" = 1 ] || fail "files were left beside the table: $(ls "$WORK")"
 echo "PASS"
