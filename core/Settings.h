@@ -10,14 +10,15 @@ struct Settings {
 
     bool fullscreen = true;
     bool vsync = true;
+    bool pauseOnFocusLoss = true; // a game alone pauses when its window loses the focus
     bool sound = true;
     int volume = maxVolume; // of every effect, 0 to maxVolume
     Bindings bindings;
 
     bool operator==(const Settings& other) const
     {
-        return fullscreen == other.fullscreen && vsync == other.vsync && sound == other.sound &&
-               volume == other.volume && bindings == other.bindings;
+        return fullscreen == other.fullscreen && vsync == other.vsync && pauseOnFocusLoss == other.pauseOnFocusLoss &&
+               sound == other.sound && volume == other.volume && bindings == other.bindings;
     }
     bool operator!=(const Settings& other) const { return !(*this == other); }
 };

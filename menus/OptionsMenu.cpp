@@ -27,7 +27,7 @@ constexpr int markerX = 88;
 constexpr int helpY = 680;
 
 const char* const rowLabels[OptionsMenu::RowCount] = {
-    "Display", "Vsync", "Sound", "Effects volume", "", "", "", "", "", "Defaults", "Back",
+    "Display", "Vsync", "Sound", "Effects volume", "Pause on focus loss", "", "", "", "", "", "Defaults", "Back",
 };
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
@@ -56,6 +56,8 @@ std::string OptionsMenu::valueText(int row)
         return onOff(settings.sound);
     case VolumeRow:
         return formatNumber("", settings.volume) + " %";
+    case FocusPauseRow:
+        return onOff(settings.pauseOnFocusLoss);
     default:
         break;
     }
@@ -120,6 +122,9 @@ void OptionsMenu::change(int row, int step)
         break;
     case VolumeRow:
         settings.volume = std::clamp(settings.volume + step * Settings::volumeStep, 0, Settings::maxVolume);
+        break;
+    case FocusPauseRow:
+        settings.pauseOnFocusLoss = !settings.pauseOnFocusLoss;
         break;
     default:
         return;

@@ -8,12 +8,11 @@
 #include "core/Screen.h"
 #include "core/Settings.h"
 
-// The options screen: window or full screen, vsync, sound and its volume, and
-// the keys and pad buttons of the game's actions. Up and Down choose a row,
-// Enter (or Left and Right) changes it, Enter on an action waits for the key
-// or pad button to bind; Escape leaves. Every change holds at once: it is
-// handed to the frame loop as the settings in force (core/PlayerSettings),
-// which switches the display or the sound and keeps the file.
+// The options screen: window or full screen, vsync, sound and its volume,
+// whether a game pauses when its window loses the focus, and the keys and pad buttons of the game's actions. Up and
+// Down choose a row, Enter (or Left and Right) changes it, Enter on an action waits for the key or pad button to bind;
+// Escape leaves. Every change holds at once: it is handed to the frame loop as the settings in force
+// (core/PlayerSettings), which switches the display or the sound and keeps the file.
 class OptionsMenu : public Screen {
 public:
     enum Row {
@@ -21,6 +20,7 @@ public:
         VsyncRow,
         SoundRow,
         VolumeRow,
+        FocusPauseRow,
         TurnLeftRow,
         TurnRightRow,
         ThrustRow,
