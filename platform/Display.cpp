@@ -12,6 +12,7 @@
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -314,17 +315,51 @@ void handlePadEvent(const SDL_Event& event)
     }
 }
 
+void relayOut()
+{
+    Display::applyViewport();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void handleWindowEvent(const SDL_WindowEvent& event)
 {
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Display::applyViewport();
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        relayOut();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
         // Keys released while another window has the focus never reach us.
         bool closing = Keyboard::isDown(Key::Escape);
         releaseAllSources();
         Keyboard::setDown(Key::Escape, closing);
+        break;
     }
+    default:
+        break;
+    }
+}
+
+// SDL asks the window manager for full screen and takes the window for as
+// large as the desktop whatever comes of it. Without a window manager nothing
+// comes of it (the window stays as it was, under a picture laid out for the
+// desktop), so the window is moved and sized here, as a window manager would:
+// over the whole desktop, or back to its own size, centred.
+void placeWithoutWindowManager()
+{
+    if (!window || x11::managed(window))
+        return;
+    const int displayIndex = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(displayIndex, &desktop) != 0)
+        return;
+    if (Display::isFullscreen()) {
+        x11::place(window, desktop);
+        return;
+    }
+    int width = Display::logicalWidth, height = Display::logicalHeight;
+    SDL_GetWindowSize(window, &width, &height);
+    x11::place(window, {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height});
 }
 
 } // namespace
@@ -368,6 +403,10 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     SDL_StopTextInput();
     windowClosed = false;
     releaseAllSources();
+    x11::watchEvents();
+    if (fullscreen)
+        placeWithoutWindowManager();
+    relayOut();
 }
 
 void Display::setVsync(bool on)
@@ -394,8 +433,8 @@ void Display::setFullscreen(bool on)
         return;
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return;
-    applyViewport();
-    glClear(GL_COLOR_BUFFER_BIT);
+    placeWithoutWindowManager();
+    relayOut();
 }
 
 bool Display::isFullscreen() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
@@ -412,8 +451,10 @@ void Display::applyViewport()
 {
     int drawableWidth = logicalWidth;
     int drawableHeight = logicalHeight;
-    // On HiDPI screens the drawable has more pixels than the window has points.
-    if (window)
+    // What the X server says, not what SDL believes (see
+    // placeWithoutWindowManager). Elsewhere, on HiDPI screens the drawable
+    // has more pixels than the window has points.
+    if (window && !x11::realSize(window, drawableWidth, drawableHeight))
         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     Viewport view = letterbox(drawableWidth, drawableHeight);
     glViewport(view.x, view.y, view.width, view.height);
@@ -448,6 +489,12 @@ void Display::keepAlive()
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
+            break;
+        case SDL_SYSWMEVENT:
+            // A window manager that makes the window as large as SDL already
+            // believed it was changes the window without any SDL event.
+            if (x11::isReconfigured(window, event.syswm.msg))
+                relayOut();
             break;
         default:
             handlePadEvent(event);

@@ -20,7 +20,8 @@ Viewport letterbox(int drawableWidth, int drawableHeight);
 // 1024x768 picture; in full screen that picture is scaled to fit the desktop
 // and letterboxed, in a window it fills the 1024x768 client area. The window
 // may be resized and Alt+Enter switches between window and full screen at any
-// time; the picture is letterboxed into whatever size results.
+// time; the picture is letterboxed into whatever size the window really has,
+// with or without a window manager.
 class Display {
 public:
     static constexpr int logicalWidth = 1024;
@@ -38,7 +39,8 @@ public:
     static void setFullscreen(bool on);
     static bool isFullscreen();
 
-    // Points the GL viewport at the letterboxed 1024x768 picture.
+    // Points the GL viewport at the letterboxed 1024x768 picture, by the
+    // window's real size.
     static void applyViewport();
 
     static void flip();
