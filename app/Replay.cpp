@@ -15,8 +15,12 @@ constexpr std::array<uint8_t, 8> tag = {'K', 'O', 'R', 'V', 'R', 'P', 'L', 'Y'};
 constexpr size_t headerSize = tag.size() + 6 * 4;
 constexpr size_t checksumSize = 4;
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
-constexpr size_t smallestFrameSize = 4 + heldBytes + 4; // a frame without presses
 constexpr size_t pressSize = 1 + 4;
+
+// The bytes a frame gives to the window's focus in a version.
+size_t focusBytes(uint32_t version) { return version >= 2 ? 1 : 0; }
+// A frame without presses.
+size_t smallestFrameSize(uint32_t version) { return 4 + focusBytes(version) + heldBytes + 4; }
 constexpr size_t bodyLengthOffset = headerSize - 4;
 
 void putU32(std::vector<uint8_t>& out, uint32_t value)
@@ -33,9 +37,13 @@ uint32_t getU32(const uint8_t* in)
     return value;
 }
 
-void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame)
+void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame, uint32_t version)
 {
     putU32(out, frame.elapsedMs);
+    if (focusBytes(version) > 0)
+        out.push_back(frame.focused ? 0 : 1);
+    else if (!frame.focused)
+        throw platform::Error("A replay of format version 1 cannot keep a frame without the focus");
     std::array<uint8_t, heldBytes> held{};
     for (size_t k = 0; k < Replay::keyCount; ++k)
         if (frame.controls.held()[k])
@@ -53,10 +61,11 @@ void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame)
 // only make the replay refused.
 class FrameReader {
 public:
-    FrameReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, const std::string& name)
+    FrameReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, uint32_t version, const std::string& name)
         : bytes_(bytes),
           at_(begin),
           end_(end),
+          version_(version),
           name_(name)
     {
     }
@@ -77,10 +86,12 @@ private:
     ReplayFrame readFrame(uint32_t index)
     {
         const std::string which = "frame " + std::to_string(index);
-        if (end_ - at_ < smallestFrameSize)
+        if (end_ - at_ < smallestFrameSize(version_))
             throw fail(which + " is cut off: the frame data ends before it (wrong frame count)");
         ReplayFrame frame;
         frame.elapsedMs = u32();
+        if (focusBytes(version_) > 0)
+            frame.focused = readFocus(which);
         readHeld(frame.controls, which);
         const uint32_t presses = u32();
         if (presses > (end_ - at_) / pressSize)
@@ -88,6 +99,14 @@ private:
         for (uint32_t p = 0; p < presses; ++p)
             readPress(frame.controls, which);
         return frame;
+    }
+
+    bool readFocus(const std::string& which)
+    {
+        const uint8_t lost = bytes_[at_++];
+        if (lost > 1)
+            throw fail(which + " gives the window's focus as " + std::to_string(lost) + ", neither 0 nor 1");
+        return lost == 0;
     }
 
     void readHeld(Controls& controls, const std::string& which)
@@ -124,6 +143,7 @@ private:
     const std::vector<uint8_t>& bytes_;
     size_t at_;
     const size_t end_;
+    const uint32_t version_;
     const std::string& name_;
 };
 
@@ -145,8 +165,10 @@ uint32_t Replay::checksum(const uint8_t* data, size_t size)
 
 std::vector<uint8_t> Replay::encode() const
 {
+    if (version < oldestVersion || version > formatVersion)
+        throw platform::Error("A replay cannot be written in format version " + std::to_string(version));
     std::vector<uint8_t> bytes(tag.begin(), tag.end());
-    putU32(bytes, formatVersion);
+    putU32(bytes, version);
     putU32(bytes, static_cast<uint32_t>(keyCount));
     putU32(bytes, seed);
     putU32(bytes, startTime);
@@ -155,7 +177,7 @@ std::vector<uint8_t> Replay::encode() const
     putU32(bytes, static_cast<uint32_t>(frames.size()));
     putU32(bytes, 0); // the length of the frames, filled in below
     for (const ReplayFrame& frame : frames)
-        putFrame(bytes, frame);
+        putFrame(bytes, frame, version);
     const size_t bodyLength = bytes.size() - headerSize;
     if (bodyLength > std::numeric_limits<uint32_t>::max())
         throw platform::Error("A replay of " + std::to_string(bodyLength) + " bytes is too long to store");
@@ -177,9 +199,9 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
         throw fail("truncated: " + std::to_string(size) + " bytes, less than the " + std::to_string(headerSize) +
                    "-byte header");
     const uint32_t version = getU32(&bytes[8]);
-    if (version != formatVersion)
-        throw fail("replay format version " + std::to_string(version) + "; this build reads version " +
-                   std::to_string(formatVersion));
+    if (version < oldestVersion || version > formatVersion)
+        throw fail("replay format version " + std::to_string(version) + "; this build reads versions " +
+                   std::to_string(oldestVersion) + " to " + std::to_string(formatVersion));
     const uint32_t keys = getU32(&bytes[12]);
     if (keys != keyCount)
         throw fail("recorded by a build with " + std::to_string(keys) + " keys; this one has " +
@@ -192,7 +214,7 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
                    std::to_string(expectedSize));
     if (size > expectedSize)
         throw fail(std::to_string(size - expectedSize) + " unexpected bytes after the end of the replay");
-    if (frameCount > bodyLength / smallestFrameSize)
+    if (frameCount > bodyLength / smallestFrameSize(version))
         throw fail("its frame count " + std::to_string(frameCount) + " cannot fit in its " +
                    std::to_string(bodyLength) + " bytes of frame data");
     if (getU32(&bytes[size - checksumSize]) != checksum(bytes.data(), size - checksumSize))
@@ -202,7 +224,7 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
     replay.version = version;
     replay.seed = getU32(&bytes[16]);
     replay.startTime = getU32(&bytes[20]);
-    replay.frames = FrameReader(bytes, headerSize, headerSize + bodyLength, name).readAll(frameCount);
+    replay.frames = FrameReader(bytes, headerSize, headerSize + bodyLength, version, name).readAll(frameCount);
     return replay;
 }
 

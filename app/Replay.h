@@ -7,12 +7,13 @@
 
 #include "core/Frame.h"
 
-// One recorded frame: how long it lasted and the controls it carried. The
-// clock of a frame is not stored; it follows from the start and the elapsed
-// times before it.
+// One recorded frame: how long it lasted, the controls it carried and whether
+// the window had the focus. The clock of a frame is not stored; it follows
+// from the start and the elapsed times before it.
 struct ReplayFrame {
     uint32_t elapsedMs = 0;
     Controls controls;
+    bool focused = true;
 };
 
 // A recorded single-player game: everything that made it what it was. A game
@@ -25,14 +26,17 @@ struct ReplayFrame {
 //   u32      key count (platform::Key::COUNT of the recording build)
 //   u32      seed, u32 clock at the start
 //   u32      frame count, u32 length in bytes of the frames that follow
-//   frames   u32 elapsed ms; the held keys, one bit per key, lowest key in
-//            the lowest bit, in whole bytes; u32 press count; per press a
+//   frames   u32 elapsed ms; (from version 2) u8 1 when the window had lost
+//            the focus, else 0; the held keys, one bit per key, lowest key
+//            in the lowest bit, in whole bytes; u32 press count; per press a
 //            u8 key and an i32 character
 //   u32      CRC-32 of every byte before it
-// Reading is strict: a file is accepted only if it is exactly what encode()
-// would write for the replay it describes.
+// Version 1, written before the focus was recorded, is read as ever, every
+// frame focused. Reading is strict: a file is accepted only if it is exactly
+// what encode() would write for the replay it describes, in its version.
 struct Replay {
-    static constexpr uint32_t formatVersion = 1;
+    static constexpr uint32_t formatVersion = 2;
+    static constexpr uint32_t oldestVersion = 1;
     static constexpr size_t keyCount = static_cast<size_t>(platform::Key::COUNT);
 
     uint32_t version = formatVersion;
@@ -40,6 +44,8 @@ struct Replay {
     uint32_t startTime = 0;
     std::vector<ReplayFrame> frames;
 
+    // In the replay's own version; throws platform::Error for a version this
+    // build cannot write, or a frame without the focus in version 1.
     std::vector<uint8_t> encode() const;
     // Throws platform::Error naming `name` and what is wrong when the bytes
     // are not a whole, undamaged replay of this format and this key list.

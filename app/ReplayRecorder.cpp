@@ -7,7 +7,7 @@ bool ReplayRecorder::next(Frame& frame)
     Frame live = input_.read();
     const uint32_t elapsed = live.now - previousClock_;
     previousClock_ = live.now;
-    frame = Frame::at(live.now, elapsed, std::move(live.controls));
-    replay_.frames.push_back({elapsed, frame.controls});
+    frame = Frame::at(live.now, elapsed, std::move(live.controls), live.focused);
+    replay_.frames.push_back({elapsed, frame.controls, frame.focused});
     return true;
 }

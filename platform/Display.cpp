@@ -43,6 +43,13 @@ std::array<bool, keyCount> changedThisPump{};
 std::deque<KeyChange> waitingChanges;
 std::map<SDL_JoystickID, Gamepad> pads;
 bool windowClosed = false;
+// The window has the keyboard focus, as its events last said (a new window
+// counts as focused: a bare X server may never send it a focus event), and
+// whether it is minimised. A focus lost and found again within one pump is
+// still seen lost by that frame, as a quick tap is seen down.
+bool focusHeld = true;
+bool minimised = false;
+bool focusLostThisPump = false;
 
 // Tells the game whether the keyboard and whether any pad holds the key now.
 void publish(Key key)
@@ -333,8 +340,21 @@ void handleWindowEvent(const SDL_WindowEvent& event)
         bool closing = Keyboard::isDown(Key::Escape);
         releaseAllSources();
         Keyboard::setDown(Key::Escape, closing);
+        focusHeld = false;
+        focusLostThisPump = true;
         break;
     }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusHeld = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        focusLostThisPump = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised = false;
+        break;
     default:
         break;
     }
@@ -402,6 +422,9 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     // Text input stays off until a name or an address is edited.
     SDL_StopTextInput();
     windowClosed = false;
+    focusHeld = true;
+    minimised = false;
+    focusLostThisPump = false;
     releaseAllSources();
     x11::watchEvents();
     if (fullscreen)
@@ -436,6 +459,8 @@ void Display::setFullscreen(bool on)
     placeWithoutWindowManager();
     relayOut();
 }
+
+bool Display::hasFocus() { return focusHeld && !minimised && !focusLostThisPump; }
 
 bool Display::isFullscreen() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -473,6 +498,7 @@ bool Display::closeRequested() { return windowClosed; }
 void Display::keepAlive()
 {
     applyWaitingChanges();
+    focusLostThisPump = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -38,6 +38,9 @@ public:
     // nothing happens when the window is already so or the switch fails.
     static void setFullscreen(bool on);
     static bool isFullscreen();
+    // The window has the keyboard focus and is not minimised; a focus lost
+    // during the last pump counts as lost even when it came back in it.
+    static bool hasFocus();
 
     // Points the GL viewport at the letterboxed 1024x768 picture, by the
     // window's real size.
