@@ -43,6 +43,10 @@ std::array<bool, keyCount> changedThisPump{};
 std::deque<KeyChange> waitingChanges;
 std::map<SDL_JoystickID, Gamepad> pads;
 bool windowClosed = false;
+// The window's own size, for coming back from full screen without a window
+// manager: SDL then still takes the window for as large as the desktop.
+int windowedWidth = Display::logicalWidth;
+int windowedHeight = Display::logicalHeight;
 // The window has the keyboard focus, as its events last said (a new window
 // counts as focused: a bare X server may never send it a focus event), and
 // whether it is minimised. A focus lost and found again within one pump is
@@ -377,8 +381,7 @@ void placeWithoutWindowManager()
         x11::place(window, desktop);
         return;
     }
-    int width = Display::logicalWidth, height = Display::logicalHeight;
-    SDL_GetWindowSize(window, &width, &height);
+    const int width = windowedWidth, height = windowedHeight;
     x11::place(window, {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height});
 }
 
@@ -405,6 +408,8 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
+    windowedWidth = width;
+    windowedHeight = height;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -454,6 +459,8 @@ void Display::setFullscreen(bool on)
 {
     if (!window || isFullscreen() == on)
         return;
+    if (on)
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return;
     placeWithoutWindowManager();
