@@ -57,7 +57,8 @@ Frame LiveInput::read()
     const uint32_t now = platform::Clock::now();
     const uint32_t elapsed = now - lastRead_;
     lastRead_ = now;
-    return Frame::at(now, elapsed, std::move(controls));
+    const bool focused = platform::Display::hasFocus() || !playerSettings::current().pauseOnFocusLoss;
+    return Frame::at(now, elapsed, std::move(controls), focused);
 }
 
 bool LiveInput::next(Frame& frame)

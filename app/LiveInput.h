@@ -7,9 +7,10 @@
 #include "core/Bindings.h"
 #include "core/Frame.h"
 
-// The player's side of the frame loop: once a frame it reads the clock and the
-// keys held (pad buttons included) and collects the key presses that the event
-// pump delivered since the last frame. The only reader of either below main.
+// The player's side of the frame loop: once a frame it reads the clock, the
+// keys held (pad buttons included) and whether the window has the focus, and
+// collects the key presses that the event pump delivered since the last
+// frame. The only reader of any of them below main.
 //
 // While a game is played it is also the one place where keys become game
 // controls: the keys and pad buttons bound to the game's actions are handed

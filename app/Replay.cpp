@@ -16,8 +16,12 @@ constexpr size_t headerSize = tag.size() + 6 * 4;
 constexpr size_t tableLengthSize = 4; // version 2 on
 constexpr size_t checksumSize = 4;
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
-constexpr size_t smallestFrameSize = 4 + heldBytes + 4; // a frame without presses
 constexpr size_t pressSize = 1 + 4;
+
+// The bytes a frame gives to the window's focus in a version.
+size_t focusBytes(uint32_t version) { return version >= 2 ? 1 : 0; }
+// A frame without presses.
+size_t smallestFrameSize(uint32_t version) { return 4 + focusBytes(version) + heldBytes + 4; }
 constexpr size_t bodyLengthOffset = headerSize - 4;
 
 void putU32(std::vector<uint8_t>& out, uint32_t value)
@@ -34,9 +38,13 @@ uint32_t getU32(const uint8_t* in)
     return value;
 }
 
-void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame)
+void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame, uint32_t version)
 {
     putU32(out, frame.elapsedMs);
+    if (focusBytes(version) > 0)
+        out.push_back(frame.focused ? 0 : 1);
+    else if (!frame.focused)
+        throw platform::Error("A replay of format version 1 cannot keep a frame without the focus");
     std::array<uint8_t, heldBytes> held{};
     for (size_t k = 0; k < Replay::keyCount; ++k)
         if (frame.controls.held()[k])
@@ -54,10 +62,11 @@ void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame)
 // only make the replay refused.
 class FrameReader {
 public:
-    FrameReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, const std::string& name)
+    FrameReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, uint32_t version, const std::string& name)
         : bytes_(bytes),
           at_(begin),
           end_(end),
+          version_(version),
           name_(name)
     {
     }
@@ -78,13 +87,15 @@ private:
     ReplayFrame readFrame(uint32_t index)
     {
         const std::string which = "frame " + std::to_string(index);
-        if (end_ - at_ < smallestFrameSize)
+        if (end_ - at_ < smallestFrameSize(version_))
             throw fail(which + " is cut off: the frame data ends before it (wrong frame count)");
         ReplayFrame frame;
         frame.elapsedMs = u32();
         if (frame.elapsedMs > Replay::longestFrameMs)
             throw fail(which + " lasts " + std::to_string(frame.elapsedMs) + " ms, longer than the " +
                        std::to_string(Replay::longestFrameMs) + " ms any recording holds");
+        if (focusBytes(version_) > 0)
+            frame.focused = readFocus(which);
         readHeld(frame.controls, which);
         const uint32_t presses = u32();
         if (presses > (end_ - at_) / pressSize)
@@ -92,6 +103,14 @@ private:
         for (uint32_t p = 0; p < presses; ++p)
             readPress(frame.controls, which);
         return frame;
+    }
+
+    bool readFocus(const std::string& which)
+    {
+        const uint8_t lost = bytes_[at_++];
+        if (lost > 1)
+            throw fail(which + " gives the window's focus as " + std::to_string(lost) + ", neither 0 nor 1");
+        return lost == 0;
     }
 
     void readHeld(Controls& controls, const std::string& which)
@@ -128,6 +147,7 @@ private:
     const std::vector<uint8_t>& bytes_;
     size_t at_;
     const size_t end_;
+    const uint32_t version_;
     const std::string& name_;
 };
 
@@ -149,8 +169,10 @@ uint32_t Replay::checksum(const uint8_t* data, size_t size)
 
 std::vector<uint8_t> Replay::encode() const
 {
+    if (version < oldestVersion || version > formatVersion)
+        throw platform::Error("A replay cannot be written in format version " + std::to_string(version));
     std::vector<uint8_t> bytes(tag.begin(), tag.end());
-    putU32(bytes, formatVersion);
+    putU32(bytes, version);
     putU32(bytes, static_cast<uint32_t>(keyCount));
     putU32(bytes, seed);
     putU32(bytes, startTime);
@@ -158,14 +180,18 @@ std::vector<uint8_t> Replay::encode() const
         throw platform::Error("A replay of " + std::to_string(frames.size()) + " frames is too long to store");
     putU32(bytes, static_cast<uint32_t>(frames.size()));
     putU32(bytes, 0); // the length of the frames, filled in below
-    putU32(bytes, table ? static_cast<uint32_t>(highScoreFileSize) : 0u);
-    if (table) {
-        const HighScoreBytes image = encodeHighScores(*table);
-        bytes.insert(bytes.end(), image.begin(), image.end());
+    if (version >= 2) {
+        putU32(bytes, table ? static_cast<uint32_t>(highScoreFileSize) : 0u);
+        if (table) {
+            const HighScoreBytes image = encodeHighScores(*table);
+            bytes.insert(bytes.end(), image.begin(), image.end());
+        }
+    } else if (table) {
+        throw platform::Error("A replay of format version 1 cannot keep a high-score table");
     }
     const size_t framesStart = bytes.size();
     for (const ReplayFrame& frame : frames)
-        putFrame(bytes, frame);
+        putFrame(bytes, frame, version);
     const size_t bodyLength = bytes.size() - framesStart;
     if (bodyLength > std::numeric_limits<uint32_t>::max())
         throw platform::Error("A replay of " + std::to_string(bodyLength) + " bytes is too long to store");
@@ -214,7 +240,7 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
                    std::to_string(expectedSize));
     if (size > expectedSize)
         throw fail(std::to_string(size - expectedSize) + " unexpected bytes after the end of the replay");
-    if (frameCount > bodyLength / smallestFrameSize)
+    if (frameCount > bodyLength / smallestFrameSize(version))
         throw fail("its frame count " + std::to_string(frameCount) + " cannot fit in its " +
                    std::to_string(bodyLength) + " bytes of frame data");
     if (getU32(&bytes[size - checksumSize]) != checksum(bytes.data(), size - checksumSize))
@@ -229,7 +255,7 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
         decodeHighScores(&bytes[headerSize + tableLengthSize], tableLength, table);
         replay.table = table;
     }
-    replay.frames = FrameReader(bytes, framesStart, framesStart + bodyLength, name).readAll(frameCount);
+    replay.frames = FrameReader(bytes, framesStart, framesStart + bodyLength, version, name).readAll(frameCount);
     return replay;
 }
 

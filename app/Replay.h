@@ -9,12 +9,13 @@
 #include "core/Frame.h"
 #include "game/HighScoreTable.h"
 
-// One recorded frame: how long it lasted and the controls it carried. The
-// clock of a frame is not stored; it follows from the start and the elapsed
-// times before it.
+// One recorded frame: how long it lasted, the controls it carried and whether
+// the window had the focus. The clock of a frame is not stored; it follows
+// from the start and the elapsed times before it.
 struct ReplayFrame {
     uint32_t elapsedMs = 0;
     Controls controls;
+    bool focused = true;
 };
 
 // A recorded single-player game: everything that made it what it was. A game
@@ -30,13 +31,15 @@ struct ReplayFrame {
 //   u32      length of the high-score table, 0 or 240 (version 2 on)
 //   table    the high-score file as it stood when the game began (version 2
 //            on, when the length is 240)
-//   frames   u32 elapsed ms, at most longestFrameMs; the held keys, one bit
+//   frames   u32 elapsed ms, at most longestFrameMs; (version 2 on) u8 1 when
+//            the window had lost the focus, else 0; the held keys, one bit
 //            per key, lowest key in the lowest bit, in whole bytes; u32 press
 //            count; per press a u8 key and an i32 character
 //   u32      CRC-32 of every byte before it
-// Reading is strict: a file is accepted only if it is exactly what encode()
-// would write for the replay it describes. Version 1 files, which have no
-// table, are still read, and play against an empty table.
+// Version 1, written before the table and the focus were recorded, is read
+// as ever: every frame focused, played against an empty table. Reading is
+// strict: a file is accepted only if it is exactly what encode() would write
+// for the replay it describes, in its version.
 struct Replay {
     static constexpr uint32_t formatVersion = 2;
     static constexpr uint32_t oldestVersion = 1;
@@ -55,6 +58,8 @@ struct Replay {
     std::optional<HighScoreTable> table;
     std::vector<ReplayFrame> frames;
 
+    // In the replay's own version; throws platform::Error for a version this
+    // build cannot write, or a table or a frame without the focus in version 1.
     std::vector<uint8_t> encode() const;
     // Throws platform::Error naming `name` and what is wrong when the bytes
     // are not a whole, undamaged replay of this format and this key list.

@@ -17,6 +17,6 @@ bool ReplayInput::next(Frame& frame)
         return false;
     const ReplayFrame& recorded = replay_.frames[next_++];
     clock_ += recorded.elapsedMs; // wraps as the live clock would
-    frame = Frame::at(clock_, recorded.elapsedMs, recorded.controls);
+    frame = Frame::at(clock_, recorded.elapsedMs, recorded.controls, recorded.focused);
     return true;
 }

@@ -19,7 +19,7 @@ bool ReplayRecorder::next(Frame& frame)
     previousLive_ = live.now;
     const uint32_t elapsed = std::min(measured, Replay::longestFrameMs);
     clock_ += elapsed;
-    frame = Frame::at(clock_, elapsed, std::move(live.controls));
-    replay_.frames.push_back({elapsed, frame.controls});
+    frame = Frame::at(clock_, elapsed, std::move(live.controls), live.focused);
+    replay_.frames.push_back({elapsed, frame.controls, frame.focused});
     return true;
 }

@@ -19,6 +19,7 @@ namespace {
 
 const char* const displayWindow = "window";
 const char* const displayFullscreen = "fullscreen";
+const char* const focusPauseKey = "pause_on_focus_loss";
 const char* const keysTable = "keys";
 const char* const padTable = "pad";
 
@@ -207,6 +208,8 @@ void readTable(const toml::table& root, SettingsFile::Contents& contents, Compla
             readDisplay(node, contents, complaints);
         else if (name == "vsync")
             readSwitch(name, node, values.vsync, complaints);
+        else if (name == focusPauseKey)
+            readSwitch(name, node, values.pauseOnFocusLoss, complaints);
         else if (name == "sound")
             readSwitch(name, node, values.sound, complaints);
         else if (name == "volume")
@@ -263,6 +266,7 @@ std::string SettingsFile::format(const Settings& values, bool displayChosen)
     if (displayChosen)
         root.insert("display", values.fullscreen ? displayFullscreen : displayWindow);
     root.insert("vsync", values.vsync);
+    root.insert(focusPauseKey, values.pauseOnFocusLoss);
     root.insert("sound", values.sound);
     root.insert("volume", values.volume);
     root.insert("music_volume", values.musicVolume);

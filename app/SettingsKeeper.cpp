@@ -48,16 +48,29 @@ void SettingsKeeper::carryOut()
     save();
 }
 
-// Alt+Enter switches the window without the options screen; what it shows
-// follows, but that is no choice to keep.
+// Alt+Enter switches the window without the options screen; the options
+// show the switch, and the file keeps it as if it had been chosen there, so
+// the next start is in the mode Alt+Enter left. Only a switch is kept: a
+// display that was never as the settings say (it could not be switched) is
+// shown as it is, and nothing is written for it.
 void SettingsKeeper::followWindowSwitch()
 {
-    if (!platform::Display::isOpen() || platform::Display::isFullscreen() == applied_.fullscreen)
+    if (!platform::Display::isOpen())
         return;
-    applied_.fullscreen = platform::Display::isFullscreen();
-    Settings shown = playerSettings::current();
-    shown.fullscreen = applied_.fullscreen;
-    playerSettings::choose(shown);
+    const bool shown = platform::Display::isFullscreen();
+    const bool switched = seenFullscreen_ && *seenFullscreen_ != shown;
+    seenFullscreen_ = shown;
+    if (shown == applied_.fullscreen)
+        return;
+    applied_.fullscreen = shown;
+    Settings inForce = playerSettings::current();
+    inForce.fullscreen = shown;
+    playerSettings::choose(inForce);
+    if (!switched)
+        return;
+    stored_.fullscreen = shown;
+    displayChosen_ = true;
+    save();
 }
 
 // Only what changed is done, and only that goes into what the file keeps.
@@ -65,6 +78,8 @@ void SettingsKeeper::apply(const Settings& wanted)
 {
     if (wanted.fullscreen != applied_.fullscreen) {
         platform::Display::setFullscreen(wanted.fullscreen);
+        if (platform::Display::isOpen())
+            seenFullscreen_ = platform::Display::isFullscreen();
         stored_.fullscreen = wanted.fullscreen;
         displayChosen_ = true;
     }
@@ -84,6 +99,7 @@ void SettingsKeeper::apply(const Settings& wanted)
         wanted.sound ? platform::Audio::open(soundFolder_, true) : platform::Audio::close();
         stored_.sound = wanted.sound;
     }
+    stored_.pauseOnFocusLoss = wanted.pauseOnFocusLoss;
     stored_.bindings = wanted.bindings;
     applied_ = wanted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/Settings.h"
@@ -10,8 +11,9 @@ struct CommandLine;
 // settings file says, where it says nothing about the display what
 // fullscreen.fix says, and over both what the command line asked for this
 // run. Once a frame it carries out what the player changed on the options
-// screen (the display, vsync, sound and the two volumes) and writes the file; a value
-// from the command line is written back only once the player changes it.
+// screen (the display, vsync, sound and the two volumes) or with Alt+Enter
+// (the display) and writes the file; a value from the command line is written
+// back only once the player changes it.
 class SettingsKeeper {
 public:
     // Reads the file at `path` (none when empty) and prints each complaint
@@ -37,9 +39,10 @@ private:
     void save();
 
     std::string path_;
-    Settings stored_;            // as the file has them (what the command line overrides stays here)
-    bool displayChosen_ = false; // the file names the display
-    bool unreadable_ = false;    // the file is there but could not be read: never replaced
-    Settings applied_;           // what the devices were last set to
+    Settings stored_;                    // as the file has them (what the command line overrides stays here)
+    bool displayChosen_ = false;         // the file names the display
+    bool unreadable_ = false;            // the file is there but could not be read: never replaced
+    Settings applied_;                   // what the devices were last set to
+    std::optional<bool> seenFullscreen_; // the display as the last frame left it
     std::string soundFolder_;
 };

@@ -13,7 +13,7 @@ Controls Controls::without(const KeySet& ignored) const
     return kept;
 }
 
-Frame Frame::at(uint32_t now, uint32_t elapsedMs, Controls controls)
+Frame Frame::at(uint32_t now, uint32_t elapsedMs, Controls controls, bool focused)
 {
     Frame frame;
     frame.now = now;
@@ -21,6 +21,7 @@ Frame Frame::at(uint32_t now, uint32_t elapsedMs, Controls controls)
     frame.stepMs = std::min(elapsedMs, maxStepMs);
     frame.dt = static_cast<float>(frame.stepMs) * 0.001f;
     frame.controls = std::move(controls);
+    frame.focused = focused;
     return frame;
 }
 

@@ -49,7 +49,8 @@ private:
 };
 
 // Everything a mode learns of the outside world in one frame: the clock, the
-// time since the previous frame and the controls. Nothing below the runner
+// time since the previous frame, the controls and whether the window has the
+// focus. Nothing below the runner
 // reads the clock or the keyboard itself, so a game is a function of its seed
 // and of the frames it was given.
 struct Frame {
@@ -60,13 +61,18 @@ struct Frame {
     static constexpr uint32_t maxStepMs = 100;
 
     // The frame at clock `now`, `elapsedMs` after the previous one.
-    static Frame at(uint32_t now, uint32_t elapsedMs, Controls controls);
+    static Frame at(uint32_t now, uint32_t elapsedMs, Controls controls, bool focused = true);
 
     uint32_t now = 0;       // milliseconds
     uint32_t elapsedMs = 0; // as measured
     uint32_t stepMs = 0;    // elapsedMs, capped at maxStepMs
     float dt = 0.0f;        // stepMs in seconds
     Controls controls;
+    // The window has the keyboard focus and is not minimised. For a player
+    // who chose not to pause on focus loss it always has: like the bindings,
+    // that choice is made before a frame is recorded, so replays need no
+    // settings.
+    bool focused = true;
 };
 
 // How many of the nominal frames a step of dt seconds makes, for a motion that

@@ -10,6 +10,7 @@ struct Settings {
 
     bool fullscreen = true;
     bool vsync = true;
+    bool pauseOnFocusLoss = true; // a game alone pauses when its window loses the focus
     bool sound = true;
     int volume = maxVolume; // of every effect, 0 to maxVolume
     int musicVolume = maxVolume;
@@ -17,8 +18,9 @@ struct Settings {
 
     bool operator==(const Settings& other) const
     {
-        return fullscreen == other.fullscreen && vsync == other.vsync && sound == other.sound &&
-               volume == other.volume && musicVolume == other.musicVolume && bindings == other.bindings;
+        return fullscreen == other.fullscreen && vsync == other.vsync && pauseOnFocusLoss == other.pauseOnFocusLoss &&
+               sound == other.sound && volume == other.volume && musicVolume == other.musicVolume &&
+               bindings == other.bindings;
     }
     bool operator!=(const Settings& other) const { return !(*this == other); }
 };

@@ -24,8 +24,8 @@ bool sameFrames(const Replay& a, const Replay& b)
     for (size_t i = 0; i < a.frames.size(); ++i) {
         const Controls& x = a.frames[i].controls;
         const Controls& y = b.frames[i].controls;
-        if (a.frames[i].elapsedMs != b.frames[i].elapsedMs || x.held() != y.held() ||
-            x.presses().size() != y.presses().size())
+        if (a.frames[i].elapsedMs != b.frames[i].elapsedMs || a.frames[i].focused != b.frames[i].focused ||
+            x.held() != y.held() || x.presses().size() != y.presses().size())
             return false;
         for (size_t p = 0; p < x.presses().size(); ++p)
             if (x.presses()[p].key != y.presses()[p].key || x.presses()[p].character != y.presses()[p].character)
@@ -43,7 +43,7 @@ void checkReader(const std::vector<uint8_t>& bytes)
         FUZZ_CHECK(std::string(error.what()).rfind(fileName + ": ", 0) == 0);
         return;
     }
-    FUZZ_CHECK(replay.version == Replay::formatVersion);
+    FUZZ_CHECK(replay.version >= Replay::oldestVersion && replay.version <= Replay::formatVersion);
     FUZZ_CHECK(replay.encode() == bytes);
 }
 
@@ -67,7 +67,8 @@ private:
     size_t at_ = 0;
 };
 
-// A frame per few bytes: a length, a handful of held keys and presses.
+// A frame per few bytes: a length, a handful of held keys and presses, and
+// now and then the window without the focus.
 Replay replayFrom(const uint8_t* data, size_t size)
 {
     ByteSource source(data, size);
@@ -78,6 +79,7 @@ Replay replayFrom(const uint8_t* data, size_t size)
         ReplayFrame frame;
         frame.elapsedMs = source.u32();
         const uint8_t shape = source.byte();
+        frame.focused = (shape & 0x10) == 0;
         for (int held = shape & 7; held > 0; --held)
             frame.controls.setDown(static_cast<platform::Key>(source.byte() % Replay::keyCount), true);
         for (int presses = shape >> 5; presses > 0; --presses) {

@@ -49,6 +49,8 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
     for (const KeyPress& press : frame.controls.presses())
         onKeyPress(press.key, press.character);
     handleKeys(frame);
+    if (!frame.focused)
+        pauseForFocusLoss();
     session.message.update(dt);
     if (!paused)
         session.update(frame);
@@ -141,6 +143,15 @@ void SinglePlayerGame::togglePause()
     // paused and after; a passing one simply ends.
     messageUnderPause = session.message.persistent ? session.message.text() : "";
     session.showPersistent(pauseText(messageUnderPause).c_str());
+}
+
+// A player called away from the window comes back to the game as it was,
+// and to the pause notice, which stays until they unpause. A name being typed
+// is left alone: nothing can be lost there, and P is a letter of the name.
+void SinglePlayerGame::pauseForFocusLoss()
+{
+    if (!paused && session.state != Session::EnterName)
+        togglePause();
 }
 
 void SinglePlayerGame::resumeFromPause()

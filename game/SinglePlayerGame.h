@@ -16,8 +16,8 @@
 
 // One complete single-player game, from the announcement of level 1 to game
 // over: a mode that the main menu starts. Its Session holds the world and
-// the rules; the game adds what the player does to it: pause, restart, the
-// view keys, the name typed for the high-score table, and the picture with
+// the rules; the game adds what the player does to it: pause (also when the
+// window loses the focus), restart, the view keys, the name typed for the high-score table, and the picture with
 // its HUD. It reads nothing but the frames it is given, so a game is a
 // function of its seed and its frames.
 class SinglePlayerGame : public Mode, public GameStates {
@@ -36,7 +36,8 @@ public:
     // The game screen: playfield, HUD and the centred message.
     void draw() override;
 
-    // Everything one frame does: name entry, keys, message, the session.
+    // Everything one frame does: name entry, keys, the pause on a frame
+    // without the focus, message, the session.
     void advanceFrame(const Frame& frame);
     void handleKeys(const Frame& frame);
     // Name entry, one key press at a time.
@@ -67,6 +68,7 @@ public:
 
 private:
     void togglePause();
+    void pauseForFocusLoss();
     void resumeFromPause();
     void restart();
     void finishNameEntry();

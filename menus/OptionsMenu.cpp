@@ -27,7 +27,8 @@ constexpr int markerX = 88;
 constexpr int helpY = 680;
 
 const char* const rowLabels[OptionsMenu::RowCount] = {
-    "Display", "Vsync", "Sound", "Effects volume", "Music volume", "", "", "", "", "", "Defaults", "Back",
+    "Display", "Vsync", "Sound", "Effects volume", "Music volume", "Pause on focus loss", "", "",
+    "",        "",      "",      "Defaults",       "Back",
 };
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
@@ -58,6 +59,8 @@ std::string OptionsMenu::valueText(int row)
         return formatNumber("", settings.volume) + " %";
     case MusicVolumeRow:
         return formatNumber("", settings.musicVolume) + " %";
+    case FocusPauseRow:
+        return onOff(settings.pauseOnFocusLoss);
     default:
         break;
     }
@@ -125,6 +128,9 @@ void OptionsMenu::change(int row, int step)
         break;
     case MusicVolumeRow:
         settings.musicVolume = std::clamp(settings.musicVolume + step * Settings::volumeStep, 0, Settings::maxVolume);
+        break;
+    case FocusPauseRow:
+        settings.pauseOnFocusLoss = !settings.pauseOnFocusLoss;
         break;
     default:
         return;

@@ -9,12 +9,13 @@
 #include "core/Settings.h"
 
 // The options screen: window or full screen, vsync, sound, the volumes of the
-// effects and of the music, and
-// the keys and pad buttons of the game's actions. Up and Down choose a row,
-// Enter (or Left and Right) changes it, Enter on an action waits for the key
-// or pad button to bind; Escape leaves. Every change holds at once: it is
-// handed to the frame loop as the settings in force (core/PlayerSettings),
-// which switches the display or the sound and keeps the file.
+// effects and of the music, whether a game pauses when its window loses the
+// focus, and the keys and pad buttons of the game's actions. Up and Down
+// choose a row, Enter (or Left and Right) changes it, Enter on an action waits
+// for the key or pad button to bind; Escape leaves. Every change holds at
+// once: it is handed to the frame loop as the settings in force
+// (core/PlayerSettings), which switches the display or the sound and keeps
+// the file.
 class OptionsMenu : public Screen {
 public:
     enum Row {
@@ -23,6 +24,7 @@ public:
         SoundRow,
         VolumeRow,
         MusicVolumeRow,
+        FocusPauseRow,
         TurnLeftRow,
         TurnRightRow,
         ThrustRow,

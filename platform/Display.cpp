@@ -12,6 +12,7 @@
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "platform/X11Window.h"
 
 namespace platform {
 
@@ -42,6 +43,17 @@ std::array<bool, keyCount> changedThisPump{};
 std::deque<KeyChange> waitingChanges;
 std::map<SDL_JoystickID, Gamepad> pads;
 bool windowClosed = false;
+// The window's own size, for coming back from full screen without a window
+// manager: SDL then still takes the window for as large as the desktop.
+int windowedWidth = Display::logicalWidth;
+int windowedHeight = Display::logicalHeight;
+// The window has the keyboard focus, as its events last said (a new window
+// counts as focused: a bare X server may never send it a focus event), and
+// whether it is minimised. A focus lost and found again within one pump is
+// still seen lost by that frame, as a quick tap is seen down.
+bool focusHeld = true;
+bool minimised = false;
+bool focusLostThisPump = false;
 
 // Tells the game whether the keyboard and whether any pad holds the key now.
 void publish(Key key)
@@ -314,17 +326,63 @@ void handlePadEvent(const SDL_Event& event)
     }
 }
 
+void relayOut()
+{
+    Display::applyViewport();
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
 void handleWindowEvent(const SDL_WindowEvent& event)
 {
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        Display::applyViewport();
-        glClear(GL_COLOR_BUFFER_BIT);
-    } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        relayOut();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
         // Keys released while another window has the focus never reach us.
         bool closing = Keyboard::isDown(Key::Escape);
         releaseAllSources();
         Keyboard::setDown(Key::Escape, closing);
+        focusHeld = false;
+        focusLostThisPump = true;
+        break;
     }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusHeld = true;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        focusLostThisPump = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        minimised = false;
+        break;
+    default:
+        break;
+    }
+}
+
+// SDL asks the window manager for full screen and takes the window for as
+// large as the desktop whatever comes of it. Without a window manager nothing
+// comes of it (the window stays as it was, under a picture laid out for the
+// desktop), so the window is moved and sized here, as a window manager would:
+// over the whole desktop, or back to its own size, centred.
+void placeWithoutWindowManager()
+{
+    if (!window || x11::managed(window))
+        return;
+    const int displayIndex = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_Rect desktop;
+    if (SDL_GetDisplayBounds(displayIndex, &desktop) != 0)
+        return;
+    if (Display::isFullscreen()) {
+        x11::place(window, desktop);
+        return;
+    }
+    const int width = windowedWidth, height = windowedHeight;
+    x11::place(window, {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height});
 }
 
 } // namespace
@@ -350,6 +408,8 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 
+    windowedWidth = width;
+    windowedHeight = height;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -367,7 +427,14 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     // Text input stays off until a name or an address is edited.
     SDL_StopTextInput();
     windowClosed = false;
+    focusHeld = true;
+    minimised = false;
+    focusLostThisPump = false;
     releaseAllSources();
+    x11::watchEvents();
+    if (fullscreen)
+        placeWithoutWindowManager();
+    relayOut();
 }
 
 void Display::setVsync(bool on)
@@ -392,11 +459,15 @@ void Display::setFullscreen(bool on)
 {
     if (!window || isFullscreen() == on)
         return;
+    if (on)
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return;
-    applyViewport();
-    glClear(GL_COLOR_BUFFER_BIT);
+    placeWithoutWindowManager();
+    relayOut();
 }
+
+bool Display::hasFocus() { return focusHeld && !minimised && !focusLostThisPump; }
 
 bool Display::isFullscreen() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
@@ -412,8 +483,10 @@ void Display::applyViewport()
 {
     int drawableWidth = logicalWidth;
     int drawableHeight = logicalHeight;
-    // On HiDPI screens the drawable has more pixels than the window has points.
-    if (window)
+    // What the X server says, not what SDL believes (see
+    // placeWithoutWindowManager). Elsewhere, on HiDPI screens the drawable
+    // has more pixels than the window has points.
+    if (window && !x11::realSize(window, drawableWidth, drawableHeight))
         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     Viewport view = letterbox(drawableWidth, drawableHeight);
     glViewport(view.x, view.y, view.width, view.height);
@@ -464,6 +537,7 @@ bool Display::closeRequested() { return windowClosed; }
 void Display::keepAlive()
 {
     applyWaitingChanges();
+    focusLostThisPump = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -480,6 +554,12 @@ void Display::keepAlive()
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
+            break;
+        case SDL_SYSWMEVENT:
+            // A window manager that makes the window as large as SDL already
+            // believed it was changes the window without any SDL event.
+            if (x11::isReconfigured(window, event.syswm.msg))
+                relayOut();
             break;
         default:
             handlePadEvent(event);

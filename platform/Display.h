@@ -20,7 +20,8 @@ Viewport letterbox(int drawableWidth, int drawableHeight);
 // 1024x768 picture; in full screen that picture is scaled to fit the desktop
 // and letterboxed, in a window it fills the 1024x768 client area. The window
 // may be resized and Alt+Enter switches between window and full screen at any
-// time; the picture is letterboxed into whatever size results.
+// time; the picture is letterboxed into whatever size the window really has,
+// with or without a window manager.
 class Display {
 public:
     static constexpr int logicalWidth = 1024;
@@ -37,8 +38,12 @@ public:
     // nothing happens when the window is already so or the switch fails.
     static void setFullscreen(bool on);
     static bool isFullscreen();
+    // The window has the keyboard focus and is not minimised; a focus lost
+    // during the last pump counts as lost even when it came back in it.
+    static bool hasFocus();
 
-    // Points the GL viewport at the letterboxed 1024x768 picture.
+    // Points the GL viewport at the letterboxed 1024x768 picture, by the
+    // window's real size.
     static void applyViewport();
 
     static void flip();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libasio-dev libtomlplusplus-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev libx11-dev libasio-dev libtomlplusplus-dev
   libgl-dev libgl1-mesa-dri libegl1 libegl-mesa0
   fonts-b612
   googletest libgtest-dev libbenchmark-dev

@@ -267,6 +267,26 @@ TEST_F(OptionsScreenTest, LeftAndRightChangeTheSettingsAndDefaultsRestoreTheBind
     EXPECT_TRUE(stack.empty()) << "Back leaves";
 }
 
+// Below the volumes: the focus pause, on by default, Left, Right or Enter
+// switching it.
+TEST_F(OptionsScreenTest, PauseOnFocusLossSwitchesOnAndOff)
+{
+    while (options->selected != OptionsMenu::FocusPauseRow && options->selected < OptionsMenu::RowCount - 1)
+        step(frameWith({press(Key::Down)}));
+    ASSERT_EQ(options->selected, OptionsMenu::FocusPauseRow);
+    EXPECT_EQ(OptionsMenu::valueText(OptionsMenu::FocusPauseRow), "On");
+    const struct {
+        Key key;
+        bool on;
+    } presses[] = {{Key::Right, false}, {Key::Left, true}, {Key::Enter, false}, {Key::Enter, true}};
+    for (const auto& p : presses) {
+        step(frameWith({{p.key, p.key == Key::Enter ? 13 : -1}}));
+        EXPECT_EQ(playerSettings::current().pauseOnFocusLoss, p.on);
+        EXPECT_EQ(OptionsMenu::valueText(OptionsMenu::FocusPauseRow), p.on ? "On" : "Off");
+    }
+    EXPECT_EQ(playerSettings::current().volume, Settings{}.volume) << "no other row changed";
+}
+
 TEST_F(BindingsTest, OReachesTheOptionsFromTheMenuAndFromAPausedGame)
 {
     platform::Clock::set(1000);

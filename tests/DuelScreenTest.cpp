@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/Globals.h"
@@ -419,4 +420,30 @@ TEST_F(DuelScreenTest, TheStatusLinesStayOverAnAsteroidThatPassesUnderThem)
     ASSERT_GT(letterPixels, 100);
     EXPECT_GT(changed, 500) << "the asteroid lies under the text";
     EXPECT_EQ(keptWhite, letterPixels);
+}
+
+// A duel never pauses: the other player plays on. Frames without the
+// window's focus move the duel exactly as frames with it.
+TEST_F(DuelScreenTest, AFrameWithoutTheFocusDoesNotPauseTheDuel)
+{
+    auto play = [](bool focused) {
+        std::srand(5);
+        Clock::set(startClock);
+        auto client = std::make_unique<DuelClient>();
+        DuelGame& game = client->game;
+        game.state = DuelGame::Playing;
+        Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
+        asteroid.x = asteroid.y = 100.0f;
+        asteroid.velocity = PolarVector(90.0f, 50.0f);
+        game.opponent.velocity = PolarVector(0.0f, 100.0f);
+        for (int i = 0; i < 50; ++i) {
+            Clock::advance(10);
+            game.frame(Frame::at(Clock::now(), 10, LiveInput::heldNow(), focused));
+        }
+        return std::make_tuple(game.state, asteroid.y, game.opponent.x, game.sendTimer);
+    };
+    const auto focused = play(true);
+    EXPECT_EQ(std::get<0>(focused), DuelGame::Playing);
+    EXPECT_NE(std::get<1>(focused), 100.0f) << "the field moved";
+    EXPECT_EQ(play(false), focused);
 }

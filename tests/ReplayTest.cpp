@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,11 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
 #include "app/StandaloneGame.h"
+#include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 
@@ -382,6 +385,7 @@ TEST_F(ReplayFolderTest, AReplayPlaysAgainstItsOwnTableAndNeverTouchesThePlayers
     EXPECT_EQ(std::filesystem::last_write_time(highScoreFileName), written);
     EXPECT_EQ(encodeHighScores(highScores), encodeHighScores(best)) << "the player's table in memory comes back";
 
+    replay.version = Replay::formatVersion;
     replay.table = best;
     const ReplayOutcome againstBest = runReplayHeadless(Replay::parse(replay.encode()));
     EXPECT_FALSE(againstBest.tableEntry.has_value()) << "10700 does not make a table of 99999s";
@@ -417,9 +421,11 @@ namespace {
 constexpr size_t versionOffset = 8, keyCountOffset = 12, seedOffset = 16, frameCountOffset = 24, frameLengthOffset = 28,
                  tableLengthOffset = 32, firstFrameOffset = 36; // in a file without a table
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
+constexpr size_t focusBytes = 1; // after the elapsed time
 
 // A few frames with everything a frame can hold: no keys, held keys, presses
-// with and without characters, the last key of the list, a long stall.
+// with and without characters, the last key of the list, a long stall, the
+// window without the focus.
 Replay smallReplay()
 {
     Replay replay;
@@ -432,6 +438,7 @@ Replay smallReplay()
     typed.addPress(Key::Escape, -1);
     replay.frames.push_back({3000, typed});
     replay.frames.push_back({40, pressing(Key::Enter, 13, {Key::Enter})});
+    replay.frames.push_back({10, Controls{}, false});
     return replay;
 }
 
@@ -441,6 +448,7 @@ void expectSameFrames(const std::vector<ReplayFrame>& actual, const std::vector<
     for (size_t i = 0; i < actual.size(); ++i) {
         EXPECT_EQ(actual[i].elapsedMs, expected[i].elapsedMs) << "frame " << i;
         EXPECT_EQ(actual[i].controls.held(), expected[i].controls.held()) << "frame " << i;
+        EXPECT_EQ(actual[i].focused, expected[i].focused) << "frame " << i;
         const auto& got = actual[i].controls.presses();
         const auto& want = expected[i].controls.presses();
         ASSERT_EQ(got.size(), want.size()) << "frame " << i;
@@ -498,9 +506,43 @@ TEST(ReplayFile, ReadsBackWhatItWrote)
     EXPECT_EQ(Replay::checksum(bytes.data(), bytes.size() - 4), getU32(bytes, bytes.size() - 4));
     EXPECT_EQ(getU32(bytes, frameCountOffset), replay.frames.size());
     EXPECT_EQ(getU32(bytes, frameLengthOffset), bytes.size() - firstFrameOffset - 4);
-    // The first frame: 10 ms, no keys, no presses.
+    // The first frame: 10 ms, the focus, no keys, no presses; the last one
+    // without the focus.
     EXPECT_EQ(getU32(bytes, firstFrameOffset), 10u);
-    EXPECT_EQ(getU32(bytes, firstFrameOffset + 4 + heldBytes), 0u);
+    EXPECT_EQ(bytes[firstFrameOffset + 4], 0u);
+    EXPECT_EQ(getU32(bytes, firstFrameOffset + 4 + focusBytes + heldBytes), 0u);
+    const size_t lastFrame = bytes.size() - 4 - (4 + focusBytes + heldBytes + 4);
+    EXPECT_EQ(getU32(bytes, lastFrame), 10u);
+    EXPECT_EQ(bytes[lastFrame + 4], 1u) << "the focus lost";
+}
+
+// Files from before the focus was recorded: read as they are, every frame
+// with the focus, and written back byte for byte; a frame without the focus
+// has no place in them.
+TEST(ReplayFile, AVersionOneFileIsReadAsEverAndWrittenBackTheSame)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(storedGamesFolder())) {
+        if (entry.path().extension() != ".replay")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(getU32(bytes, versionOffset), 1u) << "the stored games are version 1 files";
+        const Replay replay = Replay::parse(bytes);
+        EXPECT_EQ(replay.version, 1u);
+        ASSERT_FALSE(replay.frames.empty());
+        for (const ReplayFrame& frame : replay.frames)
+            ASSERT_TRUE(frame.focused);
+        EXPECT_EQ(replay.encode(), bytes);
+    }
+    Replay old = smallReplay();
+    old.version = 1;
+    EXPECT_THROW(old.encode(), platform::Error);
+    old.frames.pop_back();
+    const std::vector<uint8_t> bytes = old.encode();
+    const size_t firstFrameOfVersionOne = tableLengthOffset; // no table length in version 1
+    EXPECT_EQ(getU32(bytes, firstFrameOfVersionOne + 4 + heldBytes), 0u) << "no focus byte in version 1";
+    expectSameFrames(Replay::parse(bytes).frames, old.frames);
 }
 
 // The table a game was played against travels with it, byte for byte; a file
@@ -526,10 +568,13 @@ TEST(ReplayFile, KeepsTheTableItWasPlayedAgainstAndReadsFilesWithoutOne)
 
     // The first version: no table length, no table, the frames at once.
     replay.table.reset();
-    std::vector<uint8_t> first = replay.encode();
-    first.erase(first.begin() + tableLengthOffset, first.begin() + firstFrameOffset);
-    putU32(first, versionOffset, 1);
-    reseal(first);
+    replay.version = 1;
+    replay.frames.pop_back(); // the one without the focus, which the first version cannot hold
+    const std::vector<uint8_t> first = replay.encode();
+    Replay second = replay;
+    second.version = 2;
+    EXPECT_EQ(first.size(), second.encode().size() - 4 - replay.frames.size())
+        << "neither a table length nor a focus byte a frame";
     const Replay old = Replay::parse(first, "old.replay");
     EXPECT_EQ(old.version, 1u);
     EXPECT_FALSE(old.table.has_value());
@@ -579,9 +624,9 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
             reseal(b);
         };
     };
-    const size_t secondFrame = firstFrameOffset + 4 + heldBytes + 4;
-    const size_t thirdFrame = secondFrame + 4 + heldBytes + 4;
-    const size_t thirdPressCount = thirdFrame + 4 + heldBytes;
+    const size_t secondFrame = firstFrameOffset + 4 + focusBytes + heldBytes + 4;
+    const size_t thirdFrame = secondFrame + 4 + focusBytes + heldBytes + 4;
+    const size_t thirdPressCount = thirdFrame + 4 + focusBytes + heldBytes;
     const struct Case {
         const char* what;
         Damage damage;
@@ -595,7 +640,7 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
         {"cut before the checksum", cutTo(size - 4), "truncated"},
         {"one byte short", cutTo(size - 1), "truncated"},
         {"a byte too many", [](std::vector<uint8_t>& b) { b.push_back(0); }, "unexpected bytes"},
-        {"flipped bit in a frame", [&](std::vector<uint8_t>& b) { b[secondFrame + 4] ^= 0x08; }, "checksum"},
+        {"flipped bit in a frame", [&](std::vector<uint8_t>& b) { b[secondFrame + 5] ^= 0x08; }, "checksum"},
         {"flipped byte in the seed", [](std::vector<uint8_t>& b) { b[seedOffset + 2] ^= 0xFF; }, "checksum"},
         {"flipped bit in the checksum", [&](std::vector<uint8_t>& b) { b[size - 1] ^= 0x80; }, "checksum"},
         {"wrong tag", [](std::vector<uint8_t>& b) { b[3] = 'X'; }, "not a Korvane replay"},
@@ -610,17 +655,20 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
         {"sealed: a frame 1 ms past the longest", sealed(setU32(thirdFrame, Replay::longestFrameMs + 1)),
          "frame 2 lasts 60001 ms"},
         {"frame count far too high", setU32(frameCountOffset, 0xFFFFFFFFu), "frame count"},
-        {"frame count just too high", setU32(frameCountOffset, 6), "frame count"},
+        {"frame count just too high", setU32(frameCountOffset, 7), "frame count"},
         {"frame length beyond the file", setU32(frameLengthOffset, 0x7FFFFFFFu), "truncated"},
         {"frame length short of the file", setU32(frameLengthOffset, 20), "unexpected bytes"},
-        {"sealed: frame count one too low", sealed(setU32(frameCountOffset, 3)), "wrong frame count"},
-        {"sealed: frame count one too high", sealed(setU32(frameCountOffset, 5)), "frame count"},
+        {"sealed: frame count one too low", sealed(setU32(frameCountOffset, 4)), "wrong frame count"},
+        {"sealed: frame count one too high", sealed(setU32(frameCountOffset, 6)), "frame count"},
         {"sealed: frame count far too high", sealed(setU32(frameCountOffset, 0xFFFFFFFFu)), "frame count"},
         {"sealed: press count too high", sealed(setU32(thirdPressCount, 1000)), "key presses"},
         {"sealed: press of a key past the list",
          sealed([&](std::vector<uint8_t>& b) { b[thirdPressCount + 4] = uint8_t(Replay::keyCount); }), "beyond the"},
         {"sealed: held key past the list",
-         sealed([&](std::vector<uint8_t>& b) { b[secondFrame + 4 + heldBytes - 1] |= 0x80; }), "beyond the"},
+         sealed([&](std::vector<uint8_t>& b) { b[secondFrame + 4 + focusBytes + heldBytes - 1] |= 0x80; }),
+         "beyond the"},
+        {"sealed: focus neither kept nor lost", sealed([&](std::vector<uint8_t>& b) { b[secondFrame + 4] = 2; }),
+         "focus"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
@@ -638,7 +686,7 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
 }
 
 // Every frame the recorder hands on is kept as it was handed, and played back
-// it is the same frame again: clock, elapsed time, step and controls.
+// it is the same frame again: clock, elapsed time, step, controls and focus.
 TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
 {
     using platform::Clock;
@@ -649,10 +697,14 @@ TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
     replay.startTime = Clock::now() - 7; // the game started a little before the first read
     ReplayRecorder recorder(replay);
 
+    // The window's focus as the event pump hears of it, and whether the
+    // player pauses on its loss: a frame is without the focus only when both.
+    enum Focus { Kept, Lost, LostNotPausing };
     const struct Step {
         uint32_t ms;
         std::vector<Key> held;
         std::vector<KeyPress> presses;
+        Focus focus = Kept;
     } steps[] = {
         {10, {}, {}},
         {16, {Key::Left, Key::Up}, {}},
@@ -661,9 +713,20 @@ TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
         {25, {Key::Space}, {{Key::Backspace, 8}, {Key::Tab, -1}}},
         {3600000, {}, {}}, // the machine slept an hour
         {10, {Key::Up}, {}},
+        {10, {}, {}, Lost},
+        {10, {Key::Up}, {}, LostNotPausing},
+        {10, {}, {}},
     };
     std::vector<Frame> handed;
     for (const Step& step : steps) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = step.focus == Kept ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&event);
+        platform::Display::keepAlive();
+        Settings settings = playerSettings::current();
+        settings.pauseOnFocusLoss = step.focus != LostNotPausing;
+        playerSettings::choose(settings);
         Clock::advance(step.ms);
         Keyboard::releaseAll();
         for (Key key : step.held)
@@ -672,8 +735,10 @@ TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
             Keyboard::press(press.key, press.character);
         handed.emplace_back();
         ASSERT_TRUE(recorder.next(handed.back()));
+        EXPECT_EQ(handed.back().focused, step.focus != Lost) << "frame " << handed.size() - 1;
     }
     Keyboard::releaseAll();
+    playerSettings::choose(Settings{});
     EXPECT_EQ(handed.front().elapsedMs, 17u) << "the first frame counts from the game's start";
     EXPECT_EQ(handed[5].elapsedMs, Replay::longestFrameMs) << "an hour's wait reaches the game as the longest frame";
     EXPECT_EQ(handed[6].now, handed[5].now + 10) << "and the clock runs on from there";
@@ -690,7 +755,8 @@ TEST_F(ReplayFolderTest, RecordedFramesPlayBackAsTheyWereHanded)
         EXPECT_EQ(again.stepMs, original.stepMs);
         EXPECT_EQ(again.dt, original.dt);
         EXPECT_EQ(playback.frameMs(again), original.elapsedMs) << "paced as it was played";
-        expectSameFrames({{again.elapsedMs, again.controls}}, {{original.elapsedMs, original.controls}});
+        expectSameFrames({{again.elapsedMs, again.controls, again.focused}},
+                         {{original.elapsedMs, original.controls, original.focused}});
     }
     Frame past;
     EXPECT_FALSE(playback.next(past)) << "the replay ends with its frames";

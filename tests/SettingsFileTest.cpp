@@ -1,6 +1,7 @@
 // The settings file: what is right in it is used, what is wrong is named by
 // its line and falls back to the default, the file is written whole, and it
 // is left alone until the player changes something.
+#include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "platform/Audio.h"
+#include "platform/Display.h"
 #include "platform/File.h"
 #include "support/HangGuard.h"
 #include "support/Trim.h"
@@ -55,6 +57,7 @@ Settings unusualSettings()
     Settings settings;
     settings.fullscreen = false;
     settings.vsync = false;
+    settings.pauseOnFocusLoss = false;
     settings.sound = false;
     settings.volume = 30;
     settings.musicVolume = 40;
@@ -107,6 +110,8 @@ const std::vector<Field>& fields()
          [](const Settings& s) { return std::string(s.fullscreen ? "fullscreen" : "window"); }},
         {"vsync", "false", "true", false, [](Settings& s) { s.vsync = false; },
          [](const Settings& s) { return shown(s.vsync); }},
+        {"pause_on_focus_loss", "false", "true", false, [](Settings& s) { s.pauseOnFocusLoss = false; },
+         [](const Settings& s) { return shown(s.pauseOnFocusLoss); }},
         {"sound", "false", "true", false, [](Settings& s) { s.sound = false; },
          [](const Settings& s) { return shown(s.sound); }},
         {"volume", "30", "100", false, [](Settings& s) { s.volume = 30; },
@@ -299,15 +304,8 @@ TEST(SettingsFile, EachSettingOfAHandWrittenFileIsReadIntoItsOwnField)
 TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
 {
     const std::string good[] = {
-        "display = \"window\"",
-        "vsync = false",
-        "sound = false",
-        "volume = 30",
-        "music_volume = 40",
-        "[keys]",
-        "fire = \"X\"",
-        "thrust = \"W\"",
-        "[pad]",
+        "display = \"window\"",        "vsync = false", "sound = false", "volume = 30",    "music_volume = 40",
+        "pause_on_focus_loss = false", "[keys]",        "fire = \"X\"",  "thrust = \"W\"", "[pad]",
         "fire = \"Right shoulder\"",
     };
     const Settings defaults;
@@ -328,10 +326,12 @@ TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
         {2, "colour = \"red\"", "colour", [&](Settings& s) { s.vsync = defaults.vsync; }},
         {1, "display = \"tv\"", "display", [&](Settings& s) { s.fullscreen = defaults.fullscreen; }},
         {3, "sound = on", "left out", [&](Settings& s) { s.sound = defaults.sound; }},
-        {7, "fire = \"Enter\"", "fire", keyDefault(GameAction::Fire)},
-        {7, "fire = \"Banana\"", "fire", keyDefault(GameAction::Fire)},
-        {8, "thrust = \"X\"", "earlier line", keyDefault(GameAction::Thrust)},
-        {10, "fire = \"Start\"", "fire",
+        {6, "pause_on_focus_loss = 1", "pause_on_focus_loss",
+         [&](Settings& s) { s.pauseOnFocusLoss = defaults.pauseOnFocusLoss; }},
+        {8, "fire = \"Enter\"", "fire", keyDefault(GameAction::Fire)},
+        {8, "fire = \"Banana\"", "fire", keyDefault(GameAction::Fire)},
+        {9, "thrust = \"X\"", "earlier line", keyDefault(GameAction::Thrust)},
+        {11, "fire = \"Start\"", "fire",
          [](Settings& s) { s.bindings.bind(GameAction::Fire, Bindings::defaultPadButton(GameAction::Fire)); }},
     };
     for (const Case& c : cases) {
@@ -348,6 +348,18 @@ TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
         EXPECT_TRUE(read.values == expected) << c.replacement;
         EXPECT_EQ(read.displayChosen, c.line != 1) << c.replacement;
     }
+}
+
+// Files from before the focus pause was a setting say nothing of it: a game
+// still pauses when its window loses the focus, and nothing is complained of.
+TEST(SettingsFile, AFileWithoutTheFocusPausePausesOnFocusLoss)
+{
+    for (const std::string text : {"", "vsync = false\nvolume = 30\n[keys]\nfire = \"K\"\n"}) {
+        const SettingsFile::Contents read = SettingsFile::parse(text, "settings.toml");
+        EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+        EXPECT_TRUE(read.values.pauseOnFocusLoss) << text;
+    }
+    EXPECT_FALSE(SettingsFile::parse("pause_on_focus_loss = false\n", "s").values.pauseOnFocusLoss);
 }
 
 TEST(SettingsFile, AFileThatIsNoSettingsAtAllGivesTheDefaults)
@@ -446,6 +458,69 @@ TEST_F(SettingsFolderTest, CommandLineFlagsHoldForTheRunAndAreNotWrittenBack)
     EXPECT_TRUE(kept.sound) << "--no-sound was for this run";
     EXPECT_TRUE(kept.fullscreen) << "--windowed was for this run";
     EXPECT_TRUE(kept.vsync) << "the player turned vsync on";
+}
+
+// The focus pause, switched on the options screen, is written to its own line
+// and read back at the next start.
+TEST_F(SettingsFolderTest, TheFocusPauseChosenIsKeptOnItsLine)
+{
+    SettingsKeeper keeper(file.string(), CommandLine{}, true);
+    for (const bool on : {false, true}) {
+        Settings chosen = playerSettings::current();
+        chosen.pauseOnFocusLoss = on;
+        playerSettings::choose(chosen);
+        keeper.carryOut();
+        const std::string text = readFile(file);
+        const std::multimap<std::string, std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.count("pause_on_focus_loss"), 1u) << text;
+        EXPECT_EQ(lines.find("pause_on_focus_loss")->second, on ? "true" : "false") << text;
+        playerSettings::choose(Settings{});
+        SettingsKeeper restarted(file.string(), CommandLine{}, true);
+        EXPECT_EQ(playerSettings::current().pauseOnFocusLoss, on);
+    }
+}
+
+// Alt+Enter, as the window system delivers it to the event pump.
+void pressAltEnter()
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+    platform::Display::keepAlive();
+}
+
+// Alt+Enter is kept as the options screen's choice is: the settings in force
+// say it, the file's display line says it, and the next start (with
+// fullscreen.fix there, which asks for a window) is in the mode it left.
+TEST_F(SettingsFolderTest, AltEnterIsKeptForTheNextStart)
+{
+    ASSERT_TRUE(platform::Display::isOpen());
+    ASSERT_FALSE(platform::Display::isFullscreen()) << "the tests' window starts windowed";
+    SettingsKeeper keeper(file.string(), CommandLine{}, true);
+    keeper.carryOut();
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing was switched yet";
+    for (const bool fullscreen : {true, false}) {
+        SCOPED_TRACE(fullscreen ? "to full screen" : "back to the window");
+        pressAltEnter();
+        ASSERT_EQ(platform::Display::isFullscreen(), fullscreen);
+        keeper.carryOut();
+        EXPECT_EQ(playerSettings::current().fullscreen, fullscreen);
+        const std::string text = readFile(file);
+        const std::multimap<std::string, std::string> lines = linesOf(text);
+        ASSERT_EQ(lines.count("display"), 1u) << text;
+        EXPECT_EQ(lines.find("display")->second, fullscreen ? "fullscreen" : "window") << text;
+        keeper.carryOut();
+        EXPECT_EQ(readFile(file), text) << "written once a switch";
+
+        SettingsKeeper restarted(file.string(), CommandLine{}, true);
+        EXPECT_EQ(playerSettings::current().fullscreen, fullscreen) << "the next start";
+    }
 }
 
 // fullscreen.fix asks for a window as long as the file does not name the display.

@@ -528,6 +528,56 @@ TEST_F(SinglePlayerGameTest, PauseFreezesTheWorldWhileTheMessageAndTheKeysRun)
     EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
 }
 
+// A frame without the window's focus pauses the game as P does, and the game
+// stays paused, showing it, once the focus is back, until the player
+// unpauses. A game already paused stays so, and a name being typed is not
+// interrupted.
+TEST_F(SinglePlayerGameTest, AFrameWithoutTheFocusPausesUntilThePlayerUnpauses)
+{
+    auto unfocused = [this](int count) {
+        for (int i = 0; i < count; ++i) {
+            Clock::advance(10);
+            Frame frame = input->read();
+            frame.focused = false;
+            game->advanceFrame(frame);
+        }
+    };
+    playQuietly();
+    Asteroid& rock = *game->session.asteroids.asteroids.begin();
+    rock.velocity = PolarVector(90.0f, 50.0f);
+    frames(40);
+    ASSERT_FALSE(game->paused);
+    unfocused(1);
+    ASSERT_TRUE(game->paused) << "one frame without the focus pauses";
+    EXPECT_EQ(game->session.message.text(), "Paused");
+    const float rockY = rock.y;
+    unfocused(50);
+    frames(200);
+    EXPECT_TRUE(game->paused) << "the focus back, the game waits for the player";
+    EXPECT_EQ(game->session.message.text(), "Paused");
+    EXPECT_FALSE(game->session.message.isExpired());
+    EXPECT_EQ(rock.y, rockY);
+    tap(Key::P);
+    EXPECT_FALSE(game->paused);
+    frames(1);
+    EXPECT_GT(rock.y, rockY) << "play resumes where it stopped";
+
+    frames(40);
+    tap(Key::P);
+    ASSERT_TRUE(game->paused);
+    frames(40);
+    unfocused(3);
+    EXPECT_TRUE(game->paused) << "a paused game is not unpaused by the focus";
+    EXPECT_EQ(game->session.message.text(), "Paused");
+
+    frames(40);
+    tap(Key::P);
+    ASSERT_FALSE(game->paused);
+    game->session.state = SinglePlayerGame::EnterName;
+    unfocused(3);
+    EXPECT_FALSE(game->paused) << "a name being typed is left alone";
+}
+
 // The notice goes above the instructions, which are there while paused and
 // after, and Enter still leaves.
 TEST_F(SinglePlayerGameTest, PausingAtGameOverKeepsItsInstructionsOnScreen)

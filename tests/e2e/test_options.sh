@@ -33,7 +33,10 @@ wait_menu_at_rest
 press o
 wait_options_shown
 [ ! -e "$SETTINGS" ] || fail "the settings file was written before anything was changed"
-for _ in 1 2 3 4 5 6 7 8; do press Down; done # to "Fire"
+# To "Fire", counted from the last row ("Back", then "Defaults" and "Pause"),
+# which stays where it is whatever rows are added above.
+for _ in $(seq 20); do press Down; done
+for _ in 1 2 3; do press Up; done
 press Return
 # A key that came in the frame that began the capture would not be taken.
 wait_until 30 capture_prompt_shown || fail "Enter on \"Fire\" did not ask for a key"
