@@ -250,16 +250,12 @@ TEST_F(ExitStatusTest, ControlBytesFromOutsideAreShownEscaped)
 }
 
 // Start-up finds every picture the game needs, so a missing sheet stops it
-// before the menu with the file named, not at the first shot; and memory
-// that runs out is a fatal error like any other, not an abort.
-TEST_F(ExitStatusTest, AMissingPictureOrTooLittleMemoryEndsTheStartWithOne)
+// before the menu with the file named, not at the first shot.
+TEST_F(ExitStatusTest, AMissingPictureEndsTheStartWithOne)
 {
     const fs::path data = folder_ / "data";
     fs::copy(KORVANE_TEST_DATA_DIR, data, fs::copy_options::recursive);
     fs::remove(data / "textures" / "sprites.png");
-    const fs::path replay = folder_ / "long.replay";
-    std::ofstream(replay).close();
-    fs::resize_file(replay, 200u << 20); // below the limit for a recording, sparse
     runCases({
         {{"--benchmark-frames", "1", "--no-sound", "--data", data.string()},
          1,
@@ -267,6 +263,17 @@ TEST_F(ExitStatusTest, AMissingPictureOrTooLittleMemoryEndsTheStartWithOne)
              "' for reading: No such file or directory",
          ""},
     });
+}
+
+// Memory that runs out is a fatal error like any other, not an abort.
+TEST_F(ExitStatusTest, TooLittleMemoryEndsTheStartWithOne)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer maps its shadow memory at start: no game of this build starts under a limit";
+#endif
+    const fs::path replay = folder_ / "long.replay";
+    std::ofstream(replay).close();
+    fs::resize_file(replay, 200u << 20); // below the limit for a recording, sparse
     GameRun game(folder_ / "memory", {"--replay", replay.string()}, {}, 64u << 20);
     ASSERT_TRUE(game.started());
     EXPECT_EQ(game.exitCode(), 1) << game.output() << game.errors();
