@@ -40,6 +40,10 @@ uint32_t getU32(const uint8_t* in)
 
 void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame, uint32_t version)
 {
+    // Never a file that the reader would refuse.
+    if (frame.elapsedMs > Replay::longestFrameMs)
+        throw platform::Error("A replay cannot keep a frame of " + std::to_string(frame.elapsedMs) +
+                              " ms, longer than the " + std::to_string(Replay::longestFrameMs) + " ms it may hold");
     putU32(out, frame.elapsedMs);
     if (focusBytes(version) > 0)
         out.push_back(frame.focused ? 0 : 1);

@@ -59,7 +59,8 @@ struct Replay {
     std::vector<ReplayFrame> frames;
 
     // In the replay's own version; throws platform::Error for a version this
-    // build cannot write, or a table or a frame without the focus in version 1.
+    // build cannot write, a frame longer than longestFrameMs, or a table or a
+    // frame without the focus in version 1.
     std::vector<uint8_t> encode() const;
     // Throws platform::Error naming `name` and what is wrong when the bytes
     // are not a whole, undamaged replay of this format and this key list.

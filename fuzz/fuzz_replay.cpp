@@ -77,7 +77,7 @@ Replay replayFrom(const uint8_t* data, size_t size)
     replay.startTime = source.u32();
     while (!source.empty()) {
         ReplayFrame frame;
-        frame.elapsedMs = source.u32();
+        frame.elapsedMs = source.u32() % (Replay::longestFrameMs + 1); // what a recording can hold
         const uint8_t shape = source.byte();
         frame.focused = (shape & 0x10) == 0;
         for (int held = shape & 7; held > 0; --held)

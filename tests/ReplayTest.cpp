@@ -497,6 +497,8 @@ TEST(ReplayFile, ReadsBackWhatItWrote)
     EXPECT_FALSE(Replay::parse(replay.encode()).table.has_value());
     replay.frames.push_back({Replay::longestFrameMs, Controls{}}); // the longest frame a recording holds
     expectSameReplay(Replay::parse(replay.encode()), replay);
+    replay.frames.back().elapsedMs = Replay::longestFrameMs + 1;
+    EXPECT_THROW(replay.encode(), platform::Error) << "never a file the reader would refuse";
     replay.frames.pop_back();
 
     const std::vector<uint8_t> bytes = replay.encode();
