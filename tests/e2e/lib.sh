@@ -436,7 +436,8 @@ quit_with_escape_in() {
   local window="$1"
   for _ in 1 2 3 4 5 6; do
     xdotool getwindowname "$window" >/dev/null 2>&1 || return 0
-    press_in "$window" Escape
+    # The window can close between the look and the key: that is the goal.
+    press_in "$window" Escape 2>/dev/null || true
     wait_until 1 eval '! xdotool getwindowname "$window" >/dev/null 2>&1' && return 0
   done
 }

@@ -42,6 +42,9 @@ press Return
 wait_until 30 capture_prompt_shown || fail "Enter on \"Fire\" did not ask for a key"
 press k
 wait_file_has "$SETTINGS" "fire = 'K'"
+# The Escape must come once the capture has ended: a key held in the frame
+# that ends a screen never reaches the one beneath.
+wait_until 30 eval '! capture_prompt_shown' || fail "the prompt for the key stayed after K was bound"
 press Escape
 start_single_player
 # The level is announced first; the ship fires only after that.
