@@ -46,22 +46,37 @@ ShipCommand ComputerPilot::decide(const PilotView& view, float dt)
         // Back in play it takes a reaction time to find its bearings.
         plan_ = Plan();
         nextLook_ = clock_ + traits_.reactionSeconds;
-        turnedLastFrame_ = false;
+        turnedLastFrame_ = aimedLastFrame_ = false;
         return command;
     }
+    bool looked = false;
     if (clock_ >= nextLook_) {
         look(view);
         nextLook_ = clock_ + traits_.reactionSeconds + rng_.uniform(0.0f, traits_.reactionJitter);
+        looked = true;
     }
 
     const float heading = view.own.angle;
     float wanted = pilot::restingHeading(heading, view.own.rotationSpeed, dt, 0, turnedLastFrame_);
+    Aim aim;
+    if (plan_.hasTarget) {
+        aim = aimNow(view);
+        // A new look moves the aim at a stroke; that is no swing to follow.
+        if (aimedLastFrame_ && !looked && dt > 0.0f)
+            aimSwing_ = pilot::angleDifference(lastAim_, aim.heading) / dt;
+        else if (!aimedLastFrame_)
+            aimSwing_ = 0.0f;
+        lastAim_ = aim.heading;
+    }
+    aimedLastFrame_ = plan_.hasTarget;
+
     if (plan_.dodging) {
         wanted = plan_.escapeHeading;
         command.thrust = std::abs(pilot::angleDifference(heading, wanted)) < escapeThrustCone;
     } else if (plan_.hasTarget) {
-        wanted = plan_.inRange ? plan_.aim : plan_.approachHeading;
-        command.thrust = !plan_.inRange && std::abs(pilot::angleDifference(heading, wanted)) < approachCone &&
+        // Aim where the aim will be once the ship has coasted to rest.
+        wanted = aim.heading + aimSwing_ / Ship::rotationFriction;
+        command.thrust = !aim.inRange && std::abs(pilot::angleDifference(heading, aim.heading)) < approachCone &&
                          view.own.velocity.magnitude < approachSpeed;
     }
 
@@ -72,9 +87,8 @@ ShipCommand ComputerPilot::decide(const PilotView& view, float dt)
 
     // Fire along the heading this frame will leave the nose at.
     const float nose = heading + view.own.rotationSpeed * dt;
-    if (plan_.hasTarget && plan_.inRange && view.own.ammo >= traits_.ammoReserve &&
-        sinceShot_ >= traits_.fireInterval &&
-        std::abs(pilot::angleDifference(nose, plan_.aim)) <= traits_.fireTolerance) {
+    if (plan_.hasTarget && aim.inRange && view.own.ammo >= traits_.ammoReserve && sinceShot_ >= traits_.fireInterval &&
+        std::abs(pilot::angleDifference(nose, aim.heading)) <= traits_.fireTolerance) {
         command.fire = true;
         sinceShot_ = 0.0f;
     }
@@ -83,28 +97,32 @@ ShipCommand ComputerPilot::decide(const PilotView& view, float dt)
 
 void ComputerPilot::look(const PilotView& view)
 {
-    planShot(view);
+    plan_.hasTarget = view.other.alive;
+    plan_.targetX = view.other.x;
+    plan_.targetY = view.other.y;
+    plan_.targetVelocity = view.other.velocity;
+    plan_.seenAt = clock_;
+    plan_.aimError = rng_.uniform(-traits_.aimError, traits_.aimError);
     planDodge(view);
 }
 
-void ComputerPilot::planShot(const PilotView& view)
+ComputerPilot::Aim ComputerPilot::aimNow(const PilotView& view) const
 {
-    plan_.hasTarget = view.other.alive;
-    plan_.inRange = false;
-    if (!plan_.hasTarget)
-        return;
     const Vec2 own = positionOf(view.own.x, view.own.y);
-    const Vec2 target = positionOf(view.other.x, view.other.y);
+    Vec2 target = positionOf(plan_.targetX, plan_.targetY);
+    // Without a lead the target is taken as standing where it was seen.
+    const Vec2 targetVelocity = traits_.leads ? velocityOf(plan_.targetVelocity) : Vec2{};
+    const float since = clock_ - plan_.seenAt;
+    target.x += targetVelocity.x * since;
+    target.y += targetVelocity.y * since;
     // A bullet takes the shooter's speed, not its direction.
     const float bulletSpeed = view.own.velocity.magnitude + Bullet::muzzleSpeed;
-    // Without a lead the target is taken as standing where it is.
-    const Vec2 targetVelocity = traits_.leads ? velocityOf(view.other.velocity) : Vec2{};
     const auto shot = pilot::earliestIntercept(own, target, targetVelocity, Bullet::muzzleOffset, bulletSpeed,
                                                Bullet::lifetime);
-    plan_.approachHeading = pilot::bearing(pilot::wrappedOffset(own, target));
-    plan_.inRange = shot.has_value();
-    plan_.aim = (shot ? pilot::bearing(shot->aimOffset) : plan_.approachHeading) +
-                rng_.uniform(-traits_.aimError, traits_.aimError);
+    Aim aim;
+    aim.inRange = shot.has_value();
+    aim.heading = pilot::bearing(shot ? shot->aimOffset : pilot::wrappedOffset(own, target)) + plan_.aimError;
+    return aim;
 }
 
 void ComputerPilot::planDodge(const PilotView& view)

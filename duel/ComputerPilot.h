@@ -79,17 +79,26 @@ public:
 
 private:
     struct Plan {
+        // The other ship as seen at the last look; between looks the pilot
+        // carries it on along the velocity it saw, if it leads at all.
         bool hasTarget = false;
-        bool inRange = false; // a shot fired along aim meets the target within its lifetime
-        float aim = 0.0f;
+        float targetX = 0.0f;
+        float targetY = 0.0f;
+        PolarVector targetVelocity;
+        float seenAt = 0.0f;
+        float aimError = 0.0f; // degrees, drawn at the look
         bool dodging = false;
         float escapeHeading = 0.0f;
-        float approachHeading = 0.0f;
+    };
+    // Where to point this frame, from the plan and the ship as it is now.
+    struct Aim {
+        bool inRange = false; // a shot fired along heading meets the target within its lifetime
+        float heading = 0.0f;
     };
 
     void look(const PilotView& view);
-    void planShot(const PilotView& view);
     void planDodge(const PilotView& view);
+    Aim aimNow(const PilotView& view) const;
 
     Skill skill_;
     Traits traits_;
@@ -99,4 +108,9 @@ private:
     float nextLook_ = 0.0f; // when the next look is due
     float sinceShot_ = 1e9f;
     bool turnedLastFrame_ = false;
+    // How fast the aim swings, so that the turn keeps up with a crossing
+    // target instead of stopping where it was.
+    bool aimedLastFrame_ = false;
+    float lastAim_ = 0.0f;
+    float aimSwing_ = 0.0f; // degrees per second
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -284,23 +285,46 @@ TEST(PilotTurning, ARealShipComesToRestOnTheAimWithoutOvershooting)
     }
 }
 
-TEST(PilotTurning, CoastAngleIsWhatARealShipTurnsAfterLettingGo)
+// The prediction the turn rule rests on: where a real ship's heading comes to
+// rest after one frame holding a turn (or nothing) and nothing afterwards,
+// whether or not it turned the frame before, at several frame times.
+TEST(PilotTurning, RestingHeadingIsWhereARealShipComesToRest)
 {
+    struct Case {
+        float speed;
+        int turnBefore; // held the frame before the one predicted from; 0 for none
+        int turn;       // held in the frame predicted from
+    };
+    const Case cases[] = {
+        {360, 0, 0}, {150, 0, 0},  {-240, 0, 0}, {200, 1, 0},   {-300, -1, 0},
+        {0, 0, 1},   {100, 0, -1}, {355, 1, 1},  {-120, -1, 1},
+    };
     int gameState = 1;
-    for (const float speed : {360.0f, 150.0f, -240.0f}) {
+    for (const Case& c : cases) {
         for (const float dt : {0.01f, 1.0f / 60.0f, 0.05f}) {
             auto ship = makeShip(gameState, 0);
-            ship->rotationSpeed = speed;
-            // Nothing held this frame or after, and nothing the frame before.
-            const float predicted = pilot::restingHeading(0.0f, speed, dt, 0, false);
+            ship->rotationSpeed = c.speed;
+            const auto hold = [](int turn) {
+                ShipCommand command;
+                command.turnLeft = turn < 0;
+                command.turnRight = turn > 0;
+                return command;
+            };
+            obey(*ship, hold(c.turnBefore), 0);
+            ship->update(dt);
+            const float predicted = pilot::restingHeading(ship->angle, ship->rotationSpeed, dt, c.turn,
+                                                          c.turnBefore != 0);
+            obey(*ship, hold(c.turn), 0);
+            ship->update(dt);
             for (int frame = 0; frame * dt < 5.0f; ++frame) {
                 obey(*ship, ShipCommand(), 0);
                 ship->update(dt);
             }
-            EXPECT_NEAR(ship->angle, predicted, 0.05f) << speed << " deg/s at dt " << dt;
-            EXPECT_NEAR(pilot::coastAngle(speed), speed / Ship::rotationFriction, 1e-4f);
+            EXPECT_NEAR(ship->angle, predicted, 0.05f)
+                << c.speed << " deg/s, turn " << c.turnBefore << " then " << c.turn << ", dt " << dt;
         }
     }
+    EXPECT_FLOAT_EQ(pilot::coastAngle(300.0f), 300.0f / Ship::rotationFriction);
 }
 
 // ---------------------------------------------------------------- behaviour in a headless duel
@@ -340,6 +364,8 @@ public:
         now += static_cast<uint32_t>(std::lround(dt * 1000.0f));
         obey(*flown, command, now);
         flown->update(dt);
+        if (flownDrift)
+            flown->velocity = *flownDrift;
         const PolarVector drift = target->velocity;
         obey(*target, ShipCommand(), now);
         target->update(dt);
@@ -389,6 +415,9 @@ public:
     std::unique_ptr<Ship> flown;
     std::unique_ptr<Ship> target;
     std::vector<std::unique_ptr<Asteroid>> rocks;
+    // When set, the pilot's ship is held at this velocity whatever it does, as
+    // if carried by a current, so its bullets keep leaving that much faster.
+    std::optional<PolarVector> flownDrift;
     int hits = 0;
     bool rammed = false;
     bool shotDown = false;
@@ -422,16 +451,20 @@ struct Marksmanship {
 };
 
 // A target drifting slowly across the pilot's line of fire for N seconds.
-Marksmanship shootAtADriftingTarget(Skill skill, uint64_t seed)
+Marksmanship shootAtADriftingTarget(Skill skill, uint64_t seed, PolarVector targetDrift = PolarVector(80.0f, 40.0f),
+                                    std::optional<PolarVector> ownDrift = std::nullopt, int frames = 2000)
 {
     PilotDuel duel(5);
     duel.flown->x = -200.0f;
     duel.flown->y = 0.0f;
+    duel.flownDrift = ownDrift;
+    if (ownDrift)
+        duel.flown->velocity = *ownDrift;
     duel.target->x = 100.0f;
     duel.target->y = -100.0f;
-    duel.target->velocity = PolarVector(80.0f, 40.0f);
+    duel.target->velocity = targetDrift;
     ComputerPilot pilot(skill, seed);
-    for (int frame = 0; frame < 2000; ++frame) // 20 seconds
+    for (int frame = 0; frame < frames; ++frame)
         duel.step(pilot);
     return {duel.hits, duel.flown->shots};
 }
@@ -469,6 +502,21 @@ TEST(PilotBehaviour, AHardPilotHitsADriftingTargetMoreOftenThanAnEasyOne)
     // target is, the easy pilot's mostly pass behind it.
     EXPECT_GE(hardHits * 10, hardShots * 7) << hardHits << " of " << hardShots;
     EXPECT_LT(easyHits * 10, easyShots * 4) << easyHits << " of " << easyShots;
+}
+
+// A bullet leaves at the shooter's speed plus the muzzle speed: a pilot that
+// is itself flying fast must lead a crossing target by the shorter flight.
+TEST(PilotBehaviour, AHardPilotInFlightLeadsByItsFasterBullets)
+{
+    int hits = 0, shots = 0;
+    for (const uint64_t seed : {21u, 22u, 23u}) {
+        const Marksmanship hard = shootAtADriftingTarget(Skill::Hard, seed, PolarVector(90.0f, 90.0f),
+                                                         PolarVector(-90.0f, 250.0f), 600);
+        hits += hard.hits;
+        shots += hard.shots;
+    }
+    ASSERT_GT(shots, 5);
+    EXPECT_GE(hits * 10, shots * 7) << hits << " of " << shots;
 }
 
 TEST(PilotBehaviour, AHardPilotGetsOutOfTheWayOfARockOrAShotAnEasyOneDoesNot)
