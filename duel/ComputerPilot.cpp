@@ -61,12 +61,15 @@ ShipCommand ComputerPilot::decide(const PilotView& view, float dt)
     Aim aim;
     if (plan_.hasTarget) {
         aim = aimNow(view);
-        // A new look moves the aim at a stroke; that is no swing to follow.
+        // A new look or a new aim error moves the aim at a stroke; that is no
+        // swing to follow, so the swing is measured without the error and
+        // not across a look.
+        const float trueAim = aim.heading - plan_.aimError;
         if (aimedLastFrame_ && !looked && dt > 0.0f)
-            aimSwing_ = pilot::angleDifference(lastAim_, aim.heading) / dt;
+            aimSwing_ = pilot::angleDifference(lastAim_, trueAim) / dt;
         else if (!aimedLastFrame_)
             aimSwing_ = 0.0f;
-        lastAim_ = aim.heading;
+        lastAim_ = trueAim;
     }
     aimedLastFrame_ = plan_.hasTarget;
 
@@ -91,18 +94,22 @@ ShipCommand ComputerPilot::decide(const PilotView& view, float dt)
         std::abs(pilot::angleDifference(nose, aim.heading)) <= traits_.fireTolerance) {
         command.fire = true;
         sinceShot_ = 0.0f;
+        plan_.aimError = rng_.uniform(-traits_.aimError, traits_.aimError);
     }
     return command;
 }
 
 void ComputerPilot::look(const PilotView& view)
 {
+    // A target found afresh gets an aim error; afterwards each shot draws the
+    // next one, so the pilot holds still on a still target between shots.
+    if (view.other.alive && !plan_.hasTarget)
+        plan_.aimError = rng_.uniform(-traits_.aimError, traits_.aimError);
     plan_.hasTarget = view.other.alive;
     plan_.targetX = view.other.x;
     plan_.targetY = view.other.y;
     plan_.targetVelocity = view.other.velocity;
     plan_.seenAt = clock_;
-    plan_.aimError = rng_.uniform(-traits_.aimError, traits_.aimError);
     planDodge(view);
 }
 

@@ -47,12 +47,13 @@ struct PilotView {
 
 // A duel opponent flown by the game: every frame it answers what it sees with
 // the command a player would give. It looks at the arena only now and then
-// (its reaction time) and plans from that look: where to aim, with an error of
-// its skill, whether the shot can reach, and what to get out of the way of.
-// Between looks it flies the plan with its own ship's current state, letting
-// go of a turn early so the ship coasts onto the aim. Its only chance is its
-// own generator, seeded at construction, so a seed and the same views give the
-// same commands.
+// (its reaction time): at a look it takes in the other ship's place and motion
+// and what it must get out of the way of. Between looks it carries the seen
+// ship on and works out, from its own ship as it is, where to aim (with an
+// error of its skill drawn for each shot), whether a shot can reach, and which
+// way to turn, letting go of a turn early so the ship coasts onto the aim. Its
+// only chance is its own generator, seeded at construction, so a seed and the
+// same views give the same commands.
 class ComputerPilot {
 public:
     enum class Skill { Easy, Normal, Hard };
@@ -61,7 +62,7 @@ public:
     struct Traits {
         float reactionSeconds; // between looks
         float reactionJitter;  // each look comes up to this much later still
-        float aimError;        // degrees either way, drawn at each look
+        float aimError;        // degrees either way, drawn for each shot
         bool leads;            // aims where the shot meets the target, not where it is
         float dodgeHorizon;    // seconds: a collision sooner than this is dodged; 0 never
         bool dodgesShots;      // the other side's bullets as well as the rocks
@@ -86,7 +87,7 @@ private:
         float targetY = 0.0f;
         PolarVector targetVelocity;
         float seenAt = 0.0f;
-        float aimError = 0.0f; // degrees, drawn at the look
+        float aimError = 0.0f; // degrees, drawn for each shot
         bool dodging = false;
         float escapeHeading = 0.0f;
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/Rng.h"
 #include "duel/ComputerPilot.h"
@@ -484,6 +485,35 @@ TEST(PilotBehaviour, TheSameSeedGivesTheSameCommandsAndAnotherSeedOthers)
     }
 }
 
+// The pilot itself, not only its turn rule, brings its real ship round onto a
+// still target and holds it there, within its aim error.
+TEST(PilotBehaviour, APilotTurnsOntoAStillTargetAndStaysOnIt)
+{
+    for (const Skill skill : {Skill::Normal, Skill::Hard}) {
+        for (const float bearing : {100.0f, -150.0f, 35.0f}) {
+            PilotDuel duel(8);
+            duel.flown->x = -200.0f;
+            duel.flown->y = 0.0f;
+            duel.target->x = -200.0f + 250.0f * std::cos(bearing * degreesToRadians);
+            duel.target->y = 250.0f * std::sin(bearing * degreesToRadians);
+            ComputerPilot pilot(skill, 31);
+            const float tolerance = ComputerPilot::traitsOf(skill).aimError + 1.5f;
+            bool arrived = false;
+            float worstAfterArrival = 0.0f;
+            for (int frame = 0; frame < 300; ++frame) {
+                duel.step(pilot);
+                const float off = std::abs(pilot::angleDifference(duel.flown->angle, bearing));
+                arrived = arrived || off <= tolerance;
+                if (arrived)
+                    worstAfterArrival = std::max(worstAfterArrival, off);
+            }
+            EXPECT_TRUE(arrived) << bearing;
+            EXPECT_LE(worstAfterArrival, tolerance) << bearing << ": swung past the target";
+            EXPECT_GT(duel.hits, 0) << bearing;
+        }
+    }
+}
+
 TEST(PilotBehaviour, AHardPilotHitsADriftingTargetMoreOftenThanAnEasyOne)
 {
     int hardHits = 0, hardShots = 0, easyHits = 0, easyShots = 0;
@@ -505,7 +535,8 @@ TEST(PilotBehaviour, AHardPilotHitsADriftingTargetMoreOftenThanAnEasyOne)
 }
 
 // A bullet leaves at the shooter's speed plus the muzzle speed: a pilot that
-// is itself flying fast must lead a crossing target by the shorter flight.
+// is itself flying fast must lead a crossing target by the shorter flight,
+// and turn along with an aim that swings as it flies past.
 TEST(PilotBehaviour, AHardPilotInFlightLeadsByItsFasterBullets)
 {
     int hits = 0, shots = 0;
@@ -515,7 +546,10 @@ TEST(PilotBehaviour, AHardPilotInFlightLeadsByItsFasterBullets)
         hits += hard.hits;
         shots += hard.shots;
     }
-    ASSERT_GT(shots, 5);
+    // Flying past, the aim swings round all the time; a pilot that keeps its
+    // nose on it gets a shot away far more often than every half second
+    // (3 times 6 seconds).
+    EXPECT_GE(shots, 36);
     EXPECT_GE(hits * 10, shots * 7) << hits << " of " << shots;
 }
 
