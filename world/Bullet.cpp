@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float muzzleOffset = 35.0f; // bullets leave the shooter ahead of its nose
-constexpr float muzzleSpeed = 175.0f; // added to the shooter's own speed
 constexpr float spinPerUpdate = 10.0f;
 constexpr int trailRate = 75;
 
@@ -42,7 +40,7 @@ void Bullet::setUp(float r, float g, float b)
     if (!picture_)
         picture_ = &resourceManager->sprite("Graphics/bullet");
     halfSize = 18.0f;
-    collision.init(this, 10.0f);
+    collision.init(this, collisionRadius);
     trail.owner = this;
     trail.rate = trailRate;
     trail.r = r;

@@ -10,6 +10,9 @@
 class Bullet : public GameObject {
 public:
     static constexpr float lifetime = 2.0f;
+    static constexpr float muzzleOffset = 35.0f; // bullets leave the shooter ahead of its nose
+    static constexpr float muzzleSpeed = 175.0f; // added to the shooter's own speed
+    static constexpr float collisionRadius = 10.0f;
 
     // Fired by a shooter: 35 px ahead of its nose, along its facing, at the
     // shooter's speed + 175 px/s.

@@ -12,11 +12,8 @@
 
 namespace {
 
-constexpr float maxRotationSpeed = 360.0f;
-constexpr int gaugeLabelMargin = 3;  // pixels between the gauge labels' line and the bottom edge
-constexpr float turnRate = 900.0f;   // degrees per second, per second
-constexpr float thrustRate = 200.0f; // pixels per second, per second
-constexpr float sidePush = 85.0f;    // sideways speed of the outer cannon shots
+constexpr int gaugeLabelMargin = 3; // pixels between the gauge labels' line and the bottom edge
+constexpr float sidePush = 85.0f;   // sideways speed of the outer cannon shots
 
 render::Colour shieldGreen(float alpha) { return {0.1f, 1.0f, 0.1f, alpha}; }
 
@@ -118,9 +115,9 @@ void Ship::moveAndDamp(float dt)
     angle += dt * rotationSpeed;
     rotationSpeed = std::clamp(rotationSpeed, -maxRotationSpeed, maxRotationSpeed);
     if (velocity.magnitude != 0.0f && !thrusting)
-        velocity.magnitude *= 1.0f - 0.5f * dt;
+        velocity.magnitude *= 1.0f - drag * dt;
     if (rotationSpeed != 0.0f && !rotating)
-        rotationSpeed *= 1.0f - 5.0f * dt;
+        rotationSpeed *= 1.0f - rotationFriction * dt;
 }
 
 void Ship::runPowerUpClocks(float dt)

@@ -27,6 +27,14 @@ public:
     static constexpr float protectionSeconds = 4.0f;
     static constexpr uint32_t fireIntervalMs = 150;
     static constexpr float shotCost = 0.1f;
+    // How the ship moves, in the open so that a computer pilot can foresee it.
+    static constexpr float turnRate = 900.0f;         // degrees per second gained per second a turn is held
+    static constexpr float maxRotationSpeed = 360.0f; // degrees per second
+    // The share of the rotation speed lost per second while no turn is held:
+    // let go, the ship still turns rotationSpeed / rotationFriction degrees.
+    static constexpr float rotationFriction = 5.0f;
+    static constexpr float thrustRate = 200.0f; // pixels per second gained per second of thrust
+    static constexpr float drag = 0.5f;         // the share of the speed lost per second without thrust
 
     // The class-wide images, loaded at the first construction. The HUD and the
     // duel's remote ship draw some of them too.
