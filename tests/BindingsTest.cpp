@@ -335,7 +335,7 @@ PlayOutcome playHolding(Key held)
     std::srand(2024);
     platform::Clock::set(700000);
     SinglePlayerGame game(platform::Clock::now());
-    game.session.state = SinglePlayerGame::Playing;
+    game.session.state = GameState::Playing;
     game.session.asteroids.clear(); // an empty sky: nothing is hit and the level stays
     game.session.asteroids.add(std::make_unique<Asteroid>()).y = -300.0f;
     LiveInput input;
