@@ -306,6 +306,43 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     EXPECT_FALSE(showCollisionBounds);
 }
 
+// The player's keys held through a frame of 0.1 s in each state of the duel:
+// the local ship turns, thrusts and shoots only in play, and both ships use
+// up their protection only then. During the countdown the ships stand.
+TEST_F(DuelScreenTest, TheLocalShipObeysTheKeysAndBothShipsCountProtectionOnlyInPlay)
+{
+    const struct Case {
+        GameState state;
+        bool obeys;
+        int shots;
+        float protectTime;
+    } cases[] = {
+        {GameState::Waiting, false, 0, 0.0f},
+        {GameState::LevelIntro, false, 0, 0.0f},
+        {GameState::Playing, true, 1, 0.1f},
+        {GameState::GameOver, false, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        DuelGame game(Clock::now());
+        game.state = c.state;
+        game.introTime = 10.0f;
+        Keyboard::setDown(Key::Right, true);
+        Keyboard::setDown(Key::Up, true);
+        Keyboard::setDown(Key::Space, true);
+        Clock::advance(pastKeyLock);
+        game.runFrame(testing_support::currentFrame(100));
+        Keyboard::releaseAll();
+        EXPECT_EQ(game.state, c.state);
+        EXPECT_FLOAT_EQ(game.ship.rotationSpeed, c.obeys ? 90.0f : 0.0f);
+        EXPECT_FLOAT_EQ(game.ship.velocity.magnitude, c.obeys ? 20.0f : 0.0f);
+        EXPECT_EQ(game.ship.shots, c.shots);
+        EXPECT_EQ(game.ship.bullets.count(), c.shots);
+        EXPECT_FLOAT_EQ(game.ship.protectTime, c.protectTime);
+        EXPECT_FLOAT_EQ(game.opponent.protectTime, c.protectTime);
+    }
+}
+
 TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDrag)
 {
     GameState state = GameState::Playing;

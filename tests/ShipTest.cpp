@@ -303,16 +303,36 @@ TEST_F(ShipTest, LeftTurnsAnticlockwise)
     EXPECT_FLOAT_EQ(ship->angle, -9.0f);
 }
 
-TEST_F(ShipTest, ControlsAreIgnoredOutsideTheControlStates)
+// Every state with the whole command held for one frame of 0.1 s, long past
+// the first interval: what the ship does of it.
+TEST_F(ShipTest, EachStateLetsTheShipObeyShootAndUseUpItsProtectionOrNot)
 {
-    state = GameState::Respawning;
-    command.thrust = true;
-    command.turnRight = true;
-    command.fire = true;
-    frame(500, 0.1f);
-    EXPECT_EQ(ship->velocity.magnitude, 0.0f);
-    EXPECT_EQ(ship->rotationSpeed, 0.0f);
-    EXPECT_EQ(ship->fireTakenAt, startClock);
+    const struct Case {
+        GameState state;
+        bool obeys; // turns and thrusts, and the fire is taken
+        int shots;
+        float protectTime;
+    } cases[] = {
+        {GameState::LevelIntro, true, 0, 0.0f},    {GameState::Playing, true, 1, 0.1f},
+        {GameState::LevelComplete, true, 0, 0.0f}, {GameState::Respawning, false, 0, 0.0f},
+        {GameState::GameOver, false, 0, 0.0f},     {GameState::EnterName, false, 0, 0.0f},
+        {GameState::Waiting, false, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        ship = std::make_unique<Ship>(now);
+        ship->respawn();
+        state = c.state;
+        command.turnRight = command.thrust = command.fire = true;
+        frame(500, 0.1f);
+        EXPECT_FLOAT_EQ(ship->rotationSpeed, c.obeys ? 90.0f : 0.0f);
+        EXPECT_FLOAT_EQ(ship->velocity.magnitude, c.obeys ? 20.0f : 0.0f);
+        EXPECT_EQ(ship->fireTakenAt, c.obeys ? now : now - 500);
+        EXPECT_EQ(ship->shots, c.shots);
+        EXPECT_EQ(ship->bullets.count(), c.shots);
+        EXPECT_FLOAT_EQ(ship->ammo, c.shots ? 0.9f : 1.0f);
+        EXPECT_FLOAT_EQ(ship->protectTime, c.protectTime);
+    }
 }
 
 TEST_F(ShipTest, AStillShipStaysExactlyStill)
