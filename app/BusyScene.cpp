@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/Bindings.h"
 #include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
@@ -27,7 +28,7 @@ void BusyScene::rebuild(bool drawn)
     g.session.asteroids.clear();
     g.session.level = sceneLevel;
     g.session.newLevel();
-    g.session.state = SinglePlayerGame::Playing;
+    g.session.state = GameState::Playing;
     backgroundImagesVisible = true;
     g.session.ship.cannons = true;
     g.session.ship.invulnerable = true; // rams and UFO shots must not end the cycle early
@@ -65,7 +66,7 @@ void BusyScene::breakField()
 Frame BusyScene::nextFrame()
 {
     clock_ += Frame::nominalMs;
-    game_->session.ship.fireKey.lastPress = 0;
+    game_->session.ship.fireTakenAt = 0;
     ++frame_;
     return Frame::at(clock_, Frame::nominalMs, controls_);
 }
@@ -79,8 +80,8 @@ void BusyScene::move()
     g.clock = frame.now;
     g.handleKeys(frame);
     g.session.message.update(frameSeconds);
-    g.session.ship.steer(frame);
-    g.session.ship.update(frameSeconds);
+    g.session.ship.steer(commandFrom(frame.controls), frame.now);
+    g.session.ship.fly(frameSeconds, shipPermissionsIn(g.session.state));
     g.session.asteroids.update(frameSeconds);
     AsteroidCollection::advanceBackground(frameSeconds);
     g.session.special.update(frameSeconds);

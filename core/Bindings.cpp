@@ -99,3 +99,13 @@ bool Bindings::bind(GameAction action, PadButton button)
 GameAction Bindings::actionOf(Key key) const { return actionHolding(keys_, key); }
 
 GameAction Bindings::actionOf(PadButton button) const { return actionHolding(buttons_, button); }
+
+ShipCommand commandFrom(const Controls& controls)
+{
+    ShipCommand command;
+    command.turnLeft = controls.isDown(Bindings::gameKey(GameAction::TurnLeft));
+    command.turnRight = controls.isDown(Bindings::gameKey(GameAction::TurnRight));
+    command.thrust = controls.isDown(Bindings::gameKey(GameAction::Thrust));
+    command.fire = controls.isDown(Bindings::gameKey(GameAction::Fire));
+    return command;
+}

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "core/Frame.h"
+#include "core/ShipCommand.h"
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
 
@@ -56,3 +58,8 @@ private:
     std::array<platform::Key, actionCount> keys_;
     std::array<platform::PadButton, actionCount> buttons_;
 };
+
+// The first player's command in a frame of a game, whose keys the frame loop
+// has already mapped from the bound ones onto the game keys: the one place
+// where those keys become what the ship is asked to do.
+ShipCommand commandFrom(const Controls& controls);

@@ -260,7 +260,7 @@ void DuelClient::scores(const duel::Scores& frags)
 // The console line does not say who won.
 void DuelClient::matchOver(const duel::MatchOver& over)
 {
-    game.state = DuelGame::GameOver;
+    game.state = GameState::GameOver;
     game.logRepeatable("Won", "Won\n");
     game.message.setText(std::string(over.receiver ? game.ownName : game.opponentName) + " wins!\nWaiting for server.");
     game.message.persistent = true;

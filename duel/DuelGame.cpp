@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Arena.h"
+#include "core/Bindings.h"
 #include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "duel/DuelPeer.h"
@@ -26,8 +27,7 @@ DuelGame::DuelGame(uint32_t startTime)
     : clock(startTime),
       view(startTime),
       restartKey(Key::R, 300, startTime),
-      ship(state, startTime),
-      opponent(state)
+      ship(startTime)
 {
     log("Starting Netgame\n");
     message.x = screenWidth / 2;
@@ -53,7 +53,7 @@ void DuelGame::runFrame(const Frame& frame)
     const float dt = frame.dt;
     clock = frame.now;
     reportLeftOutLines(true);
-    ship.steer(frame);
+    ship.steer(commandFrom(frame.controls), frame.now);
     message.update(dt);
     if (side)
         side->tick(dt);
@@ -70,23 +70,30 @@ void DuelGame::runFrame(const Frame& frame)
 void DuelGame::advanceState(float dt)
 {
     switch (state) {
-    case LevelIntro:
+    case GameState::LevelIntro:
         advanceIntro(dt);
         break;
-    case Playing:
+    case GameState::Playing:
         asteroids.update(dt);
-        ship.update(dt);
-        opponent.update(dt);
+        flyShips(dt);
         break;
-    case GameOver:
+    case GameState::GameOver:
         AsteroidCollection::advanceBackground(dt);
-        ship.update(dt);
-        opponent.update(dt);
+        flyShips(dt);
         break;
     default:
         AsteroidCollection::advanceBackground(dt);
         break;
     }
+}
+
+// Under what the state allows as they fly, which the side's tick may have
+// changed since the frame began.
+void DuelGame::flyShips(float dt)
+{
+    const ShipPermissions allowed = shipPermissionsIn(state);
+    ship.fly(dt, allowed);
+    opponent.fly(dt, allowed);
 }
 
 // A round begun while a countdown runs finishes that countdown, so the
@@ -96,7 +103,7 @@ void DuelGame::advanceIntro(float dt)
     AsteroidCollection::advanceBackground(dt);
     introTime -= dt;
     if (introTime < 0.0f) {
-        state = Playing;
+        state = GameState::Playing;
         introTime = 3.0f;
         if (side)
             side->countdownOver();
@@ -149,7 +156,7 @@ void DuelGame::handleKeys(const Frame& frame)
     // screen starts (joining takes only a moment), and would leave at once
     // while waiting for the host; so Enter counts once it has been up.
     const bool enterDown = frame.controls.isDown(Key::Enter);
-    const bool mayLeave = state == GameOver || (side && !side->isHost() && state == Waiting);
+    const bool mayLeave = state == GameState::GameOver || (side && !side->isHost() && state == GameState::Waiting);
     if (mayLeave && enterDown && enterSeenUp)
         running = false;
     if (!enterDown)
@@ -158,7 +165,7 @@ void DuelGame::handleKeys(const Frame& frame)
 
 void DuelGame::roundBeginning()
 {
-    state = LevelIntro;
+    state = GameState::LevelIntro;
     message.setText("Round Beginning");
     message.persistent = true;
     ownFrags = opponentFrags = 0;
@@ -166,7 +173,7 @@ void DuelGame::roundBeginning()
 
 void DuelGame::go()
 {
-    state = Playing;
+    state = GameState::Playing;
     message.setText("Go!");
     message.timeLeft = 1.5f;
 }
@@ -176,7 +183,7 @@ void DuelGame::sendToPeer(const std::vector<uint8_t>& image) const { peer.send(c
 void DuelGame::showPeerGone(const char* text)
 {
     connected = false;
-    state = Waiting;
+    state = GameState::Waiting;
     message.setText(text);
     message.persistent = true;
 }

@@ -24,10 +24,8 @@ class DuelPeer;
 // states, draws the arena with a scoreboard and handles the duel's keys;
 // everything the network decides goes through the side that owns it, the host
 // (DuelServer) or the joining side (DuelClient).
-class DuelGame : public Mode, public FireListener, public GameStates {
+class DuelGame : public Mode, public FireListener {
 public:
-    // The one state the duel adds to those of the single-player session.
-    static constexpr int Waiting = 7;
     static constexpr uint16_t defaultPort = 16777;
     static constexpr const char* applicationId = "a";
     static constexpr const char* channel = "Game";
@@ -82,7 +80,7 @@ public:
     // second of the frame clock, then one line saying how many were left out.
     void logRepeatable(const std::string& kind, const std::string& line);
 
-    int state = Waiting;
+    GameState state = GameState::Waiting;
     bool running = true;
     bool connected = false;
     int32_t level = 1; // the split speeds of level 1
@@ -118,4 +116,5 @@ private:
     std::map<std::string, LineBudget> lineBudgets;
     void advanceState(float dt);
     void advanceIntro(float dt);
+    void flyShips(float dt);
 };

@@ -116,7 +116,7 @@ void DuelServer::tick(float dt)
     // a socket for a few seconds at most and never hold up the match.
     session.dropUngreeted(game.clock);
     DuelPeer::tick(dt);
-    const bool playing = game.state == DuelGame::Playing;
+    const bool playing = game.state == GameState::Playing;
     if (game.hostRespawnTime > 0.0f && playing) {
         game.hostRespawnTime -= dt;
         if (game.hostRespawnTime < 0.0f)
@@ -140,7 +140,7 @@ void DuelServer::tick(float dt)
     // The joining side learns of each destroyed asteroid before its pieces.
     sendPendingHits();
     sendNewPieces();
-    if (game.state == DuelGame::Playing)
+    if (game.state == GameState::Playing)
         checkDeaths();
 }
 
@@ -323,7 +323,7 @@ void DuelServer::checkMatchOver()
         return;
     const bool hostWon = game.ownFrags >= game.fragLimit;
     game.sendToPeer(duel::encode(duel::MatchOver{!hostWon}));
-    game.state = DuelGame::GameOver;
+    game.state = GameState::GameOver;
     game.message.setText(std::string(hostWon ? game.ownName : game.opponentName) +
                          " wins!\nPress R to restart\nPress Enter to quit");
     game.message.persistent = true;

@@ -1,7 +1,5 @@
 #include "duel/NetShip.h"
 
-#include "game/GameStates.h"
-
 namespace {
 
 constexpr float hitGlowSeconds = 2.5f;
@@ -10,7 +8,7 @@ constexpr int sparksPerHit = 20;
 
 } // namespace
 
-NetShip::NetShip(int& gameState) : Ship(gameState, 0)
+NetShip::NetShip() : Ship(0)
 {
     x = 0.0f;
     y = 0.0f;
@@ -28,7 +26,7 @@ void NetShip::applyState(const duel::ShipState& state)
     sinceHit = state.sinceHit;
 }
 
-void NetShip::update(float dt)
+void NetShip::fly(float dt, ShipPermissions allowed)
 {
     if (alive) {
         x += velocity.xComponent() * dt;
@@ -39,7 +37,7 @@ void NetShip::update(float dt)
     // Bullets already in flight play out even after the ship has exploded.
     bullets.forEach([dt](Bullet& bullet) { bullet.update(dt); });
     bullets.removeIf([](Bullet& bullet) { return bullet.isFinished(); });
-    if (gameState == GameStates::Playing)
+    if (allowed.protectionRuns)
         protectTime += dt;
     sinceThrust += dt;
     sinceHit += dt;

@@ -11,12 +11,13 @@
 // shields through the protection time after a respawn.
 class NetShip : public Ship {
 public:
-    explicit NetShip(int& gameState);
+    NetShip();
 
     // Copies the reported motion; the caller has already checked the values.
     void applyState(const duel::ShipState& state);
 
-    void update(float dt) override;
+    // Of what the duel's state allows, only the protection clock matters here.
+    void fly(float dt, ShipPermissions allowed) override;
     void draw() override;
     void hit() override;
 

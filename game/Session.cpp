@@ -50,7 +50,7 @@ bool isAccurate(int hits, int shots)
 
 } // namespace
 
-Session::Session(uint32_t startTime) : ship(state, startTime)
+Session::Session(uint32_t startTime) : ship(startTime)
 {
     message.x = screenWidth / 2;
     message.y = screenHeight / 2;
@@ -60,9 +60,9 @@ Session::Session(uint32_t startTime) : ship(state, startTime)
     newLevel();
 }
 
-void Session::update(const Frame& frame)
+void Session::update(const Frame& frame, const ShipCommand& command)
 {
-    ship.steer(frame);
+    ship.steer(command, frame.now);
     updateState(frame.dt);
 }
 
@@ -94,33 +94,33 @@ void Session::restart()
     ship.respawn();
     special.reset();
     newLevel();
-    state = LevelIntro;
+    state = GameState::LevelIntro;
 }
 
 void Session::updateState(float dt)
 {
-    if (state != Playing)
+    if (state != GameState::Playing)
         special.turnSparks(dt);
     switch (state) {
-    case LevelIntro:
+    case GameState::LevelIntro:
         updateIntro(dt);
         break;
-    case Playing:
+    case GameState::Playing:
         updatePlaying(dt);
         break;
-    case LevelComplete:
+    case GameState::LevelComplete:
         updateLevelComplete(dt);
         break;
-    case Respawning:
+    case GameState::Respawning:
         updateRespawning(dt);
         break;
-    case GameOver:
-    case EnterName:
+    case GameState::GameOver:
+    case GameState::EnterName:
         updateShipRemains(dt);
         asteroids.update(dt);
         ufo.update(dt);
         break;
-    default:
+    case GameState::Waiting:
         break;
     }
 }
@@ -128,11 +128,11 @@ void Session::updateState(float dt)
 // The asteroids stand still while the level is announced.
 void Session::updateIntro(float dt)
 {
-    ship.update(dt);
+    ship.fly(dt, shipPermissionsIn(state));
     AsteroidCollection::advanceBackground(dt);
     introTime -= dt;
     if (introTime < 0.0f) {
-        state = Playing;
+        state = GameState::Playing;
         introTime = 3.0f;
     }
     if (!ship.isDead())
@@ -141,7 +141,7 @@ void Session::updateIntro(float dt)
 
 void Session::updatePlaying(float dt)
 {
-    ship.update(dt);
+    ship.fly(dt, shipPermissionsIn(state));
     asteroids.update(dt);
     AsteroidCollection::advanceBackground(dt);
     special.update(dt);
@@ -166,11 +166,11 @@ void Session::runUfoTimer(float dt)
 // its longer initial time.
 void Session::updateLevelComplete(float dt)
 {
-    ship.update(dt);
+    ship.fly(dt, shipPermissionsIn(state));
     ufo.update(dt);
     completeTime -= dt;
     if (completeTime < 0.0f) {
-        state = LevelIntro;
+        state = GameState::LevelIntro;
         completeTime = 3.0f;
         newLevel();
     }
@@ -183,7 +183,7 @@ void Session::updateRespawning(float dt)
     ufo.update(dt);
     respawnTime -= dt;
     if (respawnTime < 0.0f) {
-        state = Playing;
+        state = GameState::Playing;
         ship.respawn();
         respawnTime = 3.0f;
     }
@@ -222,7 +222,7 @@ void Session::ramAsteroids()
         if (asteroid.isDead() || !asteroid.collidesWith(ship.collision))
             continue;
         const int force = ramForce(asteroid.sizeClass);
-        if (state == LevelIntro) {
+        if (state == GameState::LevelIntro) {
             ship.knockBack(asteroid, force / 4);
             continue;
         }
@@ -343,10 +343,10 @@ void Session::destroyShip()
     ship.clearBullets();
     if (ship.lives >= 1) {
         showMessage("Respawning...", respawnTime);
-        state = Respawning;
+        state = GameState::Respawning;
     } else {
         showPersistent("Game Over\n\nPress R to restart\nPress Enter to return to menu");
-        state = GameOver;
+        state = GameState::GameOver;
         if (isHighScore(score))
             beginNameEntry();
     }
@@ -361,7 +361,7 @@ void Session::completeLevel()
     ship.clearBullets();
     ufo.stop();
     special.reset();
-    state = LevelComplete;
+    state = GameState::LevelComplete;
     showMessage("Level Complete", completeTime);
     if (isAccurate(ship.hits, ship.shots)) {
         ++accuracyRounds;
@@ -385,7 +385,7 @@ void Session::showPersistent(const char* text)
 void Session::beginNameEntry()
 {
     showPersistent(namePrompt);
-    state = EnterName;
+    state = GameState::EnterName;
 }
 
 namespace {
@@ -419,7 +419,13 @@ private:
 uint64_t Session::stateHash()
 {
     StateDigest digest;
-    digest.add(state).add(level).add(score).add(accuracyRounds).add(ship.lives).add(ship.shields).add(ship.ammo);
+    digest.add(static_cast<int32_t>(state))
+        .add(level)
+        .add(score)
+        .add(accuracyRounds)
+        .add(ship.lives)
+        .add(ship.shields)
+        .add(ship.ammo);
     digest.addBody(ship).add(ship.alive).add(ship.bullets.count());
     for (const Asteroid& asteroid : asteroids.asteroids)
         digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass);

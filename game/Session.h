@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/Frame.h"
+#include "core/ShipCommand.h"
 #include "game/GameStates.h"
 #include "render/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
@@ -14,10 +15,10 @@
 // level 1 to game over: the ship, the asteroid field, the power-up and the
 // UFO, every collision between them, score, level and accuracy rounds, the
 // power-ups, deaths and respawns, and the message that announces each. It
-// knows nothing of keys but the ship's, of pausing or of drawing: its owner
-// hands it frames and shows what it holds. Fields are public because the
+// knows nothing of keys, of pausing or of drawing: its owner hands it frames
+// and the ship's commands, and shows what it holds. Fields are public because the
 // owner, the HUD and the tests read and set them.
-class Session : public GameStates {
+class Session {
 public:
     static constexpr const char* namePrompt = "New High Score!\nPlease type your name and press Enter";
     // A level cleared with more than this share of the ship's shots on target
@@ -26,9 +27,9 @@ public:
 
     explicit Session(uint32_t startTime);
 
-    // One frame of the current state: the ship steered by the frame's keys,
-    // everything moved by its step, the collisions decided.
-    void update(const Frame& frame);
+    // One frame of the current state: the ship steered by the command,
+    // everything moved by the frame's step, the collisions decided.
+    void update(const Frame& frame, const ShipCommand& command);
     // Collisions, scoring, power-ups, death and level completion of one frame.
     void updateWorld();
     // Announces and populates the current level.
@@ -44,7 +45,7 @@ public:
     // everything a player could see of the world.
     uint64_t stateHash();
 
-    int state = LevelIntro;
+    GameState state = GameState::LevelIntro;
     ScreenMessage message;
     Ship ship;
     AsteroidCollection asteroids;

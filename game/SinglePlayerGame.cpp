@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Bindings.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/Text.h"
@@ -53,8 +54,8 @@ void SinglePlayerGame::advanceFrame(const Frame& frame)
         pauseForFocusLoss();
     session.message.update(dt);
     if (!paused)
-        session.update(frame);
-    if (session.state == Session::EnterName) {
+        session.update(frame, commandFrom(frame.controls));
+    if (session.state == GameState::EnterName) {
         session.showPersistent(nameEntryText().c_str());
         nameCursor.advance(dt);
     }
@@ -87,7 +88,7 @@ void SinglePlayerGame::draw()
     render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
     if (!s.message.isExpired())
         s.message.draw();
-    if (s.state == Session::EnterName)
+    if (s.state == GameState::EnterName)
         drawNameCursor();
     if (paused && openOptions)
         render::printCenter(512, 430, "O options");
@@ -107,7 +108,7 @@ void SinglePlayerGame::drawNameCursor() const
 void SinglePlayerGame::handleKeys(const Frame& frame)
 {
     const bool enterDown = frame.controls.isDown(Key::Enter);
-    if (session.state == Session::EnterName) {
+    if (session.state == GameState::EnterName) {
         if (enterDown)
             finishNameEntry();
         return;
@@ -119,7 +120,7 @@ void SinglePlayerGame::handleKeys(const Frame& frame)
         togglePause();
     if (optionsKey.fire(frame) && paused && openOptions)
         optionsScreen = openOptions(frame.now);
-    if (session.state == Session::GameOver && enterDown)
+    if (session.state == GameState::GameOver && enterDown)
         running = false;
 }
 
@@ -150,7 +151,7 @@ void SinglePlayerGame::togglePause()
 // is left alone: nothing can be lost there, and P is a letter of the name.
 void SinglePlayerGame::pauseForFocusLoss()
 {
-    if (!paused && session.state != Session::EnterName)
+    if (!paused && session.state != GameState::EnterName)
         togglePause();
 }
 
@@ -191,7 +192,7 @@ void SinglePlayerGame::finishNameEntry()
 // more characters, and says so, but Backspace still mends it.
 void SinglePlayerGame::onKeyPress(Key key, int character)
 {
-    if (session.state != Session::EnterName || character == -1)
+    if (session.state != GameState::EnterName || character == -1)
         return;
     if (key == Key::Backspace || character == 8) {
         if (nameLength > 0)

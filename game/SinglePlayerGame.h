@@ -20,7 +20,7 @@
 // window loses the focus), restart, the view keys, the name typed for the high-score table, and the picture with
 // its HUD. It reads nothing but the frames it is given, so a game is a
 // function of its seed and its frames.
-class SinglePlayerGame : public Mode, public GameStates {
+class SinglePlayerGame : public Mode {
 public:
     explicit SinglePlayerGame(uint32_t startTime);
     ~SinglePlayerGame() override;
@@ -31,7 +31,7 @@ public:
     // over, or once a high score has been entered: then the table is shown.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
     bool isRunning() const override { return running; }
-    bool wantsText() const override { return session.state == EnterName; }
+    bool wantsText() const override { return session.state == GameState::EnterName; }
     bool readsGameActions() const override { return true; }
     // The game screen: playfield, HUD and the centred message.
     void draw() override;

@@ -10,6 +10,7 @@
 
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
+#include "core/Bindings.h"
 #include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "game/SinglePlayerGame.h"
@@ -134,6 +135,64 @@ TEST_F(BindingsTest, AGameGetsTheGameKeysForWhatIsBound)
         const Controls seen = LiveInput::gameControls(c.bindings, c.keyboard, c.pads, {});
         EXPECT_EQ(heldKeys(seen), c.held) << c.what;
         EXPECT_TRUE(seen.padHeld().none()) << c.what << ": a game reads keys only";
+    }
+}
+
+// The keys a frame holds under the bindings, as the ship is asked to act on
+// them: each action's bound key or button gives its part of the command and
+// nothing else does.
+TEST_F(BindingsTest, TheShipsCommandIsWhatTheBoundKeysAndButtonsAsk)
+{
+    Bindings fireOnX;
+    fireOnX.bind(GameAction::Fire, Key::X);
+    Bindings swapped;
+    swapped.bind(GameAction::Thrust, Key::Space); // fire now on Up
+    const auto command = [](bool left, bool right, bool thrust, bool fire) {
+        ShipCommand c;
+        c.turnLeft = left;
+        c.turnRight = right;
+        c.thrust = thrust;
+        c.fire = fire;
+        return c;
+    };
+    const struct Case {
+        const char* what;
+        const Bindings& bindings;
+        Controls::KeySet keyboard;
+        Controls::PadSet pads;
+        ShipCommand expected;
+    } cases[] = {
+        {"nothing held", Bindings{}, {}, {}, command(false, false, false, false)},
+        {"Left", Bindings{}, keys({Key::Left}), {}, command(true, false, false, false)},
+        {"Right", Bindings{}, keys({Key::Right}), {}, command(false, true, false, false)},
+        {"Up", Bindings{}, keys({Key::Up}), {}, command(false, false, true, false)},
+        {"Space", Bindings{}, keys({Key::Space}), {}, command(false, false, false, true)},
+        {"all four",
+         Bindings{},
+         keys({Key::Left, Key::Right, Key::Up, Key::Space}),
+         {},
+         command(true, true, true, true)},
+        {"pause, Enter and R ask nothing of the ship",
+         Bindings{},
+         keys({Key::P, Key::Enter, Key::R}),
+         {},
+         command(false, false, false, false)},
+        {"the pad's usual layout",
+         Bindings{},
+         {},
+         buttons({PadButton::DPadLeft, PadButton::A}),
+         command(true, false, false, true)},
+        {"X bound to fire", fireOnX, keys({Key::X}), {}, command(false, false, false, true)},
+        {"Space no longer fires", fireOnX, keys({Key::Space}), {}, command(false, false, false, false)},
+        {"Up swapped to fire", swapped, keys({Key::Up}), {}, command(false, false, false, true)},
+        {"Space swapped to thrust", swapped, keys({Key::Space}), {}, command(false, false, true, false)},
+    };
+    for (const Case& c : cases) {
+        const ShipCommand asked = commandFrom(LiveInput::gameControls(c.bindings, c.keyboard, c.pads, {}));
+        EXPECT_EQ(asked.turnLeft, c.expected.turnLeft) << c.what;
+        EXPECT_EQ(asked.turnRight, c.expected.turnRight) << c.what;
+        EXPECT_EQ(asked.thrust, c.expected.thrust) << c.what;
+        EXPECT_EQ(asked.fire, c.expected.fire) << c.what;
     }
 }
 
@@ -335,7 +394,7 @@ PlayOutcome playHolding(Key held)
     std::srand(2024);
     platform::Clock::set(700000);
     SinglePlayerGame game(platform::Clock::now());
-    game.session.state = SinglePlayerGame::Playing;
+    game.session.state = GameState::Playing;
     game.session.asteroids.clear(); // an empty sky: nothing is hit and the level stays
     game.session.asteroids.add(std::make_unique<Asteroid>()).y = -300.0f;
     LiveInput input;

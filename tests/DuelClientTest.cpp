@@ -122,7 +122,7 @@ TEST_F(DuelClientTest, JoinAcceptConnectsAndBeginsTheRoundAndARepeatedOneBeginsI
 {
     EXPECT_TRUE(game().connected);
     EXPECT_STREQ(game().opponentName, "Host");
-    EXPECT_EQ(game().state, DuelGame::LevelIntro);
+    EXPECT_EQ(game().state, GameState::LevelIntro);
     EXPECT_EQ(game().message.text(), "Round Beginning");
     EXPECT_EQ(game().ship.x, 300.0f);
     EXPECT_EQ(game().ship.angle, 180.0f);
@@ -149,7 +149,7 @@ TEST_F(DuelClientTest, JoinRequestsUnknownCodesAndShortPacketsChangeNothing)
         deliver(packet);
     EXPECT_STREQ(game().opponentName, "Host");
     EXPECT_EQ(game().ownFrags + game().opponentFrags, 0);
-    EXPECT_EQ(game().state, DuelGame::LevelIntro);
+    EXPECT_EQ(game().state, GameState::LevelIntro);
 }
 
 TEST_F(DuelClientTest, RoundGoPutsTheShipOnTheWholeNumbersTheHostSentAndShowsGo)
@@ -157,7 +157,7 @@ TEST_F(DuelClientTest, RoundGoPutsTheShipOnTheWholeNumbersTheHostSentAndShowsGo)
     deliver(duel::encode(duel::RoundGo{299.9f, -0.7f}));
     EXPECT_EQ(game().ship.x, 299.0f);
     EXPECT_EQ(game().ship.y, 0.0f);
-    EXPECT_EQ(game().state, DuelGame::Playing);
+    EXPECT_EQ(game().state, GameState::Playing);
     EXPECT_EQ(game().message.text(), "Go!");
     EXPECT_FLOAT_EQ(game().message.timeLeft, 1.5f);
 }
@@ -358,12 +358,12 @@ TEST_F(DuelClientTest, MatchOverNamesTheWinnerExplodesBothShipsAndEnterThenLeave
          {Case{true, "Me wins!\nWaiting for server."}, Case{false, "Host wins!\nWaiting for server."}}) {
         SCOPED_TRACE(c.text);
         game().running = true;
-        game().state = DuelGame::Playing;
+        game().state = GameState::Playing;
         game().ship.alive = game().opponent.alive = true;
         testing::internal::CaptureStdout();
         deliver(duel::encode(duel::MatchOver{c.receiver}));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Won\n");
-        EXPECT_EQ(game().state, DuelGame::GameOver);
+        EXPECT_EQ(game().state, GameState::GameOver);
         EXPECT_EQ(game().message.text(), c.text);
         EXPECT_TRUE(game().message.persistent);
         EXPECT_FALSE(game().ship.alive || game().opponent.alive);
@@ -372,7 +372,7 @@ TEST_F(DuelClientTest, MatchOverNamesTheWinnerExplodesBothShipsAndEnterThenLeave
         Keyboard::setDown(Key::R, true);
         runFrame();
         Keyboard::setDown(Key::R, false);
-        EXPECT_EQ(game().state, DuelGame::GameOver) << "R does nothing on this side";
+        EXPECT_EQ(game().state, GameState::GameOver) << "R does nothing on this side";
         EXPECT_TRUE(game().running);
         Keyboard::setDown(Key::Enter, true);
         Clock::advance(20);
@@ -387,7 +387,7 @@ TEST_F(DuelClientTest, RestartClearsTheFieldPutsBothShipsBackAndBeginsARound)
     spawn(1, 0.0f, 0.0f);
     fire(game().ship, 1);
     fire(game().opponent, 1);
-    game().state = DuelGame::GameOver;
+    game().state = GameState::GameOver;
     game().ship.explode();
     game().ship.x = game().opponent.x = 5.0f;
     game().ownFrags = 3;
@@ -399,16 +399,16 @@ TEST_F(DuelClientTest, RestartClearsTheFieldPutsBothShipsBackAndBeginsARound)
     EXPECT_EQ(game().ship.angle, 180.0f);
     EXPECT_EQ(game().opponent.x, -300.0f);
     EXPECT_EQ(game().opponent.angle, 0.0f);
-    EXPECT_EQ(game().state, DuelGame::LevelIntro);
+    EXPECT_EQ(game().state, GameState::LevelIntro);
     EXPECT_EQ(game().ownFrags, 0);
 }
 
 TEST_F(DuelClientTest, QuitFromTheHostWaitsForEnter)
 {
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     deliver(duel::encode(duel::Quit{}));
     EXPECT_FALSE(game().connected);
-    EXPECT_EQ(game().state, DuelGame::Waiting);
+    EXPECT_EQ(game().state, GameState::Waiting);
     EXPECT_EQ(game().message.text(), "Server Quit\nPress Enter to quit");
     EXPECT_TRUE(game().message.persistent);
     Clock::advance(20);

@@ -206,7 +206,7 @@ TEST_F(DuelHostTest, OneFrameSendsStateHitsAsteroidResultsNewestFirstThenDeathsS
 {
     RecordingPeer peer(port());
     join(peer);
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     game().fragLimit = 1;
     readyShips();
     game().ship.shields = game().opponent.shields = -0.1f; // both die in this frame
@@ -238,7 +238,7 @@ TEST_F(DuelHostTest, OneFrameSendsStateHitsAsteroidResultsNewestFirstThenDeathsS
         "MatchOver receiver 0",
     };
     EXPECT_EQ(peer.messages(), expected);
-    EXPECT_EQ(game().state, DuelGame::GameOver);
+    EXPECT_EQ(game().state, GameState::GameOver);
     EXPECT_EQ(game().message.text(), "Host wins!\nPress R to restart\nPress Enter to quit")
         << "when both reach the limit together the host's player wins";
     EXPECT_TRUE(game().message.persistent);
@@ -249,7 +249,7 @@ TEST_F(DuelHostTest, AHostBulletTouchingTwoAsteroidsDestroysBoth)
 {
     RecordingPeer peer(port());
     join(peer);
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     readyShips();
     std::vector<Asteroid*> rocks = setField({{0.0f, 0.0f}, {40.0f, 0.0f}});
     fire(game().ship, 3, 20.0f, 0.0f);
@@ -280,7 +280,7 @@ TEST_F(DuelHostTest, AShipRammingAnAsteroidIsHitAndPushedAndTheJoiningSideIsTold
         SCOPED_TRACE(c.report);
         RecordingPeer peer(port());
         join(peer);
-        game().state = DuelGame::Playing;
+        game().state = GameState::Playing;
         readyShips();
         Ship& rammer = c.hostRams ? static_cast<Ship&>(game().ship) : game().opponent;
         std::vector<Asteroid*> rock = setField({{rammer.x + 40.0f, 0.0f}});
@@ -303,7 +303,7 @@ TEST_F(DuelHostTest, AWreckUnderAnAsteroidLeavesTheRamToTheLiveShipBesideIt)
 {
     RecordingPeer peer(port());
     join(peer);
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     readyShips();
     game().ship.x = 0.0f;
     game().opponent.x = 80.0f;
@@ -344,7 +344,7 @@ TEST_F(DuelHostTest, WithFragLimitOneTheFirstDeathEndsTheMatchRightAfterShipDied
         SCOPED_TRACE(c.text);
         RecordingPeer peer(port());
         join(peer);
-        game().state = DuelGame::Playing;
+        game().state = GameState::Playing;
         game().fragLimit = 1;
         readyShips();
         setField({});
@@ -354,7 +354,7 @@ TEST_F(DuelHostTest, WithFragLimitOneTheFirstDeathEndsTheMatchRightAfterShipDied
         syncToPeer(peer);
 
         EXPECT_EQ(peer.messages(false), c.messages);
-        EXPECT_EQ(game().state, DuelGame::GameOver);
+        EXPECT_EQ(game().state, GameState::GameOver);
         EXPECT_EQ(game().message.text(), c.text);
         EXPECT_FALSE(game().ship.alive || game().opponent.alive) << "both ships explode at the end";
     }
@@ -364,7 +364,7 @@ TEST_F(DuelHostTest, ADeathScoresForTheOtherPlayerAndStartsAFiveSecondRespawn)
 {
     RecordingPeer peer(port());
     join(peer);
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     readyShips();
     setField({});
     game().ship.shields = -0.2f;
@@ -396,7 +396,7 @@ TEST_F(DuelHostTest, RespawnsComeHostFirstAndAreDrawnAgainUntilClearOfLiveAstero
     }
     RecordingPeer peer(port());
     join(peer);
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     // The host's first place is under a live asteroid, its second under the
     // dead joining ship; its third holds only a dead asteroid, which does not
     // count. The joining ship's first place is under an asteroid again.
@@ -454,7 +454,7 @@ TEST_F(DuelHostTest, RDuringTheCountdownStartsAnotherRoundButTheCountdownRunsOn)
         Clock::advance(100);
         runFrame();
     }
-    ASSERT_EQ(game().state, DuelGame::LevelIntro);
+    ASSERT_EQ(game().state, GameState::LevelIntro);
     const float countdown = game().introTime;
 
     testing::internal::CaptureStdout();
@@ -466,11 +466,11 @@ TEST_F(DuelHostTest, RDuringTheCountdownStartsAnotherRoundButTheCountdownRunsOn)
     EXPECT_FLOAT_EQ(game().introTime, countdown - 0.1f);
     EXPECT_EQ(game().asteroids.asteroids.count(), 3);
     EXPECT_EQ(game().message.text(), "Round Beginning");
-    for (int i = 0; i < 10 && game().state == DuelGame::LevelIntro; ++i) {
+    for (int i = 0; i < 10 && game().state == GameState::LevelIntro; ++i) {
         Clock::advance(100);
         runFrame();
     }
-    EXPECT_EQ(game().state, DuelGame::Playing);
+    EXPECT_EQ(game().state, GameState::Playing);
     EXPECT_EQ(game().message.text(), "Go!");
     syncToPeer(peer);
     const std::vector<std::string> expected = {"Restart", "AsteroidSpawn 0", "AsteroidSpawn 1", "AsteroidSpawn 2",
@@ -483,20 +483,20 @@ TEST_F(DuelHostTest, RBeforeAnyoneJoinedSendsNothingAndChangesNothing)
     Clock::advance(400);
     Keyboard::setDown(Key::R, true);
     EXPECT_NO_THROW(runFrame());
-    EXPECT_EQ(game().state, DuelGame::Waiting);
+    EXPECT_EQ(game().state, GameState::Waiting);
     EXPECT_EQ(game().message.text(), "Waiting for other players.");
     EXPECT_TRUE(game().asteroids.asteroids.empty());
 
     RecordingPeer peer(port());
     join(peer);
-    EXPECT_EQ(game().state, DuelGame::LevelIntro) << "a player can still join afterwards";
+    EXPECT_EQ(game().state, GameState::LevelIntro) << "a player can still join afterwards";
 }
 
 TEST_F(DuelHostTest, WithFramesOf16MillisecondsAShipStateGoesOutEverySecondFrame)
 {
     RecordingPeer peer(port());
     join(peer);
-    game().state = DuelGame::Playing;
+    game().state = GameState::Playing;
     readyShips();
     setField({});
     game().sendTimer = 0.0f;
@@ -548,7 +548,7 @@ TEST_F(DuelHostTest, OnlyTheCurrentPeerIsHeardAndImplausibleOrExcessReportsAreDr
     syncToHost(peer);
     EXPECT_EQ(game().opponent.x, 1.0f);
     EXPECT_TRUE(game().opponent.bullets.empty());
-    EXPECT_EQ(game().state, DuelGame::LevelIntro);
+    EXPECT_EQ(game().state, GameState::LevelIntro);
     EXPECT_EQ(game().ownFrags + game().opponentFrags, 0);
 
     peer.send(duel::encode(duel::ShipState{42.0f}));

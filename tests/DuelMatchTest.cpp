@@ -110,7 +110,7 @@ TEST_F(DuelMatchTest, TheHandshakeConnectsBothSidesToTheSameRoundAtNoFragsEach)
     pair.join();
     for (DuelGame* side : {&pair.host(), &pair.joiner()}) {
         EXPECT_TRUE(side->connected);
-        EXPECT_EQ(side->state, DuelGame::LevelIntro);
+        EXPECT_EQ(side->state, GameState::LevelIntro);
         EXPECT_EQ(side->message.text(), "Round Beginning");
         EXPECT_EQ(side->ownFrags, 0);
         EXPECT_EQ(side->opponentFrags, 0);
@@ -143,7 +143,7 @@ TEST_F(DuelMatchTest, AQuitFromEitherSideLeavesTheOtherWaitingWithItsMessage)
         pair.joiner().sendToPeer(duel::encode(duel::Quit{}));
         pair.atHost.await(pair.joiner().peer);
         EXPECT_FALSE(pair.host().connected);
-        EXPECT_EQ(pair.host().state, DuelGame::Waiting);
+        EXPECT_EQ(pair.host().state, GameState::Waiting);
         EXPECT_EQ(pair.host().message.text(), "Client Quit - Waiting For Player");
         EXPECT_TRUE(pair.host().message.persistent);
     }
@@ -159,7 +159,7 @@ TEST_F(DuelMatchTest, AQuitFromEitherSideLeavesTheOtherWaitingWithItsMessage)
         pair.join();
         pair.server.reset();
         EXPECT_TRUE(pollUntil([&] { return !pair.joiner().connected; }));
-        EXPECT_EQ(pair.joiner().state, DuelGame::Waiting);
+        EXPECT_EQ(pair.joiner().state, GameState::Waiting);
         EXPECT_EQ(pair.joiner().message.text(), "Server Quit\nPress Enter to quit");
         EXPECT_TRUE(pair.joiner().message.persistent);
     }
@@ -175,7 +175,7 @@ TEST_F(DuelMatchTest, APeerThatClosesItsConnectionWithoutQuitIsTreatedAsHavingQu
         ASSERT_TRUE(pollUntil([&] { return server.game.connected; }));
         bare.reset();
         EXPECT_TRUE(pollUntil([&] { return !server.game.connected; }));
-        EXPECT_EQ(server.game.state, DuelGame::Waiting);
+        EXPECT_EQ(server.game.state, GameState::Waiting);
         EXPECT_EQ(server.game.message.text(), "Client Quit - Waiting For Player");
     }
     {
@@ -189,7 +189,7 @@ TEST_F(DuelMatchTest, APeerThatClosesItsConnectionWithoutQuitIsTreatedAsHavingQu
         ASSERT_TRUE(pollUntil([&] { return client.game.connected; }));
         bare.reset();
         EXPECT_TRUE(pollUntil([&] { return !client.game.connected; }));
-        EXPECT_EQ(client.game.state, DuelGame::Waiting);
+        EXPECT_EQ(client.game.state, GameState::Waiting);
         EXPECT_EQ(client.game.message.text(), "Server Quit\nPress Enter to quit");
     }
 }
@@ -285,7 +285,7 @@ struct MatchResult {
     int frames = 0;
     int hostOwn = 0, hostOpponent = 0, joinerOwn = 0, joinerOpponent = 0;
     std::string hostText, joinerText;
-    int joinerState = 0;
+    GameState joinerState = GameState::Waiting;
     float hostX = 0.0f, joinerX = 0.0f;
 
     bool operator==(const MatchResult& other) const
@@ -318,7 +318,7 @@ MatchResult playMatch(int fragLimit, int maxFrames)
         EXPECT_TRUE(client.join("127.0.0.1", "Joiner", server.session.listeningPort()));
         EXPECT_TRUE(pollUntil([&] { return server.game.connected; }));
         atJoiner.await(server.game.peer);
-        while (server.game.state != DuelGame::GameOver && result.frames < maxFrames) {
+        while (server.game.state != GameState::GameOver && result.frames < maxFrames) {
             Clock::advance(20);
             holdKeys(keysFor(server.game, result.frames, 15));
             server.game.runFrame(testing_support::currentFrame(20));
@@ -353,7 +353,7 @@ TEST_F(DuelMatchTest, AScriptedMatchToTwoFragsEndsWithAgreeingScoreboardsTheSame
     EXPECT_EQ(first.hostOwn, first.joinerOpponent);
     EXPECT_EQ(first.hostOpponent, first.joinerOwn);
     EXPECT_TRUE(first.hostOwn == 2 || first.hostOpponent == 2);
-    EXPECT_EQ(first.joinerState, DuelGame::GameOver);
+    EXPECT_EQ(first.joinerState, GameState::GameOver);
     const std::string winner = first.hostOwn == 2 ? "Host" : "Joiner";
     EXPECT_EQ(first.hostText, winner + " wins!\nPress R to restart\nPress Enter to quit");
     EXPECT_EQ(first.joinerText, winner + " wins!\nWaiting for server.");

@@ -112,7 +112,7 @@ protected:
 TEST_F(DuelScreenTest, ANewDuelWaitsForAPlayerWithAnEmptyField)
 {
     DuelGame game(Clock::now());
-    EXPECT_EQ(game.state, DuelGame::Waiting);
+    EXPECT_EQ(game.state, GameState::Waiting);
     EXPECT_EQ(game.message.text(), "Waiting for other players.");
     EXPECT_TRUE(game.message.persistent);
     EXPECT_TRUE(game.asteroids.asteroids.empty());
@@ -120,7 +120,6 @@ TEST_F(DuelScreenTest, ANewDuelWaitsForAPlayerWithAnEmptyField)
     EXPECT_EQ(game.fragLimit, 10);
     EXPECT_EQ(game.ownFrags + game.opponentFrags, 0);
     EXPECT_EQ(game.ship.fireListener, &game);
-    EXPECT_EQ(&game.opponent.gameState, &game.state);
     EXPECT_TRUE(game.ship.alive && game.opponent.alive);
     EXPECT_FALSE(game.peer.isConnected());
 }
@@ -131,7 +130,7 @@ TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBeg
     Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
     game.ownFrags = 4;
     game.roundBeginning();
-    EXPECT_EQ(game.state, DuelGame::LevelIntro);
+    EXPECT_EQ(game.state, GameState::LevelIntro);
     EXPECT_EQ(game.message.text(), "Round Beginning");
     EXPECT_TRUE(game.message.persistent);
     EXPECT_EQ(game.ownFrags, 0);
@@ -141,10 +140,10 @@ TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBeg
     game.roundBeginning();
     for (int i = 0; i < 10; ++i)
         frame(game, 100);
-    EXPECT_EQ(game.state, DuelGame::LevelIntro) << "3.0 s have passed, but not more";
+    EXPECT_EQ(game.state, GameState::LevelIntro) << "3.0 s have passed, but not more";
     EXPECT_EQ(asteroid.x, 100.0f) << "nothing moves during the countdown";
     frame(game, 100);
-    EXPECT_EQ(game.state, DuelGame::Playing);
+    EXPECT_EQ(game.state, GameState::Playing);
     EXPECT_FLOAT_EQ(game.introTime, 3.0f);
 
     frame(game, 100);
@@ -158,7 +157,7 @@ TEST_F(DuelScreenTest, TheDuelLeavesTheBackgroundImagesAsItFindsThem)
     for (bool visible : {false, true}) {
         backgroundImagesVisible = visible;
         DuelGame game(Clock::now());
-        game.state = DuelGame::Playing;
+        game.state = GameState::Playing;
         for (int i = 0; i < 3; ++i) {
             Clock::advance(10);
             game.frame(testing_support::currentFrame(10));
@@ -172,7 +171,7 @@ TEST_F(DuelScreenTest, AFrameInWhichTheClockStandsStillAdvancesNothing)
 {
     DuelClient client;
     DuelGame& game = client.game;
-    game.state = DuelGame::Playing;
+    game.state = GameState::Playing;
     Asteroid& asteroid = addAsteroid(game, 100.0f, 100.0f);
     game.opponent.velocity = PolarVector(0.0f, 100.0f);
     game.message.timeLeft = 1.0f;
@@ -191,14 +190,14 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
 {
     struct Case {
         bool connected;
-        int state;
+        GameState state;
         bool drawn;
     };
     const Case cases[] = {
-        {false, DuelGame::Waiting, false},
-        {false, DuelGame::Playing, false},
-        {true, DuelGame::Waiting, true},
-        {true, DuelGame::Playing, true},
+        {false, GameState::Waiting, false},
+        {false, GameState::Playing, false},
+        {true, GameState::Waiting, true},
+        {true, GameState::Playing, true},
     };
     DuelGame game(Clock::now());
     DuelGame::copyName(game.ownName, "Alice");
@@ -213,7 +212,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
     const long fieldAtOpponent = brightness(sumBlock(747, 519, 30, 30));
     const long fieldAtScores = brightness(sumBlock(900, 6, 118, 50));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "connected " << c.connected << ", state " << c.state);
+        SCOPED_TRACE(testing::Message() << "connected " << c.connected << ", state " << static_cast<int>(c.state));
         game.connected = c.connected;
         game.state = c.state;
         game.draw();
@@ -245,16 +244,17 @@ TEST_F(DuelScreenTest, EnterLeavesAfterTheMatchAndOnTheJoiningSideAlsoWhileWaiti
 {
     struct Case {
         bool host;
-        int state;
+        GameState state;
         bool leaves;
     };
     const Case cases[] = {
-        {true, DuelGame::Playing, false}, {false, DuelGame::Playing, false}, {true, DuelGame::LevelIntro, false},
-        {true, DuelGame::GameOver, true}, {false, DuelGame::GameOver, true}, {true, DuelGame::Waiting, false},
-        {false, DuelGame::Waiting, true},
+        {true, GameState::Playing, false}, {false, GameState::Playing, false}, {true, GameState::LevelIntro, false},
+        {true, GameState::GameOver, true}, {false, GameState::GameOver, true}, {true, GameState::Waiting, false},
+        {false, GameState::Waiting, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.host ? "host" : "joining side") << ", state " << c.state);
+        SCOPED_TRACE(testing::Message() << (c.host ? "host" : "joining side") << ", state "
+                                        << static_cast<int>(c.state));
         std::unique_ptr<DuelServer> server;
         std::unique_ptr<DuelClient> client;
         DuelGame* game;
@@ -284,7 +284,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     DuelClient client;
     DuelGame& game = client.game;
     game.connected = true;
-    game.state = DuelGame::Playing;
+    game.state = GameState::Playing;
     hideMessage(game);
     Clock::advance(pastKeyLock);
     game.draw();
@@ -295,7 +295,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     frame(game, 20);
     EXPECT_TRUE(game.view.showFps);
     EXPECT_TRUE(showCollisionBounds);
-    EXPECT_EQ(game.state, DuelGame::Playing) << "R does nothing on the joining side";
+    EXPECT_EQ(game.state, GameState::Playing) << "R does nothing on the joining side";
     game.draw();
     EXPECT_GT(brightness(sumBlock(0, 0, 200, 100)), withoutFps) << "the FPS line is drawn";
 
@@ -306,10 +306,47 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     EXPECT_FALSE(showCollisionBounds);
 }
 
+// The player's keys held through a frame of 0.1 s in each state of the duel:
+// the local ship turns, thrusts and shoots only in play, and both ships use
+// up their protection only then. During the countdown the ships stand.
+TEST_F(DuelScreenTest, TheLocalShipObeysTheKeysAndBothShipsCountProtectionOnlyInPlay)
+{
+    const struct Case {
+        GameState state;
+        bool obeys;
+        int shots;
+        float protectTime;
+    } cases[] = {
+        {GameState::Waiting, false, 0, 0.0f},
+        {GameState::LevelIntro, false, 0, 0.0f},
+        {GameState::Playing, true, 1, 0.1f},
+        {GameState::GameOver, false, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        DuelGame game(Clock::now());
+        game.state = c.state;
+        game.introTime = 10.0f;
+        Keyboard::setDown(Key::Right, true);
+        Keyboard::setDown(Key::Up, true);
+        Keyboard::setDown(Key::Space, true);
+        Clock::advance(pastKeyLock);
+        game.runFrame(testing_support::currentFrame(100));
+        Keyboard::releaseAll();
+        EXPECT_EQ(game.state, c.state);
+        EXPECT_FLOAT_EQ(game.ship.rotationSpeed, c.obeys ? 90.0f : 0.0f);
+        EXPECT_FLOAT_EQ(game.ship.velocity.magnitude, c.obeys ? 20.0f : 0.0f);
+        EXPECT_EQ(game.ship.shots, c.shots);
+        EXPECT_EQ(game.ship.bullets.count(), c.shots);
+        EXPECT_FLOAT_EQ(game.ship.protectTime, c.protectTime);
+        EXPECT_FLOAT_EQ(game.opponent.protectTime, c.protectTime);
+    }
+}
+
 TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDrag)
 {
-    int state = DuelGame::Playing;
-    NetShip ship(state);
+    GameState state = GameState::Playing;
+    NetShip ship;
     EXPECT_EQ(ship.x, 0.0f);
     ship.respawn();
     duel::ShipState report{10.0f, -20.0f, 90.0f, 50.0f, 45.0f, 30.0f, 1.5f, true};
@@ -323,14 +360,14 @@ TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDra
     EXPECT_EQ(ship.sinceHit, 1.5f);
     EXPECT_TRUE(ship.exhaust.emitting);
 
-    Keyboard::setDown(Key::Left, true);
-    Keyboard::setDown(Key::Space, true);
-    Clock::advance(pastKeyLock);
+    ShipCommand command;
+    command.turnLeft = command.fire = true;
+    ship.steer(command, Clock::now() + pastKeyLock);
     for (int i = 0; i < 10; ++i)
-        ship.update(0.1f);
+        ship.fly(0.1f, shipPermissionsIn(state));
     EXPECT_NEAR(ship.x, 10.0f, 1e-3f);
     EXPECT_NEAR(ship.y, 30.0f, 1e-3f) << "50 px/s for a second, no drag";
-    EXPECT_NEAR(ship.angle, 75.0f, 1e-3f) << "no damping and no keys";
+    EXPECT_NEAR(ship.angle, 75.0f, 1e-3f) << "no damping and no command obeyed";
     EXPECT_EQ(ship.velocity.magnitude, 50.0f);
     EXPECT_TRUE(ship.bullets.empty()) << "it never fires";
     EXPECT_NEAR(ship.protectTime, 1.0f, 1e-5f);
@@ -340,18 +377,17 @@ TEST_F(DuelScreenTest, TheRemoteShipTakesEveryReportedValueAndCoastsOnWithoutDra
     ship.applyState(report);
     EXPECT_FALSE(ship.exhaust.emitting);
 
-    state = DuelGame::GameOver;
+    state = GameState::GameOver;
     ship.explode();
     const float deathX = ship.x;
-    ship.update(0.5f);
+    ship.fly(0.5f, shipPermissionsIn(state));
     EXPECT_EQ(ship.x, deathX) << "a dead ship stays where it was";
     EXPECT_NEAR(ship.protectTime, 1.0f, 1e-5f) << "protection counts only in play";
 }
 
 TEST_F(DuelScreenTest, TheRemoteShipKeepsItsShieldsAndShowsNoSparksDuringItsProtection)
 {
-    int state = DuelGame::Playing;
-    NetShip ship(state);
+    NetShip ship;
     ship.respawn();
     ship.protectTime = 3.9f;
     ship.hit();
@@ -368,8 +404,7 @@ TEST_F(DuelScreenTest, TheRemoteShipKeepsItsShieldsAndShowsNoSparksDuringItsProt
 
 TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButNoGauges)
 {
-    int state = DuelGame::Playing;
-    NetShip ship(state);
+    NetShip ship;
     ship.respawn();
     ship.x = 0.0f;
     ship.y = 0.0f;
@@ -431,7 +466,7 @@ TEST_F(DuelScreenTest, AFrameWithoutTheFocusDoesNotPauseTheDuel)
         Clock::set(startClock);
         auto client = std::make_unique<DuelClient>();
         DuelGame& game = client->game;
-        game.state = DuelGame::Playing;
+        game.state = GameState::Playing;
         Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
         asteroid.x = asteroid.y = 100.0f;
         asteroid.velocity = PolarVector(90.0f, 50.0f);
@@ -443,7 +478,7 @@ TEST_F(DuelScreenTest, AFrameWithoutTheFocusDoesNotPauseTheDuel)
         return std::make_tuple(game.state, asteroid.y, game.opponent.x, game.sendTimer);
     };
     const auto focused = play(true);
-    EXPECT_EQ(std::get<0>(focused), DuelGame::Playing);
+    EXPECT_EQ(std::get<0>(focused), GameState::Playing);
     EXPECT_NE(std::get<1>(focused), 100.0f) << "the field moved";
     EXPECT_EQ(play(false), focused);
 }

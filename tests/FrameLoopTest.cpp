@@ -207,7 +207,7 @@ TEST_F(FrameLoopTest, AThreeSecondStallKeepsTheShipsSpinAndItsPlace)
 {
     FrameClock clock(10);
     SinglePlayerGame game(clock.now());
-    game.session.state = SinglePlayerGame::Playing;
+    game.session.state = GameState::Playing;
     game.session.ship.protectTime = 10.0f;
     game.session.asteroids.clear();
     clock.hold(Key::Right);

@@ -341,7 +341,7 @@ protected:
         EXPECT_EQ(std::string(joiner.opponentName), "Host");
         EXPECT_EQ(joiner.message.text(), "Round Beginning");
         EXPECT_EQ(host().message.text(), "Round Beginning");
-        ASSERT_TRUE(runUntil([&] { return joiner.state == DuelGame::Playing; }));
+        ASSERT_TRUE(runUntil([&] { return joiner.state == GameState::Playing; }));
         Keyboard::setDown(Key::Space, true);
         Keyboard::setDown(Key::Left, true);
         for (int i = 0; i < 30; ++i)
@@ -350,7 +350,7 @@ protected:
         EXPECT_TRUE(runUntil([&] { return host().opponent.bullets.count() > 0; }));
         EXPECT_TRUE(host().connected);
         EXPECT_TRUE(joiner.connected);
-        EXPECT_EQ(host().state, DuelGame::Playing);
+        EXPECT_EQ(host().state, GameState::Playing);
     }
 
     std::unique_ptr<DuelServer> server;
@@ -406,7 +406,7 @@ TEST_F(HostilePeerTest, AWrongHelloEndsTheConnectionAtOnceAndJoinsNobody)
 TEST_F(HostilePeerTest, MuteCallersAreCappedAndDroppedAfterFiveSecondsWhileTheMatchPlaysOn)
 {
     auto player = joinedRawPeer();
-    ASSERT_TRUE(runUntil([&] { return host().state == DuelGame::Playing; }));
+    ASSERT_TRUE(runUntil([&] { return host().state == GameState::Playing; }));
     std::vector<std::unique_ptr<RawPeer>> mute;
     for (int i = 0; i < 50; ++i)
         mute.push_back(std::make_unique<RawPeer>(port()));
@@ -429,7 +429,7 @@ TEST_F(HostilePeerTest, MuteCallersAreCappedAndDroppedAfterFiveSecondsWhileTheMa
 
     EXPECT_FALSE(player->ended());
     EXPECT_TRUE(host().connected);
-    EXPECT_EQ(host().state, DuelGame::Playing);
+    EXPECT_EQ(host().state, GameState::Playing);
     player.reset();
     expectARealPlayerCanStillJoin();
 }
@@ -465,7 +465,7 @@ TEST_F(HostilePeerTest, BrokenFramingDropsThePlayerAndTheHostWaitsForTheNext)
             raw->stopSending();
         expectDropped(*raw);
         EXPECT_TRUE(runUntil([&] { return !host().connected; }));
-        EXPECT_EQ(host().state, DuelGame::Waiting);
+        EXPECT_EQ(host().state, GameState::Waiting);
         EXPECT_EQ(host().message.text(), "Client Quit - Waiting For Player");
     }
     expectARealPlayerCanStillJoin();
@@ -547,7 +547,7 @@ TEST_F(HostilePeerTest, MalformedAndMisplacedMessagesChangeNothingAndTheConnecti
     EXPECT_EQ(host().opponent.bullets.count(), 0);
     EXPECT_EQ(host().ownFrags, 0);
     EXPECT_EQ(host().opponentFrags, 0);
-    EXPECT_NE(host().state, DuelGame::GameOver);
+    EXPECT_NE(host().state, GameState::GameOver);
 
     // Still heard: the same bullet, whole and on its channel, now counts.
     send(*raw, gameFrame(images[size_t(MessageType::BulletFired)]));

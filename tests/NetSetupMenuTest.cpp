@@ -531,13 +531,13 @@ TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelWithTheSettingsOrReportTheFai
     auto* referee = dynamic_cast<DuelServer*>(hosted.side);
     ASSERT_NE(referee, nullptr);
     for (int frags : {15, 16}) {
-        hosted.state = DuelGame::Playing;
+        hosted.state = GameState::Playing;
         hosted.ownFrags = frags;
         hosted.opponent.respawn();
         hosted.opponent.shields = -0.2f;
         referee->tick(0.02f);
         EXPECT_EQ(hosted.ownFrags, frags + 1);
-        EXPECT_EQ(hosted.state == DuelGame::GameOver, frags + 1 == 17) << frags + 1 << " of 17 frags";
+        EXPECT_EQ(hosted.state == GameState::GameOver, frags + 1 == 17) << frags + 1 << " of 17 frags";
     }
 }
 

@@ -368,7 +368,7 @@ TEST_F(ReferenceImageTest, BusyLevelTen)
     session.asteroids.clear();
     session.level = 10;
     session.newLevel();
-    session.state = Session::Playing;
+    session.state = GameState::Playing;
     session.ship.cannons = true;
     session.ship.invulnerable = true;
     breakField(session, 6);
@@ -380,7 +380,7 @@ TEST_F(ReferenceImageTest, BusyLevelTen)
         clock.hold(key);
     for (int frame = 0; frame < 40; ++frame)
         game.frame(clock.next());
-    ASSERT_EQ(session.state, Session::Playing);
+    ASSERT_EQ(session.state, GameState::Playing);
     ASSERT_TRUE(session.ufo.alive);
     ASSERT_FALSE(session.ufo.bullets.empty());
     ASSERT_FALSE(session.ship.bullets.empty());
@@ -480,7 +480,7 @@ TEST_F(ReferenceImageTest, DuelInPlay)
     clock.hold(Key::Space);
     for (int frame = 0; frame < 40; ++frame)
         game.frame(clock.next());
-    ASSERT_EQ(game.state, DuelGame::Playing);
+    ASSERT_EQ(game.state, GameState::Playing);
     ASSERT_FALSE(game.ship.bullets.empty());
     game.draw();
     expectFrameMatches("duel");

@@ -146,7 +146,7 @@ Controls sweepAndRam(size_t frame) { return holding({(frame / 45) % 2 == 0 ? Key
 
 Controls idle(size_t) { return Controls{}; }
 
-bool inState(const SinglePlayerGame& game, int state) { return game.session.state == state; }
+bool inState(const SinglePlayerGame& game, GameState state) { return game.session.state == state; }
 
 // A name typed one key a frame, with a slip corrected by Backspace, and
 // confirmed with Enter held until the game has ended.
@@ -165,8 +165,7 @@ Replay clearLevelAndEnterName()
 {
     ScriptedSession session(1, 700);
     session.playUntil([](const SinglePlayerGame& game) { return game.session.level > 1; }, sweepAndShoot);
-    session.playUntil([](const SinglePlayerGame& game) { return inState(game, SinglePlayerGame::EnterName); },
-                      sweepAndRam);
+    session.playUntil([](const SinglePlayerGame& game) { return inState(game, GameState::EnterName); }, sweepAndRam);
     typeName(session);
     return session.replay();
 }
@@ -176,8 +175,7 @@ Replay clearLevelAndEnterName()
 Replay loseAllShips()
 {
     ScriptedSession session(2, 400);
-    session.playUntil([](const SinglePlayerGame& game) { return inState(game, SinglePlayerGame::GameOver); },
-                      sweepAndRam);
+    session.playUntil([](const SinglePlayerGame& game) { return inState(game, GameState::GameOver); }, sweepAndRam);
     session.playFor(60, idle);
     session.playToTheEnd(holding({Key::Enter}));
     return session.replay();

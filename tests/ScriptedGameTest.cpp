@@ -82,7 +82,7 @@ Outcome play(const std::vector<RecordedFrame>& script)
     {
         SinglePlayerGame game(Clock::now());
         LiveInput frames;
-        int previousState = game.session.state;
+        GameState previousState = game.session.state;
         for (const RecordedFrame& frame : script) {
             if (!game.running)
                 break;
@@ -92,9 +92,9 @@ Outcome play(const std::vector<RecordedFrame>& script)
             Clock::advance(frameMs);
             game.advanceFrame(frames.read());
             ++outcome.framesPlayed;
-            auto entered = [&](int state) { return game.session.state == state && previousState != state; };
-            outcome.deaths += entered(SinglePlayerGame::Respawning);
-            outcome.levelsCleared += entered(SinglePlayerGame::LevelComplete);
+            auto entered = [&](GameState state) { return game.session.state == state && previousState != state; };
+            outcome.deaths += entered(GameState::Respawning);
+            outcome.levelsCleared += entered(GameState::LevelComplete);
             previousState = game.session.state;
         }
         outcome.score = game.session.score;

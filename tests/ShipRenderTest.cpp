@@ -93,8 +93,7 @@ protected:
         ship.draw();
     }
 
-    int gameState = 1;
-    Ship ship{gameState, platform::Clock::now()};
+    Ship ship{platform::Clock::now()};
 };
 
 TEST_F(ShipRenderTest, NosePointsAlongTheAngle)

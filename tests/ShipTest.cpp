@@ -3,14 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Keyboard.h"
-#include "support/Frames.h"
+#include "game/GameStates.h"
 #include "world/Ship.h"
-
-using platform::Clock;
-using platform::Key;
-using platform::Keyboard;
 
 namespace {
 
@@ -28,19 +22,17 @@ protected:
     void SetUp() override
     {
         std::srand(1234);
-        Clock::set(startClock);
-        ship = std::make_unique<Ship>(gameState, Clock::now());
+        ship = std::make_unique<Ship>(now);
         ship->respawn();
     }
 
-    void TearDown() override { Keyboard::releaseAll(); }
-
-    // One frame of play: the clock moves on by ms, the ship by dt seconds.
+    // One frame in the owner's state: the clock moves on by ms, the ship
+    // obeys the command by dt seconds.
     void frame(uint32_t ms, float dt = 0.01f)
     {
-        Clock::advance(ms);
-        ship->steer(testing_support::currentFrame(ms));
-        ship->update(dt);
+        now += ms;
+        ship->steer(command, now);
+        ship->fly(dt, shipPermissionsIn(state));
     }
 
     std::vector<int> bulletIds()
@@ -50,7 +42,9 @@ protected:
         return ids;
     }
 
-    int gameState = 1;
+    uint32_t now = startClock;
+    GameState state = GameState::Playing;
+    ShipCommand command;
     std::unique_ptr<Ship> ship;
 };
 
@@ -123,13 +117,13 @@ TEST_F(ShipTest, HitsWhileProtectedOrInvulnerableChangeNothing)
 
 TEST_F(ShipTest, ProtectionClockRunsOnlyWhileInPlay)
 {
-    gameState = 2;
+    state = GameState::LevelComplete;
     for (int i = 0; i < 5; ++i)
         frame(1000, 1.0f);
     ship->hit();
     EXPECT_EQ(ship->shields, 1.0f) << "time outside play does not use up the protection";
 
-    gameState = 1;
+    state = GameState::Playing;
     for (int i = 0; i < 4; ++i)
         frame(1000, 1.0f);
     EXPECT_EQ(ship->protectTime, 4.0f);
@@ -139,7 +133,7 @@ TEST_F(ShipTest, ProtectionClockRunsOnlyWhileInPlay)
 
 TEST_F(ShipTest, NineShotsEmptyAFullStoreAndTheTenthPressIsConsumedWithoutFiring)
 {
-    Keyboard::setDown(Key::Space, true);
+    command.fire = true;
     float expectedAmmo = 1.0f;
     for (int i = 0; i < 9; ++i) {
         frame(151);
@@ -147,19 +141,19 @@ TEST_F(ShipTest, NineShotsEmptyAFullStoreAndTheTenthPressIsConsumedWithoutFiring
     }
     EXPECT_EQ(ship->shots, 9);
     EXPECT_EQ(ship->bullets.count(), 9);
-    EXPECT_EQ(ship->ammo, expectedAmmo) << "held Space stops the recharge";
+    EXPECT_EQ(ship->ammo, expectedAmmo) << "a held fire stops the recharge";
     EXPECT_LT(ship->ammo, 0.1f);
 
     frame(151);
     EXPECT_EQ(ship->shots, 9);
     EXPECT_EQ(ship->bullets.count(), 9);
     EXPECT_EQ(ship->ammo, expectedAmmo);
-    EXPECT_EQ(ship->fireKey.lastPress, Clock::now()) << "the refused press still restarts the interval";
+    EXPECT_EQ(ship->fireTakenAt, now) << "the refused press still restarts the interval";
 }
 
-TEST_F(ShipTest, HeldSpaceFiresAtMostOncePer150Milliseconds)
+TEST_F(ShipTest, AHeldFireShootsAtMostOncePer150Milliseconds)
 {
-    Keyboard::setDown(Key::Space, true);
+    command.fire = true;
     // Milliseconds since construction and the shots fired by then.
     const struct {
         uint32_t at;
@@ -173,30 +167,30 @@ TEST_F(ShipTest, HeldSpaceFiresAtMostOncePer150Milliseconds)
     }
 }
 
-TEST_F(ShipTest, AmmunitionRechargesOnlyWhileSpaceIsUp)
+TEST_F(ShipTest, AmmunitionRechargesOnlyWhileFireIsNotHeld)
 {
-    gameState = 2; // controls are read, but nothing is fired
+    state = GameState::LevelComplete; // controls are read, but nothing is fired
     struct Case {
         const char* name;
         float ammo;
-        bool spaceDown;
+        bool fireHeld;
         float expected;
     };
     const Case cases[] = {
         {"recharging", 0.5f, false, 0.5f + 0.25f * 0.1f},
-        {"held Space", 0.5f, true, 0.5f},
+        {"held fire", 0.5f, true, 0.5f},
         {"full store passes 1 by one step", 1.0f, false, 1.0f + 0.25f * 0.1f},
         {"above 1 stops", 1.01f, false, 1.01f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ship->ammo = c.ammo;
-        Keyboard::setDown(Key::Space, c.spaceDown);
+        command.fire = c.fireHeld;
         frame(200, 0.1f);
         EXPECT_EQ(ship->ammo, c.expected);
         EXPECT_EQ(ship->shots, 0);
     }
-    EXPECT_EQ(ship->fireKey.lastPress, Clock::now() - 400) << "a press outside play is consumed too";
+    EXPECT_EQ(ship->fireTakenAt, now - 400) << "a press outside play is consumed too";
 }
 
 TEST_F(ShipTest, SingleShotTakesTheNextIdAndIsReportedToTheListener)
@@ -204,7 +198,7 @@ TEST_F(ShipTest, SingleShotTakesTheNextIdAndIsReportedToTheListener)
     RecordingListener listener;
     ship->fireListener = &listener;
     ship->nextBulletId = 41;
-    Keyboard::setDown(Key::Space, true);
+    command.fire = true;
     frame(151);
 
     ASSERT_EQ(ship->bullets.count(), 1);
@@ -224,7 +218,7 @@ TEST_F(ShipTest, CannonVolleyCostsOneShotOfAmmoFiresThreeAndIsNotReported)
     ship->fireListener = &listener;
     ship->cannons = true;
     ship->nextBulletId = 10;
-    Keyboard::setDown(Key::Space, true);
+    command.fire = true;
     frame(151);
 
     EXPECT_FLOAT_EQ(ship->ammo, 0.9f);
@@ -256,7 +250,7 @@ TEST_F(ShipTest, TurnSpeedIsClampedOnlyAfterTheFrameHasTurned)
 {
     ship->rotationSpeed = 350.0f;
     ship->rotating = true; // as if Right had been held in the previous frame
-    Keyboard::setDown(Key::Right, true);
+    command.turnRight = true;
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->angle, 35.0f);
     EXPECT_FLOAT_EQ(ship->rotationSpeed, 440.0f);
@@ -264,7 +258,7 @@ TEST_F(ShipTest, TurnSpeedIsClampedOnlyAfterTheFrameHasTurned)
     EXPECT_FLOAT_EQ(ship->angle, 79.0f) << "the unclamped 440 deg/s turned this frame";
     EXPECT_FLOAT_EQ(ship->rotationSpeed, 450.0f);
 
-    Keyboard::setDown(Key::Right, false);
+    command.turnRight = false;
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->rotationSpeed, 360.0f) << "no damping in the frame after the key was held";
     frame(10, 0.1f);
@@ -273,14 +267,14 @@ TEST_F(ShipTest, TurnSpeedIsClampedOnlyAfterTheFrameHasTurned)
 
 TEST_F(ShipTest, DragStartsOneFrameAfterThrustEnds)
 {
-    Keyboard::setDown(Key::Up, true);
+    command.thrust = true;
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->velocity.magnitude, 20.0f);
     EXPECT_EQ(ship->velocity.direction, 0.0f);
     EXPECT_TRUE(ship->exhaust.emitting);
     EXPECT_EQ(ship->sinceThrust, 0.0f);
 
-    Keyboard::setDown(Key::Up, false);
+    command.thrust = false;
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->velocity.magnitude, 20.0f);
     EXPECT_FLOAT_EQ(ship->x, -198.0f);
@@ -291,7 +285,7 @@ TEST_F(ShipTest, DragStartsOneFrameAfterThrustEnds)
 
 TEST_F(ShipTest, ExhaustRunsTwicePerFrameWhileAliveAndOnceAfterDeath)
 {
-    Keyboard::setDown(Key::Up, true);
+    command.thrust = true;
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->exhaust.clock, 0.2f);
     EXPECT_FALSE(ship->exhaust.isFinished());
@@ -302,23 +296,43 @@ TEST_F(ShipTest, ExhaustRunsTwicePerFrameWhileAliveAndOnceAfterDeath)
 
 TEST_F(ShipTest, LeftTurnsAnticlockwise)
 {
-    Keyboard::setDown(Key::Left, true);
+    command.turnLeft = true;
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->rotationSpeed, -90.0f);
     frame(10, 0.1f);
     EXPECT_FLOAT_EQ(ship->angle, -9.0f);
 }
 
-TEST_F(ShipTest, ControlsAreIgnoredOutsideTheControlStates)
+// Every state with the whole command held for one frame of 0.1 s, long past
+// the first interval: what the ship does of it.
+TEST_F(ShipTest, EachStateLetsTheShipObeyShootAndUseUpItsProtectionOrNot)
 {
-    gameState = 3;
-    Keyboard::setDown(Key::Up, true);
-    Keyboard::setDown(Key::Right, true);
-    Keyboard::setDown(Key::Space, true);
-    frame(500, 0.1f);
-    EXPECT_EQ(ship->velocity.magnitude, 0.0f);
-    EXPECT_EQ(ship->rotationSpeed, 0.0f);
-    EXPECT_EQ(ship->fireKey.lastPress, startClock);
+    const struct Case {
+        GameState state;
+        bool obeys; // turns and thrusts, and the fire is taken
+        int shots;
+        float protectTime;
+    } cases[] = {
+        {GameState::LevelIntro, true, 0, 0.0f},    {GameState::Playing, true, 1, 0.1f},
+        {GameState::LevelComplete, true, 0, 0.0f}, {GameState::Respawning, false, 0, 0.0f},
+        {GameState::GameOver, false, 0, 0.0f},     {GameState::EnterName, false, 0, 0.0f},
+        {GameState::Waiting, false, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        ship = std::make_unique<Ship>(now);
+        ship->respawn();
+        state = c.state;
+        command.turnRight = command.thrust = command.fire = true;
+        frame(500, 0.1f);
+        EXPECT_FLOAT_EQ(ship->rotationSpeed, c.obeys ? 90.0f : 0.0f);
+        EXPECT_FLOAT_EQ(ship->velocity.magnitude, c.obeys ? 20.0f : 0.0f);
+        EXPECT_EQ(ship->fireTakenAt, c.obeys ? now : now - 500);
+        EXPECT_EQ(ship->shots, c.shots);
+        EXPECT_EQ(ship->bullets.count(), c.shots);
+        EXPECT_FLOAT_EQ(ship->ammo, c.shots ? 0.9f : 1.0f);
+        EXPECT_FLOAT_EQ(ship->protectTime, c.protectTime);
+    }
 }
 
 TEST_F(ShipTest, AStillShipStaysExactlyStill)
@@ -334,7 +348,7 @@ TEST_F(ShipTest, AStillShipStaysExactlyStill)
 
 TEST_F(ShipTest, KnockBackPushesAwayFromTheOtherObject)
 {
-    Ship other(gameState, Clock::now());
+    Ship other(now);
     other.respawn();
     other.x = -200.0f;
     other.y = -50.0f; // straight above the ship
@@ -357,9 +371,9 @@ TEST_F(ShipTest, RemoveBulletDestroysEveryBulletWithThatId)
 
 TEST_F(ShipTest, SpentBulletsAreRemovedOnceTheirTrailHasFaded)
 {
-    Keyboard::setDown(Key::Space, true);
+    command.fire = true;
     frame(151);
-    Keyboard::setDown(Key::Space, false);
+    command.fire = false;
     ASSERT_EQ(ship->bullets.count(), 1);
     // Drawing is what tells an expired bullet to stop its trail, so every
     // frame is drawn as in the game.
@@ -378,9 +392,9 @@ TEST_F(ShipTest, SpentBulletsAreRemovedOnceTheirTrailHasFaded)
 
 TEST_F(ShipTest, ExplodedShipIsDeadAndFinishesWhenItsFragmentsFade)
 {
-    Keyboard::setDown(Key::Space, true);
+    command.fire = true;
     frame(151);
-    Keyboard::setDown(Key::Space, false);
+    command.fire = false;
     ship->explode();
     EXPECT_TRUE(ship->isDead());
     EXPECT_FALSE(ship->exhaust.emitting);
@@ -395,7 +409,7 @@ TEST_F(ShipTest, ExplodedShipIsDeadAndFinishesWhenItsFragmentsFade)
 
 TEST_F(ShipTest, PowerUpsSwitchOffAfterTheirDuration)
 {
-    gameState = 2;
+    state = GameState::LevelComplete;
     ship->cannons = true;
     ship->invulnerable = true;
     for (int i = 0; i < 10; ++i)

@@ -82,7 +82,7 @@ protected:
     }
 
     // Runs 10 ms frames while the game stays in the given state; the seconds spent.
-    float secondsIn(int state)
+    float secondsIn(GameState state)
     {
         int count = 0;
         while (game->session.state == state && count < 2000) {
@@ -120,7 +120,7 @@ protected:
     // Play with one still asteroid far from the ship, so nothing else happens.
     void playQuietly()
     {
-        game->session.state = SinglePlayerGame::Playing;
+        game->session.state = GameState::Playing;
         game->session.asteroids.clear();
         addAsteroid(Asteroid::big, 400.0f, -300.0f);
     }
@@ -150,7 +150,7 @@ protected:
 
 TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
 {
-    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->session.state, GameState::LevelIntro);
     EXPECT_EQ(game->session.ship.lives, 2);
     EXPECT_EQ(game->session.message.text(), "Level: 1");
     EXPECT_EQ(game->session.message.timeLeft, 3.0f);
@@ -158,9 +158,9 @@ TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAnd
     const float x = game->session.asteroids.asteroids.begin()->x;
     frames(100);
     EXPECT_EQ(game->session.asteroids.asteroids.begin()->x, x) << "asteroids stand still during the intro";
-    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelIntro), 2.0f, 0.015f);
-    EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
+    EXPECT_EQ(game->session.state, GameState::LevelIntro);
+    EXPECT_NEAR(secondsIn(GameState::LevelIntro), 2.0f, 0.015f);
+    EXPECT_EQ(game->session.state, GameState::Playing);
 }
 
 TEST_F(SinglePlayerGameTest, LevelNStartsWithNPlusTwoBigAsteroidsAndAThousandPointsPerLevelAbove1)
@@ -199,12 +199,12 @@ TEST_F(SinglePlayerGameTest, ClearingALevelCountsAnAccuracyRoundOnlyAboveThreeQu
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hits) + " of " + std::to_string(c.shots));
         freshGame();
-        game->session.state = SinglePlayerGame::Playing;
+        game->session.state = GameState::Playing;
         game->session.asteroids.clear();
         game->session.ship.hits = c.hits;
         game->session.ship.shots = c.shots;
         game->session.updateWorld();
-        EXPECT_EQ(game->session.state, SinglePlayerGame::LevelComplete);
+        EXPECT_EQ(game->session.state, GameState::LevelComplete);
         EXPECT_EQ(game->session.level, 2);
         EXPECT_EQ(game->session.accuracyRounds, c.round ? 1 : 0);
         EXPECT_EQ(game->session.message.text(), c.round ? "Level Complete\nAccuracy Round!" : "Level Complete");
@@ -358,18 +358,17 @@ TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEf
 TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutsideTheIntro)
 {
     struct Case {
-        int state, sizeClass;
+        GameState state;
+        int sizeClass;
         float force;
         bool destroyed;
     } cases[] = {
-        {SinglePlayerGame::LevelIntro, Asteroid::big, 75.0f, false},
-        {SinglePlayerGame::LevelIntro, Asteroid::medium, 50.0f, false},
-        {SinglePlayerGame::LevelIntro, Asteroid::small, 25.0f, false},
-        {SinglePlayerGame::Playing, Asteroid::big, 300.0f, true},
-        {SinglePlayerGame::Playing, Asteroid::small, 100.0f, true},
+        {GameState::LevelIntro, Asteroid::big, 75.0f, false},   {GameState::LevelIntro, Asteroid::medium, 50.0f, false},
+        {GameState::LevelIntro, Asteroid::small, 25.0f, false}, {GameState::Playing, Asteroid::big, 300.0f, true},
+        {GameState::Playing, Asteroid::small, 100.0f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.state) + "/" + std::to_string(c.sizeClass));
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + "/" + std::to_string(c.sizeClass));
         freshGame();
         game->session.state = c.state;
         game->session.asteroids.clear();
@@ -389,8 +388,8 @@ TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutside
 // of sparks turns on, 4 degrees a frame, as in play.
 TEST_F(SinglePlayerGameTest, ThePickupsSparksTurnInEveryStateBetweenPlays)
 {
-    for (int state : {SinglePlayerGame::LevelIntro, SinglePlayerGame::LevelComplete, SinglePlayerGame::Respawning,
-                      SinglePlayerGame::GameOver}) {
+    for (GameState state :
+         {GameState::LevelIntro, GameState::LevelComplete, GameState::Respawning, GameState::GameOver}) {
         freshGame();
         Special& special = game->session.special;
         game->session.state = state;
@@ -399,7 +398,7 @@ TEST_F(SinglePlayerGameTest, ThePickupsSparksTurnInEveryStateBetweenPlays)
         special.y = -200.0f;
         const float clock = special.clock;
         frames(10);
-        EXPECT_NEAR(special.spin, 40.0f * degreesToRadians, 1e-5f) << "in state " << state;
+        EXPECT_NEAR(special.spin, 40.0f * degreesToRadians, 1e-5f) << "in state " << static_cast<int>(state);
         EXPECT_EQ(special.x, 300.0f);
         EXPECT_EQ(special.clock, clock) << "its timers wait";
     }
@@ -409,45 +408,45 @@ TEST_F(SinglePlayerGameTest, TheFirstRespawnWaitsFourSecondsLaterOnesThreeAndRes
 {
     playQuietly();
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::Respawning);
+    ASSERT_EQ(game->session.state, GameState::Respawning);
     EXPECT_EQ(game->session.message.text(), "Respawning...");
     EXPECT_EQ(game->session.message.timeLeft, 4.0f);
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 4.0f, 0.015f);
-    EXPECT_EQ(game->session.state, SinglePlayerGame::Playing) << "no level announcement after a respawn";
+    EXPECT_NEAR(secondsIn(GameState::Respawning), 4.0f, 0.015f);
+    EXPECT_EQ(game->session.state, GameState::Playing) << "no level announcement after a respawn";
     EXPECT_FALSE(game->session.ship.isDead());
     EXPECT_EQ(game->session.ship.lives, 1);
 
     destroyShip();
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 3.0f, 0.015f);
+    EXPECT_NEAR(secondsIn(GameState::Respawning), 3.0f, 0.015f);
     EXPECT_EQ(game->session.ship.lives, 0);
 
     frames(40);
     tap(Key::R);
-    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
+    EXPECT_EQ(game->session.state, GameState::LevelIntro);
     EXPECT_EQ(game->session.ship.lives, 2);
     playQuietly();
     destroyShip();
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::Respawning), 4.0f, 0.015f);
+    EXPECT_NEAR(secondsIn(GameState::Respawning), 4.0f, 0.015f);
 }
 
 TEST_F(SinglePlayerGameTest, TheFirstLevelCompleteLastsFiveSecondsLaterOnesThreeAndRestartBringsFiveBack)
 {
     auto clearField = [this] {
-        game->session.state = SinglePlayerGame::Playing;
+        game->session.state = GameState::Playing;
         game->session.asteroids.clear();
         frames(1);
-        ASSERT_EQ(game->session.state, SinglePlayerGame::LevelComplete);
+        ASSERT_EQ(game->session.state, GameState::LevelComplete);
     };
     clearField();
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 5.0f, 0.015f);
-    EXPECT_EQ(game->session.state, SinglePlayerGame::LevelIntro);
+    EXPECT_NEAR(secondsIn(GameState::LevelComplete), 5.0f, 0.015f);
+    EXPECT_EQ(game->session.state, GameState::LevelIntro);
     EXPECT_EQ(game->session.level, 2);
     EXPECT_EQ(game->session.asteroids.asteroids.count(), 4);
     EXPECT_EQ(game->session.score, 1000);
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelIntro), 3.0f, 0.015f);
+    EXPECT_NEAR(secondsIn(GameState::LevelIntro), 3.0f, 0.015f);
 
     clearField();
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 3.0f, 0.015f);
+    EXPECT_NEAR(secondsIn(GameState::LevelComplete), 3.0f, 0.015f);
     EXPECT_EQ(game->session.level, 3);
     EXPECT_EQ(game->session.asteroids.asteroids.count(), 5);
     EXPECT_EQ(game->session.score, 3000);
@@ -457,29 +456,30 @@ TEST_F(SinglePlayerGameTest, TheFirstLevelCompleteLastsFiveSecondsLaterOnesThree
     EXPECT_EQ(game->session.score, 0);
     EXPECT_EQ(game->session.asteroids.asteroids.count(), 3);
     clearField();
-    EXPECT_NEAR(secondsIn(SinglePlayerGame::LevelComplete), 5.0f, 0.015f);
+    EXPECT_NEAR(secondsIn(GameState::LevelComplete), 5.0f, 0.015f);
 }
 
 TEST_F(SinglePlayerGameTest, ADeathInTheFrameThatEmptiesTheFieldComesFirst)
 {
     struct Case {
-        int lives, endState;
-    } cases[] = {{2, SinglePlayerGame::Respawning}, {0, SinglePlayerGame::EnterName}};
+        int lives;
+        GameState endState;
+    } cases[] = {{2, GameState::Respawning}, {0, GameState::EnterName}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lives);
         freshGame();
-        game->session.state = SinglePlayerGame::Playing;
+        game->session.state = GameState::Playing;
         game->session.score = 100;
         game->session.ship.lives = c.lives;
         game->session.asteroids.clear();
         destroyShip();
         EXPECT_EQ(game->session.state, c.endState);
         EXPECT_EQ(game->session.level, 1);
-        if (c.endState == SinglePlayerGame::Respawning) {
-            secondsIn(SinglePlayerGame::Respawning);
-            EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
+        if (c.endState == GameState::Respawning) {
+            secondsIn(GameState::Respawning);
+            EXPECT_EQ(game->session.state, GameState::Playing);
             frames(1);
-            EXPECT_EQ(game->session.state, SinglePlayerGame::LevelComplete) << "cleared once a ship is back";
+            EXPECT_EQ(game->session.state, GameState::LevelComplete) << "cleared once a ship is back";
             EXPECT_EQ(game->session.level, 2);
         }
     }
@@ -524,8 +524,8 @@ TEST_F(SinglePlayerGameTest, PauseFreezesTheWorldWhileTheMessageAndTheKeysRun)
     EXPECT_FALSE(game->paused) << "the new game is not left frozen behind the pause";
     EXPECT_EQ(game->session.score, 0);
     EXPECT_EQ(game->session.message.text(), "Level: 1");
-    EXPECT_EQ(secondsIn(SinglePlayerGame::LevelIntro), 3.0f) << "its announcement counts down and play begins";
-    EXPECT_EQ(game->session.state, SinglePlayerGame::Playing);
+    EXPECT_EQ(secondsIn(GameState::LevelIntro), 3.0f) << "its announcement counts down and play begins";
+    EXPECT_EQ(game->session.state, GameState::Playing);
 }
 
 // A frame without the window's focus pauses the game as P does, and the game
@@ -573,7 +573,7 @@ TEST_F(SinglePlayerGameTest, AFrameWithoutTheFocusPausesUntilThePlayerUnpauses)
     frames(40);
     tap(Key::P);
     ASSERT_FALSE(game->paused);
-    game->session.state = SinglePlayerGame::EnterName;
+    game->session.state = GameState::EnterName;
     unfocused(3);
     EXPECT_FALSE(game->paused) << "a name being typed is left alone";
 }
@@ -591,7 +591,7 @@ TEST_F(SinglePlayerGameTest, PausingAtGameOverKeepsItsInstructionsOnScreen)
     playQuietly();
     game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::GameOver);
+    ASSERT_EQ(game->session.state, GameState::GameOver);
     frames(40);
     tap(Key::P);
     ASSERT_TRUE(game->paused);
@@ -622,7 +622,7 @@ TEST_F(SinglePlayerGameTest, AGameOverWithoutAQualifyingScoreWaitsForEnter)
     game->session.score = 1000;
     game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::GameOver);
+    ASSERT_EQ(game->session.state, GameState::GameOver);
     EXPECT_EQ(game->session.message.text(), "Game Over\n\nPress R to restart\nPress Enter to return to menu");
     EXPECT_TRUE(game->session.message.persistent);
     EXPECT_TRUE(game->session.ufo.isDead());
@@ -647,7 +647,7 @@ TEST_F(SinglePlayerGameTest, NameEntryKeepsEightPrintableCharactersAndStoresTheR
     game->session.accuracyRounds = 1;
     game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+    ASSERT_EQ(game->session.state, GameState::EnterName);
     const std::string prompt = std::string(namePrompt) + "\n(up to 8 characters)\n";
     EXPECT_EQ(game->session.message.text(), prompt) << "the prompt says how long the name may be";
     EXPECT_TRUE(game->session.message.persistent);
@@ -721,7 +721,7 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
     game->session.score = 900;
     game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+    ASSERT_EQ(game->session.state, GameState::EnterName);
     const int lineHeight = gameFont->lineHeight();
     const int nameTop = 384 + 3 * (lineHeight + 1); // under the prompt's three lines
     for (const std::string typed : {"", "AB", "WWWWWWWW"}) {
@@ -769,7 +769,7 @@ TEST_F(SinglePlayerGameTest, EscapeDuringNameEntryLeavesWithoutStoringTheScore)
     game->session.score = 900;
     game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+    ASSERT_EQ(game->session.state, GameState::EnterName);
     Keyboard::setDown(Key::Escape, true);
     ModeStack modes;
     modes.push(std::move(game), {});
@@ -793,7 +793,7 @@ TEST_F(SinglePlayerGameTest, AHighScoreThatCannotBeWrittenStaysInTheTableAndIsSa
     game->session.score = 900;
     game->session.ship.lives = 0;
     destroyShip();
-    ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+    ASSERT_EQ(game->session.state, GameState::EnterName);
 
     // The limit holds for every file the process writes, standard output too
     // when it goes to a file that is already longer: the console line goes to
@@ -889,7 +889,7 @@ TEST_F(SinglePlayerGameTest, ANameTypedWithSpacesIsStoredExactlyUpToEightCharact
         game->session.score = 1500;
         game->session.ship.lives = 0;
         destroyShip();
-        ASSERT_EQ(game->session.state, SinglePlayerGame::EnterName);
+        ASSERT_EQ(game->session.state, GameState::EnterName);
         ASSERT_TRUE(game->wantsText());
         Keyboard::startTextInput(); // as the runner does while a mode wants text
 

@@ -27,9 +27,7 @@ bool invulnerableFlashOn(float remaining)
 
 Ship::Images Ship::images_;
 
-Ship::Ship(int& gameState, uint32_t startTime)
-    : gameState(gameState),
-      fireKey(platform::Key::Space, fireIntervalMs, startTime)
+Ship::Ship(uint32_t startTime) : fireTakenAt(startTime)
 {
     if (!images_.ship)
         loadImages();
@@ -40,14 +38,10 @@ Ship::Ship(int& gameState, uint32_t startTime)
     fragments.owner = this;
 }
 
-void Ship::steer(const Frame& frame)
+void Ship::steer(const ShipCommand& order, uint32_t now)
 {
-    using platform::Key;
-    steering.left = frame.controls.isDown(Key::Left);
-    steering.right = frame.controls.isDown(Key::Right);
-    steering.thrust = frame.controls.isDown(Key::Up);
-    steering.fire = frame.controls.isDown(fireKey.key);
-    steering.now = frame.now;
+    command = order;
+    commandTime = now;
 }
 
 void Ship::loadImages()
@@ -79,19 +73,19 @@ void Ship::respawn()
     invulnerableTime = cannonsTime = 0.0f;
 }
 
-void Ship::update(float dt)
+void Ship::fly(float dt, ShipPermissions allowed)
 {
     if (alive) {
         lastDt = dt;
         exhaust.emitting = false;
         moveAndDamp(dt);
-        if (gameState == 1)
+        if (allowed.protectionRuns)
             protectTime += dt;
         sinceThrust += dt;
         thrusting = rotating = false;
         sinceHit += dt;
-        readControls();
-        if (ammo <= 1.0f && !steering.fire)
+        obey(allowed);
+        if (ammo <= 1.0f && !command.fire)
             ammo += 0.25f * dt;
         runPowerUpClocks(dt);
         exhaust.update(dt);
@@ -145,19 +139,29 @@ void Ship::updateBullets(float dt)
     bullets.removeIf([](Bullet& bullet) { return bullet.isFinished(); });
 }
 
-void Ship::readControls()
+void Ship::obey(ShipPermissions allowed)
 {
-    if (gameState < 0 || gameState > 2)
+    if (!allowed.obeys)
         return;
-    if (steering.right)
+    if (command.turnRight)
         turnRight();
-    if (steering.left)
+    if (command.turnLeft)
         turnLeft();
-    if (steering.thrust)
+    if (command.thrust)
         thrust();
-    // An accepted press restarts the interval even when fire() refuses.
-    if (fireKey.fire(steering.fire, steering.now))
+    // A fire taken restarts the interval even when no shot leaves.
+    if (takeFire() && allowed.fires)
         fire();
+}
+
+// In the clock's 32 bits, as every timed key compares: the sum wraps with it.
+bool Ship::takeFire()
+{
+    if (command.fire && commandTime > fireTakenAt + fireIntervalMs) {
+        fireTakenAt = commandTime;
+        return true;
+    }
+    return false;
 }
 
 void Ship::turnLeft()
@@ -182,7 +186,7 @@ void Ship::thrust()
 
 void Ship::fire()
 {
-    if (ammo < shotCost || gameState != 1)
+    if (ammo < shotCost)
         return;
     if (cannons)
         fireVolley();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/TimedKey.h"
+#include "core/ShipCommand.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
 #include "platform/Sprite.h"
@@ -11,14 +11,17 @@
 #include "world/FireListener.h"
 #include "world/GameObject.h"
 #include "world/ObjectList.h"
+#include "world/ShipPermissions.h"
 
 // The player's craft: turns with angular momentum, thrusts along its nose,
 // drifts with drag and fires from a recharging ammunition store. It carries a
 // shield that its owner drains on hits, two timed power-up effects
 // (invulnerability and triple cannons), its bullets, exhaust and break-up
-// fragments, and draws the shield and ammunition gauges. The owner decides
-// collisions; the duel's remote ship derives from it and replaces update, draw
-// and hit. Fields are public because the session and the HUD use them directly.
+// fragments, and draws the shield and ammunition gauges. It obeys a
+// ShipCommand, whoever gave it, and is told each frame what its owner's state
+// allows. The owner decides collisions; the duel's remote ship derives from it
+// and replaces fly, draw and hit. Fields are public because the session and
+// the HUD use them directly.
 class Ship : public GameObject {
 public:
     static constexpr float spriteHalfSize = 32.0f;
@@ -48,28 +51,23 @@ public:
     };
     static const Images& images() { return images_; }
 
-    // What the player asks of the ship in one frame.
-    struct Steering {
-        bool left = false;
-        bool right = false;
-        bool thrust = false;
-        bool fire = false;
-        uint32_t now = 0; // the frame's clock, for the fire interval
-    };
+    // A fire is taken at most once per fireIntervalMs of the commands'
+    // clock, and none during the first interval after startTime, so that a
+    // fire still held from the previous screen does not shoot at once.
+    explicit Ship(uint32_t startTime);
 
-    // gameState is the owner's state value: controls are read in states 0-2,
-    // and only state 1 fires and runs the protection clock. The fire key
-    // accepts no shot during its first interval after startTime.
-    Ship(int& gameState, uint32_t startTime);
-
-    // Takes this frame's controls from the keys; the owner calls it before update.
-    void steer(const Frame& frame);
+    // This frame's command and the frame's clock (for the fire interval); the
+    // owner gives it before the ship flies, and it holds until the next.
+    void steer(const ShipCommand& order, uint32_t now);
 
     // Back into play at (-200, 0), full shield and ammunition, protected for
     // the first four seconds of play; costs a life.
     void respawn();
 
-    void update(float dt) override;
+    // One frame of dt seconds under what the owner's state allows.
+    virtual void fly(float dt, ShipPermissions allowed);
+    // A step with nothing allowed: the ship drifts and obeys nothing.
+    void update(float dt) final { fly(dt, ShipPermissions{}); }
     void draw() override;
     void hit() override;
     bool isDead() override { return !alive; }
@@ -88,7 +86,6 @@ public:
     int hits = 0;
     int lives = 3;
     int nextBulletId = 0;
-    int& gameState;
     float shields = 0.0f;
     float ammo = 0.0f;
     float rotationSpeed = 0.0f; // degrees per second
@@ -109,12 +106,13 @@ public:
     bool cannons = false;
     float cannonsDuration = 0.0f;
     float cannonsTime = 0.0f;
-    TimedKey fireKey;
-    Steering steering;
+    ShipCommand command;      // this frame's, from steer
+    uint32_t commandTime = 0; // the clock of the frame it came with
+    uint32_t fireTakenAt;     // the clock of the last fire taken
 
 protected:
     // The control steps of one frame and the gauges, reused by the duel's remote ship.
-    void readControls();
+    void obey(ShipPermissions allowed);
     void turnLeft();
     void turnRight();
     void thrust();
@@ -124,6 +122,9 @@ protected:
 private:
     static void loadImages();
 
+    // True for a fire more than an interval after the last one taken, which
+    // it restarts.
+    bool takeFire();
     void moveAndDamp(float dt);
     void runPowerUpClocks(float dt);
     void updateBullets(float dt);
