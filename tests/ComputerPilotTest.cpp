@@ -13,6 +13,7 @@
 #include "core/Rng.h"
 #include "duel/ComputerPilot.h"
 #include "duel/PilotGeometry.h"
+#include "game/GameStates.h"
 #include "world/Asteroid.h"
 #include "world/Bullet.h"
 #include "world/Ship.h"
@@ -22,24 +23,18 @@ using Skill = ComputerPilot::Skill;
 
 namespace {
 
-// The two places these tests reach into a ship's controls: how a ship is made
-// ready to fly and how it is told this frame's command. A change to how a
-// ship takes its command touches only these.
-std::unique_ptr<Ship> makeShip(int& gameState, uint32_t now)
+// The three places these tests reach into a ship: how it is made ready to
+// fly, how it is told this frame's command, and how it flies a step of play.
+std::unique_ptr<Ship> makeShip(uint32_t now)
 {
-    auto ship = std::make_unique<Ship>(gameState, now);
+    auto ship = std::make_unique<Ship>(now);
     ship->respawn();
     return ship;
 }
 
-void obey(Ship& ship, const ShipCommand& command, uint32_t now)
-{
-    ship.steering.left = command.turnLeft;
-    ship.steering.right = command.turnRight;
-    ship.steering.thrust = command.thrust;
-    ship.steering.fire = command.fire;
-    ship.steering.now = now;
-}
+void obey(Ship& ship, const ShipCommand& command, uint32_t now) { ship.steer(command, now); }
+
+void flyInPlay(Ship& ship, float dt) { ship.fly(dt, shipPermissionsIn(GameState::Playing)); }
 
 // The shortest distance between two points of the arena.
 float wrappedDistance(Vec2 a, Vec2 b)
@@ -208,12 +203,11 @@ TEST(PilotGeometry, ARealBulletFiredAlongTheInterceptMeetsTheTarget)
         {"through the right edge", {400, 100}, {-420, 150}, {-40, -20}, 0.0f},
         {"running away into its image", {0, 0}, {400, 0}, {150, 0}, 0.0f},
     };
-    int gameState = 1;
     for (const Case& c : cases) {
         const auto shot = pilot::earliestIntercept(c.shooter, c.target, c.velocity, Bullet::muzzleOffset,
                                                    Bullet::muzzleSpeed + c.shooterSpeed, Bullet::lifetime);
         ASSERT_TRUE(shot.has_value()) << c.name;
-        auto ship = makeShip(gameState, 0);
+        auto ship = makeShip(0);
         ship->x = c.shooter.x;
         ship->y = c.shooter.y;
         ship->angle = pilot::bearing(shot->aimOffset);
@@ -255,9 +249,8 @@ TEST(PilotTurning, ARealShipComesToRestOnTheAimWithoutOvershooting)
         {"at 30 frames a second", 20, 0, -100, 1.0f / 30.0f},
     };
     constexpr float tolerance = 1.5f;
-    int gameState = 1;
     for (const Case& c : cases) {
-        auto ship = makeShip(gameState, 0);
+        auto ship = makeShip(0);
         ship->angle = c.angle;
         ship->rotationSpeed = c.rotationSpeed;
         bool turnedLastFrame = false;
@@ -272,7 +265,7 @@ TEST(PilotTurning, ARealShipComesToRestOnTheAimWithoutOvershooting)
             command.turnRight = turn > 0;
             now += static_cast<uint32_t>(c.dt * 1000.0f);
             obey(*ship, command, now);
-            ship->update(c.dt);
+            flyInPlay(*ship, c.dt);
             const float off = std::abs(pilot::angleDifference(ship->angle, c.aim));
             if (off <= tolerance)
                 arrived = true;
@@ -300,10 +293,9 @@ TEST(PilotTurning, RestingHeadingIsWhereARealShipComesToRest)
         {360, 0, 0}, {150, 0, 0},  {-240, 0, 0}, {200, 1, 0},   {-300, -1, 0},
         {0, 0, 1},   {100, 0, -1}, {355, 1, 1},  {-120, -1, 1},
     };
-    int gameState = 1;
     for (const Case& c : cases) {
         for (const float dt : {0.01f, 1.0f / 60.0f, 0.05f}) {
-            auto ship = makeShip(gameState, 0);
+            auto ship = makeShip(0);
             ship->rotationSpeed = c.speed;
             const auto hold = [](int turn) {
                 ShipCommand command;
@@ -312,14 +304,14 @@ TEST(PilotTurning, RestingHeadingIsWhereARealShipComesToRest)
                 return command;
             };
             obey(*ship, hold(c.turnBefore), 0);
-            ship->update(dt);
+            flyInPlay(*ship, dt);
             const float predicted = pilot::restingHeading(ship->angle, ship->rotationSpeed, dt, c.turn,
                                                           c.turnBefore != 0);
             obey(*ship, hold(c.turn), 0);
-            ship->update(dt);
+            flyInPlay(*ship, dt);
             for (int frame = 0; frame * dt < 5.0f; ++frame) {
                 obey(*ship, ShipCommand(), 0);
-                ship->update(dt);
+                flyInPlay(*ship, dt);
             }
             EXPECT_NEAR(ship->angle, predicted, 0.05f)
                 << c.speed << " deg/s, turn " << c.turnBefore << " then " << c.turn << ", dt " << dt;
@@ -339,8 +331,8 @@ public:
     explicit PilotDuel(unsigned worldSeed)
     {
         std::srand(worldSeed);
-        flown = makeShip(gameState, now);
-        target = makeShip(gameState, now);
+        flown = makeShip(now);
+        target = makeShip(now);
     }
 
     PilotView view() const
@@ -364,12 +356,12 @@ public:
         const ShipCommand command = pilot.decide(view(), dt);
         now += static_cast<uint32_t>(std::lround(dt * 1000.0f));
         obey(*flown, command, now);
-        flown->update(dt);
+        flyInPlay(*flown, dt);
         if (flownDrift)
             flown->velocity = *flownDrift;
         const PolarVector drift = target->velocity;
         obey(*target, ShipCommand(), now);
-        target->update(dt);
+        flyInPlay(*target, dt);
         target->velocity = drift;
         // A ship moves its bullets only while it lives; the other side's shots
         // fly on whatever becomes of it.
@@ -410,8 +402,6 @@ public:
         auto bullet = std::make_unique<Bullet>(at.x, at.y, direction, speed, 1.0f, 0.2f, 0.2f);
         target->bullets.pushFront(std::move(bullet));
     }
-
-    int gameState = 1;
     uint32_t now = 100000;
     std::unique_ptr<Ship> flown;
     std::unique_ptr<Ship> target;
