@@ -101,7 +101,8 @@ kill -STOP "$JOIN_PID"
 took=$(wait_for host_waiting_shown "$HOST" 30) || failed "(b) the host did not drop the silent player"
 echo "(b) the host dropped the stopped player after ${took}s"
 kill -CONT "$JOIN_PID"
-wait_for server_quit_shown "$JOIN" 30 >/dev/null || failed "(b) the continued player did not see its host gone"
+took=$(wait_for server_quit_shown "$JOIN" 30) || failed "(b) the continued player did not see its host gone"
+echo "(b) the continued player showed its host gone after ${took}s"
 kill_game "$JOIN_PID"
 
 # (c) The host dies in the middle of a match.
