@@ -375,9 +375,12 @@ join_duel_in() {
   press_in "$window" Return
 }
 
-# duel_scoreboard FILE: percentage lit of the scoreboard's corner. The names
-# and frags are white; stars and grey asteroids stay below half brightness.
-duel_scoreboard() { region_lit "$1" 200x50+818+6 50%; }
+# duel_scoreboard FILE: percentage of the scoreboard's corner that is near
+# white. The names and frags are white (about 16 % of it); a grey asteroid
+# drifting under the corner is lit well past half brightness but never white.
+duel_scoreboard() {
+  convert "$1" -crop 200x50+818+6 +repage -fx '(r>0.85&&g>0.85&&b>0.85)?1:0' -format '%[fx:mean*100]' info:
+}
 
 # True when a line of text runs across the middle of the screen, as the
 # host's "Client Quit - Waiting For Player" does: each of six boxes spread
