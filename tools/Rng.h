@@ -1,32 +1,22 @@
 #pragma once
 
 // Deterministic randomness for the build-time generators: the same seed gives
-// the same art and sound on every machine, independent of the C library's rand().
+// the same art and sound on every machine, independent of the C library's
+// rand(). The game's own generator, with the names the generators use.
 
 #include <cstdint>
 
+#include "../core/Rng.h"
+
 namespace generators {
 
-// splitmix64: tiny, fast and well distributed.
-class Rng {
+class Rng : public ::Rng {
 public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
+    using ::Rng::Rng;
 
-    uint64_t next()
-    {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    // Uniform in [0, 1).
-    float uniform() { return float(next() >> 40) * (1.0f / 16777216.0f); }
-    float range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
+    float range(float lo, float hi) { return uniform(lo, hi); }
     // Uniform in [-1, 1): one sample of white noise.
     float bipolar() { return uniform() * 2.0f - 1.0f; }
-
-private:
-    uint64_t state_;
 };
 
 } // namespace generators
