@@ -165,8 +165,21 @@ size_t NetLink::consumeFrame(const uint8_t* data, size_t size)
     return frame.length;
 }
 
+// What the socket takes at once leaves our memory now, so that the queue
+// holds only what the peer has not yet made room for: a frame's worth of
+// answers, sent between two polls, never counts against a peer that reads.
 void NetLink::writeQueued()
 {
+    asio::error_code error;
+    socket_.non_blocking(true, error);
+    const size_t written = error ? 0 : socket_.write_some(asio::buffer(queued_), error);
+    if (error && error != asio::error::would_block && error != asio::error::try_again) {
+        close();
+        return;
+    }
+    queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(written));
+    if (queued_.empty())
+        return;
     std::swap(writing_, queued_);
     queued_.clear();
     auto self = shared_from_this();

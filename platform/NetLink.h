@@ -19,7 +19,8 @@ namespace platform {
 // our hello first, checks the peer's, cuts the incoming bytes into frames,
 // queues outgoing frames and remembers when the peer was last heard. Memory is
 // bounded both ways: the receive buffer holds one largest frame, and a peer
-// that stops reading is dropped once its queue passes maxQueuedBytes.
+// that stops reading is dropped once what its socket would not take passes
+// maxQueuedBytes.
 class NetLink : public std::enable_shared_from_this<NetLink> {
 public:
     // What a link needs from its session.
