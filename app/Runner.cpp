@@ -5,6 +5,7 @@
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
+#include "platform/NetSession.h"
 #include "render/Canvas.h"
 
 using platform::Clock;
@@ -20,6 +21,8 @@ void Runner::run(std::unique_ptr<Mode> first)
     while (!modes.empty()) {
         const uint32_t frameStart = Clock::now();
         Display::keepAlive();
+        // What the sockets bring waits in its duel's link for that duel's frame.
+        platform::NetSession::pollAll();
         source_.readGameActions(modes.top()->readsGameActions());
         Frame frame;
         if (Display::closeRequested() || !source_.next(frame))

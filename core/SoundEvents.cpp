@@ -11,21 +11,40 @@ constexpr size_t maxPendingShots = 64;
 std::vector<platform::Sound> pendingShots;
 LoopSet loopsOn;
 platform::Music musicOn = platform::Music::Silence;
+int hushes = 0;
 
 } // namespace
 
 void play(platform::Sound sound)
 {
+    if (hushes > 0)
+        return;
     if (pendingShots.size() >= maxPendingShots)
         pendingShots.erase(pendingShots.begin());
     pendingShots.push_back(sound);
 }
 
-void loop(platform::Sound sound, bool on) { loopsOn[static_cast<size_t>(sound)] = on; }
+void loop(platform::Sound sound, bool on)
+{
+    if (hushes == 0)
+        loopsOn[static_cast<size_t>(sound)] = on;
+}
 
-void stopLoops() { loopsOn.reset(); }
+void stopLoops()
+{
+    if (hushes == 0)
+        loopsOn.reset();
+}
 
-void playMusic(platform::Music piece) { musicOn = piece; }
+void playMusic(platform::Music piece)
+{
+    if (hushes == 0)
+        musicOn = piece;
+}
+
+Hush::Hush() { ++hushes; }
+
+Hush::~Hush() { --hushes; }
 
 std::vector<platform::Sound> takeShots()
 {

@@ -22,6 +22,17 @@ void stopLoops();
 // for holds until another is (a screen shown over a game keeps its music).
 void playMusic(platform::Music piece);
 
+// While one lives, nothing is asked for: every request above is let go. For a
+// game that runs beside the one that is heard (the unseen side of a duel
+// inside one process), so that each sound plays once.
+class Hush {
+public:
+    Hush();
+    ~Hush();
+    Hush(const Hush&) = delete;
+    Hush& operator=(const Hush&) = delete;
+};
+
 // For the runner: the one-shots asked for since the last call, oldest first,
 // the loops that should be sounding and the piece of music.
 std::vector<platform::Sound> takeShots();

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "duel/TcpLink.h"
 #include "platform/Error.h"
 
 using duel::MessageType;
-using platform::NetComputer;
+using PeerId = DuelLink::PeerId;
 
 namespace {
 
@@ -19,11 +20,10 @@ constexpr float largestHalfSize = 64.0f;
 
 } // namespace
 
-DuelClient::DuelClient(uint32_t startTime) : DuelPeer(startTime)
+DuelClient::DuelClient(uint32_t startTime) : DuelClient(std::make_unique<TcpLink>(), startTime) {}
+
+DuelClient::DuelClient(std::unique_ptr<DuelLink> link, uint32_t startTime) : DuelPeer(std::move(link), startTime)
 {
-    connections.push_back(session.onPacket(
-        DuelGame::channel, [this](const std::vector<uint8_t>& packet, NetComputer&) { onPacket(packet); }));
-    connections.push_back(session.onDisconnect([this](NetComputer& computer) { onDisconnect(computer); }));
     placeShipsAtStart();
 }
 
@@ -36,19 +36,29 @@ DuelClient::~DuelClient()
 // The name is sent even when the caller gives none, as an empty one.
 bool DuelClient::join(const std::string& address, const std::string& name, uint16_t port)
 {
+    PeerId host;
     try {
-        game.peer = session.connect(address, port, joinDeadline);
+        host = dynamic_cast<TcpLink&>(*link).connect(address, port, joinDeadline);
     } catch (const platform::Error& error) {
         DuelGame::log(std::string(error.what()) + "\n");
         return false;
     }
-    DuelGame::copyName(game.ownName, name);
-    game.sendToPeer(duel::encode(duel::JoinRequest{game.ownName}));
+    greet(host, name);
     return true;
 }
 
-void DuelClient::onPacket(const std::vector<uint8_t>& packet)
+void DuelClient::greet(PeerId host, const std::string& name)
 {
+    game.peer = host;
+    DuelGame::copyName(game.ownName, name);
+    game.sendToPeer(duel::encode(duel::JoinRequest{game.ownName}));
+}
+
+// Only the host is listened to.
+void DuelClient::onPacket(const std::vector<uint8_t>& packet, PeerId from)
+{
+    if (from != game.peer)
+        return;
     if (const auto type = duel::peekType(packet.data(), packet.size()))
         dispatch(*type, packet.data(), packet.size());
 }
@@ -121,9 +131,9 @@ void DuelClient::dispatch(MessageType type, const uint8_t* bytes, size_t size)
 
 // Also while the handshake is still open: a host that vanishes before it
 // answers leaves nothing to wait for.
-void DuelClient::onDisconnect(const NetComputer& computer)
+void DuelClient::onDisconnect(PeerId from)
 {
-    if (computer == game.peer)
+    if (from == game.peer)
         hostQuit();
 }
 

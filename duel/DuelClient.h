@@ -7,7 +7,6 @@
 
 #include "duel/DuelPeer.h"
 #include "duel/Messages.h"
-#include "platform/NetSession.h"
 
 // The joining side of a duel. It connects to a host by address, flies its own
 // ship and fires its own bullets, reports both, and otherwise mirrors what the
@@ -16,8 +15,10 @@
 // between the host's messages.
 class DuelClient : public DuelPeer {
 public:
-    // startTime is the clock when the duel screen opens.
+    // startTime is the clock when the duel screen opens. Joins over TCP.
     explicit DuelClient(uint32_t startTime = 0);
+    // Joins over a link of the caller's (one end of a MemoryLink pair).
+    DuelClient(std::unique_ptr<DuelLink> link, uint32_t startTime);
     ~DuelClient() override;
 
     // What the player is told when another player took this one's place.
@@ -27,10 +28,11 @@ public:
     // all), then asks to join. False when no connection to a host of this game
     // could be made; the reason goes to the console and nothing is sent.
     bool join(const std::string& address, const std::string& name, uint16_t port = DuelGame::defaultPort);
+    // Asks the host at the other end of the link to join.
+    void greet(DuelLink::PeerId host, const std::string& name);
 
-    void onPacket(const std::vector<uint8_t>& packet);
-    // A host lost without a word is taken as having quit.
-    void onDisconnect(const platform::NetComputer& computer);
+    void onPacket(const std::vector<uint8_t>& packet, DuelLink::PeerId from) override;
+    void onDisconnect(DuelLink::PeerId from) override;
     bool isHost() const override { return false; }
 
     // Where a reason for leaving the duel on its own is written, for the

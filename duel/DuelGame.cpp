@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "core/Arena.h"
 #include "core/Bindings.h"
@@ -48,12 +49,21 @@ std::unique_ptr<Mode> DuelGame::frame(const Frame& frame)
     return nullptr;
 }
 
-void DuelGame::runFrame(const Frame& frame)
+void DuelGame::runFrame(const Frame& frame) { runFrame(frame, commandFrom(frame.controls)); }
+
+void DuelGame::runFrame(const Frame& frame, const ShipCommand& command)
 {
+    std::optional<sounds::Hush> hush;
+    if (!shown)
+        hush.emplace();
+    // What arrived came before this frame, and is handled on the clock it
+    // arrived under.
+    if (side)
+        side->receive();
     const float dt = frame.dt;
     clock = frame.now;
     reportLeftOutLines(true);
-    ship.steer(commandFrom(frame.controls), frame.now);
+    ship.steer(command, frame.now);
     message.update(dt);
     if (side)
         side->tick(dt);
@@ -78,11 +88,11 @@ void DuelGame::advanceState(float dt)
         flyShips(dt);
         break;
     case GameState::GameOver:
-        AsteroidCollection::advanceBackground(dt);
+        advanceBackground(dt);
         flyShips(dt);
         break;
     default:
-        AsteroidCollection::advanceBackground(dt);
+        advanceBackground(dt);
         break;
     }
 }
@@ -100,7 +110,7 @@ void DuelGame::flyShips(float dt)
 // countdown is reset only here.
 void DuelGame::advanceIntro(float dt)
 {
-    AsteroidCollection::advanceBackground(dt);
+    advanceBackground(dt);
     introTime -= dt;
     if (introTime < 0.0f) {
         state = GameState::Playing;
@@ -108,6 +118,12 @@ void DuelGame::advanceIntro(float dt)
         if (side)
             side->countdownOver();
     }
+}
+
+void DuelGame::advanceBackground(float dt) const
+{
+    if (shown)
+        AsteroidCollection::advanceBackground(dt);
 }
 
 void DuelGame::draw()
@@ -178,7 +194,11 @@ void DuelGame::go()
     message.timeLeft = 1.5f;
 }
 
-void DuelGame::sendToPeer(const std::vector<uint8_t>& image) const { peer.send(channel, image); }
+void DuelGame::sendToPeer(const std::vector<uint8_t>& image) const
+{
+    if (side)
+        side->link->send(peer, image);
+}
 
 void DuelGame::showPeerGone(const char* text)
 {

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "core/Mode.h"
+#include "core/ShipCommand.h"
 #include "core/TimedKey.h"
+#include "duel/DuelLink.h"
 #include "duel/NetShip.h"
 #include "game/GameStates.h"
 #include "game/ViewToggles.h"
-#include "platform/NetComputer.h"
 #include "render/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/FireListener.h"
@@ -55,9 +56,12 @@ public:
     void bulletFired(Bullet& bullet) override;
     void handleKeys(const Frame& frame);
 
-    // Everything one frame does: the side's share, the rounds, the ships and
-    // the keys; tests drive it with hand-made frames.
+    // Everything one frame does: what the link brought, the side's share,
+    // the rounds, the ships and the keys; tests drive it with hand-made
+    // frames. The local ship obeys the command, which the frame's bound keys
+    // give unless another is named (a second player's keys, a pilot's).
     void runFrame(const Frame& frame);
+    void runFrame(const Frame& frame, const ShipCommand& command);
     void roundBeginning();
     void go();
     void drawScoreboard();
@@ -100,9 +104,12 @@ public:
     Ship ship;
     AsteroidCollection asteroids;
     NetShip opponent;
-    platform::NetComputer peer;
+    DuelLink::PeerId peer = DuelLink::nobody;
     DuelPeer* side = nullptr; // the host or the joining side that owns this screen
     bool enterSeenUp = false; // Enter has been up since the screen started
+    // False for the side of a duel inside one process that nobody looks at:
+    // it makes no sound and leaves the star field to the side on screen.
+    bool shown = true;
 
 private:
     struct LineBudget {
@@ -115,6 +122,7 @@ private:
 
     std::map<std::string, LineBudget> lineBudgets;
     void advanceState(float dt);
+    void advanceBackground(float dt) const;
     void advanceIntro(float dt);
     void flyShips(float dt);
 };

@@ -9,9 +9,22 @@ constexpr float opponentTrail[3] = {1.0f, 0.8f, 0.8f};
 
 } // namespace
 
-DuelPeer::DuelPeer(uint32_t startTime) : game(startTime), session(DuelGame::applicationId) { game.side = this; }
+DuelPeer::DuelPeer(std::unique_ptr<DuelLink> link, uint32_t startTime) : link(std::move(link)), game(startTime)
+{
+    game.side = this;
+}
 
 DuelPeer::~DuelPeer() { game.side = nullptr; }
+
+void DuelPeer::receive()
+{
+    for (const DuelLink::Arrival& arrival : link->takeArrivals()) {
+        if (arrival.hungUp)
+            onDisconnect(arrival.from);
+        else
+            onPacket(arrival.packet, arrival.from);
+    }
+}
 
 void DuelPeer::tick(float dt)
 {

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "duel/DuelGame.h"
+#include "duel/DuelLink.h"
 #include "duel/Messages.h"
-#include "platform/NetSession.h"
 
 // What the host and the joining side have in common: the duel screen they
-// drive, their network session, the reports of their own ship that they send
+// drive, the link to the other side, the reports of their own ship that they send
 // (its state several times a second, every bullet it fires) and the reports
 // of the other ship that they apply to the remote ship. Each side adds what
 // only it decides.
@@ -24,11 +25,17 @@ public:
     // How long a destroyed ship stays away, and its message stays up.
     static constexpr float respawnDelay = 5.0f;
 
-    explicit DuelPeer(uint32_t startTime);
+    DuelPeer(std::unique_ptr<DuelLink> link, uint32_t startTime);
     virtual ~DuelPeer();
     DuelPeer(const DuelPeer&) = delete;
     DuelPeer& operator=(const DuelPeer&) = delete;
 
+    // Handles what the link brought since the last frame, in order; the
+    // duel screen calls it first thing in each of its frames.
+    void receive();
+    virtual void onPacket(const std::vector<uint8_t>& packet, DuelLink::PeerId from) = 0;
+    // A peer lost without a word is taken as having quit.
+    virtual void onDisconnect(DuelLink::PeerId from) = 0;
     // The side's share of one frame; here, the report of its own ship.
     virtual void tick(float dt);
     virtual bool isHost() const = 0;
@@ -43,7 +50,6 @@ public:
     void receiveShipState(const duel::ShipState& state);
     void receiveBullet(const duel::BulletFired& message);
 
+    std::unique_ptr<DuelLink> link;
     DuelGame game;
-    platform::NetSession session;
-    std::vector<platform::Connection> connections;
 };

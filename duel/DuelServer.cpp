@@ -5,34 +5,37 @@
 #include <memory>
 #include <string>
 
+#include "duel/TcpLink.h"
+
 using duel::MessageType;
-using platform::NetComputer;
+using PeerId = DuelLink::PeerId;
 
 namespace {
 
 constexpr int roundAsteroids = 3;
 
+std::unique_ptr<DuelLink> listeningLink(uint16_t port)
+{
+    auto link = std::make_unique<TcpLink>();
+    link->listen(port);
+    return link;
+}
+
 } // namespace
 
-DuelServer::DuelServer(uint16_t port, uint32_t startTime) : DuelPeer(startTime)
-{
-    session.startListening(port);
-    connections.push_back(session.onPacket(
-        DuelGame::channel, [this](const std::vector<uint8_t>& packet, NetComputer& from) { onPacket(packet, from); }));
-    connections.push_back(session.onDisconnect([this](NetComputer& computer) { onDisconnect(computer); }));
-}
+DuelServer::DuelServer(uint16_t port, uint32_t startTime) : DuelPeer(listeningLink(port), startTime) {}
+
+DuelServer::DuelServer(std::unique_ptr<DuelLink> link, uint32_t startTime) : DuelPeer(std::move(link), startTime) {}
 
 DuelServer::~DuelServer()
 {
     if (game.connected)
         game.sendToPeer(duel::encode(duel::Quit{}));
-    session.stopListening();
-    connections.clear();
 }
 
-bool DuelServer::fromPeer(const NetComputer& computer) const { return game.connected && computer == game.peer; }
+bool DuelServer::fromPeer(PeerId from) const { return game.connected && from == game.peer; }
 
-void DuelServer::onPacket(const std::vector<uint8_t>& packet, const NetComputer& computer)
+void DuelServer::onPacket(const std::vector<uint8_t>& packet, PeerId computer)
 {
     const uint8_t* bytes = packet.data();
     const size_t size = packet.size();
@@ -61,7 +64,7 @@ void DuelServer::onPacket(const std::vector<uint8_t>& packet, const NetComputer&
     }
 }
 
-void DuelServer::onDisconnect(const NetComputer& computer)
+void DuelServer::onDisconnect(PeerId computer)
 {
     if (fromPeer(computer))
         peerQuit();
@@ -73,16 +76,16 @@ void DuelServer::onDisconnect(const NetComputer& computer)
 //
 // A caller may take the place of another at most once a second, so that a
 // flood of requests cannot throw the player out at every one of them.
-void DuelServer::acceptJoin(const duel::JoinRequest& request, const NetComputer& computer)
+void DuelServer::acceptJoin(const duel::JoinRequest& request, PeerId computer)
 {
     const bool takeover = game.connected && computer != game.peer;
     if (takeover && !takeoverAllowed(computer))
         return;
     if (takeover)
         game.sendToPeer(duel::encode(duel::Replaced{}));
-    session.setPlayer(computer);
+    link->setPlayer(computer);
     DuelGame::copyName(game.opponentName, request.name);
-    computer.send(DuelGame::channel, duel::encode(duel::JoinAccept{game.ownName}));
+    link->send(computer, duel::encode(duel::JoinAccept{game.ownName}));
     game.peer = computer;
     game.connected = true;
     game.asteroids.clear();
@@ -91,13 +94,13 @@ void DuelServer::acceptJoin(const duel::JoinRequest& request, const NetComputer&
     startRound();
 }
 
-bool DuelServer::takeoverAllowed(const NetComputer& computer)
+bool DuelServer::takeoverAllowed(PeerId computer)
 {
     const uint32_t now = game.clock;
     recentTakeovers.erase(std::remove_if(recentTakeovers.begin(), recentTakeovers.end(),
-                                         [now](const auto& taken) {
+                                         [this, now](const auto& taken) {
                                              return now - taken.second >= takeoverIntervalMs ||
-                                                    !taken.first.isConnected();
+                                                    !link->isConnected(taken.first);
                                          }),
                           recentTakeovers.end());
     for (const auto& taken : recentTakeovers)
@@ -114,7 +117,7 @@ void DuelServer::tick(float dt)
 {
     // Callers that never greet are let go on the frame's clock, so they cost
     // a socket for a few seconds at most and never hold up the match.
-    session.dropUngreeted(game.clock);
+    link->dropUngreeted(game.clock);
     DuelPeer::tick(dt);
     const bool playing = game.state == GameState::Playing;
     if (game.hostRespawnTime > 0.0f && playing) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "duel/DuelPeer.h"
 #include "duel/Messages.h"
-#include "platform/NetSession.h"
 
 // The host of a duel and its referee. It listens for a joining player, owns
 // the asteroid field and every decision of the match: it runs all collision
@@ -23,11 +23,12 @@ public:
     // platform::Error when the port cannot be opened. startTime is the clock
     // when the duel screen opens.
     explicit DuelServer(uint16_t port = DuelGame::defaultPort, uint32_t startTime = 0);
+    // A host on a link of the caller's (one end of a MemoryLink pair).
+    DuelServer(std::unique_ptr<DuelLink> link, uint32_t startTime);
     ~DuelServer() override;
 
-    void onPacket(const std::vector<uint8_t>& packet, const platform::NetComputer& computer);
-    // A peer lost without a word is taken as having quit.
-    void onDisconnect(const platform::NetComputer& computer);
+    void onPacket(const std::vector<uint8_t>& packet, DuelLink::PeerId from) override;
+    void onDisconnect(DuelLink::PeerId from) override;
     // The host's share of one frame: own state, respawns, the collision pass
     // and its messages, deaths and the end of the match.
     void tick(float dt) override;
@@ -42,10 +43,10 @@ public:
     void respawnShip(bool hostShip);
 
 private:
-    bool fromPeer(const platform::NetComputer& computer) const;
+    bool fromPeer(DuelLink::PeerId from) const;
     // True, and noted, unless this caller took a place within the last second.
-    bool takeoverAllowed(const platform::NetComputer& computer);
-    void acceptJoin(const duel::JoinRequest& request, const platform::NetComputer& computer);
+    bool takeoverAllowed(DuelLink::PeerId caller);
+    void acceptJoin(const duel::JoinRequest& request, DuelLink::PeerId from);
     void peerQuit();
     void placeShipsAtStart();
     bool overlapsAnything(Ship& ship, Ship& other);
@@ -71,5 +72,5 @@ private:
     // Newest first, as the split reports them; the collection owns the pieces.
     std::vector<Asteroid*> newPieces;
     // Who took a place in the last second, and when (the frame clock).
-    std::vector<std::pair<platform::NetComputer, uint32_t>> recentTakeovers;
+    std::vector<std::pair<DuelLink::PeerId, uint32_t>> recentTakeovers;
 };

@@ -11,7 +11,6 @@
 #include "platform/Error.h"
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
-#include "platform/NetSession.h"
 #include "platform/X11Window.h"
 
 namespace platform {
@@ -566,7 +565,6 @@ void Display::keepAlive()
             break;
         }
     }
-    NetSession::pollAll();
 }
 
 } // namespace platform

@@ -52,8 +52,8 @@ public:
     // long, makes the game deaf to them.
     static void sleep(uint32_t milliseconds);
 
-    // The single place where window, keyboard, game controller and network
-    // events are handled. A key is held while the keyboard or any pad holds it.
+    // The single place where window, keyboard and game controller events are
+    // handled (the network's are polled by the frame loop itself). A key is held while the keyboard or any pad holds it.
     static void keepAlive();
     // Whether any connected pad holds the button (the left stick counting as
     // the d-pad): what a pad button bound to a game action answers to.

@@ -16,8 +16,8 @@ namespace platform {
 // use the same application identifier, carrying packets of raw bytes on named
 // channels (the wire format is in docs/network.md). Everything runs on the
 // game's one thread: sockets make progress and handlers run only inside
-// poll(), which Display::keepAlive() calls for every live session, so a packet
-// never arrives in the middle of a frame. Each connection sends a keep-alive
+// poll(), which the frame loop calls for every live session (pollAll()) before
+// each frame, so a packet never arrives in the middle of a frame. Each connection sends a keep-alive
 // every keepAliveInterval and is dropped when nothing arrived from it for
 // silenceTimeout; every connection that ends, for whatever reason, is reported
 // once to the disconnect handlers. Handlers must not destroy their session or

@@ -2,8 +2,8 @@
 # Fails when a source file includes one from a layer above its own, when SDL
 # or Asio is included outside platform/, when OpenGL is used outside platform/
 # and render/ (the drawing layer), or when anything but the frame loop
-# reads the keyboard, pads or clock or calls the display or the audio device
-# itself. The layers, lowest first; each may include only itself and those
+# reads the keyboard, pads or clock, calls the display or the audio device
+# itself, or polls the network. The layers, lowest first; each may include only itself and those
 # before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,8 +60,17 @@ for file in $(find "${below_app[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort);
     done < <(grep -nE "$device_call" "$file" || true)
 done
 
+# Only the frame loop runs the sockets; a duel takes what arrived from its
+# link in its own frame.
+for file in $(find "${below_app[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
+    while IFS=: read -r line text; do
+        echo "$file:$line: $text (only the frame loop polls the network)"
+        failures=$((failures + 1))
+    done < <(grep -nE '(\bpollAll|[.>]poll)\(' "$file" || true)
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures place(s) break the layering" >&2
     exit 1
 fi
-echo "layers: every include points down, only render/ and platform/ call OpenGL, and only the frame loop reads input and time"
+echo "layers: every include points down, only render/ and platform/ call OpenGL, and only the frame loop reads input and time and polls the network"

@@ -83,7 +83,7 @@ protected:
     void TearDown() override { Keyboard::releaseAll(); }
 
     DuelGame& game() { return client->game; }
-    void deliver(const Packet& packet) { client->onPacket(packet); }
+    void deliver(const Packet& packet) { client->onPacket(packet, client->game.peer); }
 
     // One frame of the duel screen, timed from the previous one, and its picture.
     void runFrame()

@@ -15,6 +15,7 @@
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/DuelLinks.h"
 #include "support/Frames.h"
 #include "support/Polling.h"
 
@@ -24,7 +25,9 @@ using platform::Key;
 using platform::Keyboard;
 using platform::NetComputer;
 using platform::NetSession;
+using testing_support::peerOf;
 using testing_support::pollUntil;
+using testing_support::sessionOf;
 using Packet = std::vector<uint8_t>;
 
 namespace {
@@ -118,13 +121,13 @@ protected:
         server = std::make_unique<DuelServer>(0);
         frames = std::make_unique<LiveInput>();
         DuelGame::copyName(server->game.ownName, "Host");
-        syncHandler = server->session.onPacket(syncChannel, [this](const Packet&, NetComputer&) { ++hostSyncs; });
+        syncHandler = sessionOf(*server).onPacket(syncChannel, [this](const Packet&, NetComputer&) { ++hostSyncs; });
     }
 
     void TearDown() override { Keyboard::releaseAll(); }
 
     DuelGame& game() { return server->game; }
-    uint16_t port() const { return server->session.listeningPort(); }
+    uint16_t port() const { return sessionOf(*server).listeningPort(); }
 
     // One frame of the duel screen, timed from the previous one, and its picture.
     void runFrame()
@@ -138,7 +141,7 @@ protected:
     void syncToPeer(RecordingPeer& peer)
     {
         const int before = peer.syncs;
-        game().peer.send(syncChannel, {});
+        peerOf(*server).send(syncChannel, {});
         ASSERT_TRUE(pollUntil([&] { return peer.syncs > before; }));
     }
 
@@ -148,6 +151,7 @@ protected:
         const int before = hostSyncs;
         peer.host.send(syncChannel, {});
         ASSERT_TRUE(pollUntil([&] { return hostSyncs > before; }));
+        server->receive();
     }
 
     // The peer joins; what the handshake sent is then forgotten.

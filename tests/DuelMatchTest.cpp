@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/DuelLinks.h"
 #include "support/Frames.h"
 #include "support/Polling.h"
 
@@ -23,7 +24,10 @@ using platform::Key;
 using platform::Keyboard;
 using platform::NetComputer;
 using platform::NetSession;
+using testing_support::deliverUntil;
+using testing_support::peerOf;
 using testing_support::pollUntil;
+using testing_support::sessionOf;
 using Packet = std::vector<uint8_t>;
 
 namespace {
@@ -31,24 +35,28 @@ namespace {
 constexpr uint32_t startClock = 700000;
 const std::string syncChannel = "Sync";
 
-// Counts the markers that arrive on a session; a marker sent after some
+// Counts the markers that arrive at a side; a marker sent after some
 // messages on the same connection arrives after all of them.
 class SyncCounter {
 public:
-    explicit SyncCounter(NetSession& session)
-        : connection_(session.onPacket(syncChannel, [this](const Packet&, NetComputer&) { ++count_; }))
+    explicit SyncCounter(DuelPeer& side)
+        : side_(side),
+          connection_(sessionOf(side).onPacket(syncChannel, [this](const Packet&, NetComputer&) { ++count_; }))
     {
     }
 
-    // Sends a marker through `to` and runs the sessions until it has arrived here.
+    // Sends a marker through `to`, runs the sessions until it has arrived
+    // here and hands the side what came before it.
     void await(const NetComputer& to)
     {
         const int before = count_;
         to.send(syncChannel, {});
         ASSERT_TRUE(pollUntil([&] { return count_ > before; })) << "the marker never arrived";
+        side_.receive();
     }
 
 private:
+    DuelPeer& side_;
     int count_ = 0;
     platform::Connection connection_;
 };
@@ -78,17 +86,17 @@ protected:
         Pair()
             : server(std::make_unique<DuelServer>(0)),
               client(std::make_unique<DuelClient>()),
-              atHost(server->session),
-              atJoiner(client->session)
+              atHost(*server),
+              atJoiner(*client)
         {
             DuelGame::copyName(server->game.ownName, "Host");
         }
 
         void join()
         {
-            ASSERT_TRUE(client->join("127.0.0.1", "Joiner", server->session.listeningPort()));
-            ASSERT_TRUE(pollUntil([&] { return server->game.connected; }));
-            atJoiner.await(server->game.peer);
+            ASSERT_TRUE(client->join("127.0.0.1", "Joiner", sessionOf(*server).listeningPort()));
+            ASSERT_TRUE(deliverUntil({server.get()}, [&] { return server->game.connected; }));
+            atJoiner.await(peerOf(*server));
             ASSERT_TRUE(client->game.connected);
         }
 
@@ -132,7 +140,7 @@ TEST_F(DuelMatchTest, JoiningWhereNobodyListensFailsAndSendsNothing)
     DuelClient client;
     EXPECT_FALSE(client.join("127.0.0.1", "Joiner", unusedPort()));
     EXPECT_FALSE(client.game.connected);
-    EXPECT_FALSE(client.game.peer.isConnected());
+    EXPECT_FALSE(client.link->isConnected(client.game.peer));
 }
 
 TEST_F(DuelMatchTest, AQuitFromEitherSideLeavesTheOtherWaitingWithItsMessage)
@@ -141,7 +149,7 @@ TEST_F(DuelMatchTest, AQuitFromEitherSideLeavesTheOtherWaitingWithItsMessage)
         Pair pair;
         pair.join();
         pair.joiner().sendToPeer(duel::encode(duel::Quit{}));
-        pair.atHost.await(pair.joiner().peer);
+        pair.atHost.await(peerOf(*pair.client));
         EXPECT_FALSE(pair.host().connected);
         EXPECT_EQ(pair.host().state, GameState::Waiting);
         EXPECT_EQ(pair.host().message.text(), "Client Quit - Waiting For Player");
@@ -151,14 +159,15 @@ TEST_F(DuelMatchTest, AQuitFromEitherSideLeavesTheOtherWaitingWithItsMessage)
         Pair pair;
         pair.join();
         pair.client.reset();
-        EXPECT_TRUE(pollUntil([&] { return !pair.host().connected; })) << "leaving the duel sends Quit";
+        EXPECT_TRUE(deliverUntil({pair.server.get()}, [&] { return !pair.host().connected; }))
+            << "leaving the duel sends Quit";
         EXPECT_EQ(pair.host().message.text(), "Client Quit - Waiting For Player");
     }
     {
         Pair pair;
         pair.join();
         pair.server.reset();
-        EXPECT_TRUE(pollUntil([&] { return !pair.joiner().connected; }));
+        EXPECT_TRUE(deliverUntil({pair.client.get()}, [&] { return !pair.joiner().connected; }));
         EXPECT_EQ(pair.joiner().state, GameState::Waiting);
         EXPECT_EQ(pair.joiner().message.text(), "Server Quit\nPress Enter to quit");
         EXPECT_TRUE(pair.joiner().message.persistent);
@@ -170,11 +179,11 @@ TEST_F(DuelMatchTest, APeerThatClosesItsConnectionWithoutQuitIsTreatedAsHavingQu
     {
         DuelServer server(0);
         auto bare = std::make_unique<NetSession>(DuelGame::applicationId);
-        NetComputer host = bare->connect("127.0.0.1", server.session.listeningPort());
+        NetComputer host = bare->connect("127.0.0.1", sessionOf(server).listeningPort());
         host.send(DuelGame::channel, duel::encode(duel::JoinRequest{"Ghost"}));
-        ASSERT_TRUE(pollUntil([&] { return server.game.connected; }));
+        ASSERT_TRUE(deliverUntil({&server}, [&] { return server.game.connected; }));
         bare.reset();
-        EXPECT_TRUE(pollUntil([&] { return !server.game.connected; }));
+        EXPECT_TRUE(deliverUntil({&server}, [&] { return !server.game.connected; }));
         EXPECT_EQ(server.game.state, GameState::Waiting);
         EXPECT_EQ(server.game.message.text(), "Client Quit - Waiting For Player");
     }
@@ -186,9 +195,9 @@ TEST_F(DuelMatchTest, APeerThatClosesItsConnectionWithoutQuitIsTreatedAsHavingQu
         });
         DuelClient client;
         ASSERT_TRUE(client.join("127.0.0.1", "Joiner", bare->listeningPort()));
-        ASSERT_TRUE(pollUntil([&] { return client.game.connected; }));
+        ASSERT_TRUE(deliverUntil({&client}, [&] { return client.game.connected; }));
         bare.reset();
-        EXPECT_TRUE(pollUntil([&] { return !client.game.connected; }));
+        EXPECT_TRUE(deliverUntil({&client}, [&] { return !client.game.connected; }));
         EXPECT_EQ(client.game.state, GameState::Waiting);
         EXPECT_EQ(client.game.message.text(), "Server Quit\nPress Enter to quit");
     }
@@ -203,23 +212,23 @@ TEST_F(DuelMatchTest, ASecondJoinRequestTakesOverAndTheFirstPlayerIsToldAndHears
     pair.join();
     pair.host().ownFrags = 4;
     std::vector<std::string> heardByFirst;
-    auto counter = pair.client->session.onPacket(DuelGame::channel, [&](const Packet& packet, NetComputer&) {
+    auto counter = sessionOf(*pair.client).onPacket(DuelGame::channel, [&](const Packet& packet, NetComputer&) {
         const auto type = duel::peekType(packet.data(), packet.size());
         heardByFirst.push_back(type == duel::MessageType::Replaced ? "Replaced" : "other");
     });
-    const NetComputer firstPeer = pair.host().peer;
+    const NetComputer firstPeer = peerOf(*pair.server);
 
     DuelClient second;
-    SyncCounter atSecond(second.session);
-    ASSERT_TRUE(second.join("127.0.0.1", "Second", pair.server->session.listeningPort()));
-    ASSERT_TRUE(pollUntil([&] { return std::string(pair.host().opponentName) == "Second"; }));
-    EXPECT_TRUE(pair.host().peer != firstPeer);
+    SyncCounter atSecond(second);
+    ASSERT_TRUE(second.join("127.0.0.1", "Second", sessionOf(*pair.server).listeningPort()));
+    ASSERT_TRUE(deliverUntil({pair.server.get()}, [&] { return std::string(pair.host().opponentName) == "Second"; }));
+    EXPECT_TRUE(peerOf(*pair.server) != firstPeer);
     EXPECT_EQ(pair.host().ownFrags, 0) << "a new match starts";
     for (int frame = 0; frame < 5; ++frame) {
         Clock::advance(20);
         pair.host().runFrame(testing_support::currentFrame(20));
     }
-    atSecond.await(pair.host().peer);
+    atSecond.await(peerOf(*pair.server));
     EXPECT_TRUE(second.game.connected);
     EXPECT_EQ(second.game.asteroids.asteroids.count(), 3);
     pair.atJoiner.await(firstPeer);
@@ -233,7 +242,7 @@ TEST_F(DuelMatchTest, ASecondJoinRequestTakesOverAndTheFirstPlayerIsToldAndHears
 
     // Leaving now sends no Quit; its disconnect comes from a computer that is no longer the peer.
     pair.client.reset();
-    ASSERT_TRUE(pollUntil([&] { return !firstPeer.isConnected(); }));
+    ASSERT_TRUE(deliverUntil({pair.server.get()}, [&] { return !firstPeer.isConnected(); }));
     EXPECT_TRUE(pair.host().connected);
     EXPECT_STREQ(pair.host().opponentName, "Second");
 }
@@ -244,8 +253,8 @@ TEST_F(DuelMatchTest, ARepeatedJoinRequestFromThePeerItselfStartsAgainWithoutARe
     Pair pair;
     pair.join();
     pair.joiner().sendToPeer(duel::encode(duel::JoinRequest{"Joiner"}));
-    pair.atHost.await(pair.joiner().peer);
-    pair.atJoiner.await(pair.host().peer);
+    pair.atHost.await(peerOf(*pair.client));
+    pair.atJoiner.await(peerOf(*pair.server));
     EXPECT_TRUE(pair.joiner().connected);
     EXPECT_TRUE(pair.joiner().running);
     EXPECT_EQ(pair.joiner().message.text(), "Round Beginning");
@@ -311,21 +320,21 @@ MatchResult playMatch(int fragLimit, int maxFrames)
     {
         DuelServer server(0);
         DuelClient client;
-        SyncCounter atHost(server.session);
-        SyncCounter atJoiner(client.session);
+        SyncCounter atHost(server);
+        SyncCounter atJoiner(client);
         server.game.fragLimit = fragLimit;
         DuelGame::copyName(server.game.ownName, "Host");
-        EXPECT_TRUE(client.join("127.0.0.1", "Joiner", server.session.listeningPort()));
-        EXPECT_TRUE(pollUntil([&] { return server.game.connected; }));
-        atJoiner.await(server.game.peer);
+        EXPECT_TRUE(client.join("127.0.0.1", "Joiner", sessionOf(server).listeningPort()));
+        EXPECT_TRUE(deliverUntil({&server}, [&] { return server.game.connected; }));
+        atJoiner.await(peerOf(server));
         while (server.game.state != GameState::GameOver && result.frames < maxFrames) {
             Clock::advance(20);
             holdKeys(keysFor(server.game, result.frames, 15));
             server.game.runFrame(testing_support::currentFrame(20));
-            atJoiner.await(server.game.peer);
+            atJoiner.await(peerOf(server));
             holdKeys(keysFor(client.game, result.frames, 25));
             client.game.runFrame(testing_support::currentFrame(20));
-            atHost.await(client.game.peer);
+            atHost.await(peerOf(client));
             ++result.frames;
         }
         result.hostOwn = server.game.ownFrags;

@@ -121,7 +121,7 @@ TEST_F(DuelScreenTest, ANewDuelWaitsForAPlayerWithAnEmptyField)
     EXPECT_EQ(game.ownFrags + game.opponentFrags, 0);
     EXPECT_EQ(game.ship.fireListener, &game);
     EXPECT_TRUE(game.ship.alive && game.opponent.alive);
-    EXPECT_FALSE(game.peer.isConnected());
+    EXPECT_EQ(game.peer, DuelLink::nobody);
 }
 
 TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBegunDuringItDoesNotRestartIt)

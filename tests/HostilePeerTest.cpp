@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/DuelLinks.h"
 #include "support/Frames.h"
 #include "support/RawSocket.h"
 
@@ -34,6 +35,7 @@ using platform::Key;
 using platform::Keyboard;
 using platform::NetComputer;
 using platform::NetSession;
+using testing_support::sessionOf;
 using Bytes = std::vector<uint8_t>;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -259,16 +261,18 @@ protected:
         Keyboard::releaseAll();
         server = std::make_unique<DuelServer>(0);
         DuelGame::copyName(host().ownName, "Host");
-        syncHandler = server->session.onPacket(syncChannel, [this](const Bytes&, NetComputer&) { ++hostSyncs; });
+        syncHandler = sessionOf(*server).onPacket(syncChannel, [this](const Bytes&, NetComputer&) { ++hostSyncs; });
     }
 
     void TearDown() override { Keyboard::releaseAll(); }
 
     DuelGame& host() { return server->game; }
-    uint16_t port() const { return server->session.listeningPort(); }
+    uint16_t port() const { return sessionOf(*server).listeningPort(); }
 
     // One iteration of each game's loop, then the sockets, as the real loop
-    // does; without drawing, only the host's own share of the frame.
+    // does; without drawing, only the host's own share of the frame. What
+    // the sockets brought is handed to both sides at once, so that a test
+    // sees it without another frame.
     void runFrame()
     {
         Clock::advance(frameMilliseconds);
@@ -284,6 +288,9 @@ protected:
             }
         }
         NetSession::pollAll();
+        server->receive();
+        if (client)
+            client->receive();
     }
 
     // Runs frames until the condition holds; false when patience runs out.
@@ -751,7 +758,7 @@ TEST_F(HostilePeerTest, GreetedCallersAreCappedTheIdlestGoFirstAndThePlayerStays
     };
     greet(early, 10);
     greet(late, limit - 10);
-    EXPECT_EQ(server->session.connectionCount(), limit);
+    EXPECT_EQ(sessionOf(*server).connectionCount(), limit);
     for (size_t i = 0; i < 5; ++i)
         syncHost(*early[i]); // heard again, after every later caller
     greet(more, 7);
@@ -759,14 +766,14 @@ TEST_F(HostilePeerTest, GreetedCallersAreCappedTheIdlestGoFirstAndThePlayerStays
     EXPECT_EQ(ended(early, 5, 10), 5u) << "the five heard from longest ago go first";
     EXPECT_EQ(ended(early, 0, 5), 0u) << "those heard again stay";
     EXPECT_EQ(ended(more, 0, 7), 0u) << "the newest stay";
-    EXPECT_EQ(server->session.connectionCount(), limit);
+    EXPECT_EQ(sessionOf(*server).connectionCount(), limit);
 
     expectARealPlayerCanStillJoin();
     std::vector<std::unique_ptr<RawPeer>> flood;
     for (int i = 0; i < 60; ++i)
         flood.push_back(std::make_unique<RawPeer>(port()));
     ASSERT_TRUE(runUntil([&] { return ended(flood, 0, 60) >= 60 - limit; }));
-    EXPECT_EQ(server->session.connectionCount(), limit + 1) << "the callers and the player";
+    EXPECT_EQ(sessionOf(*server).connectionCount(), limit + 1) << "the callers and the player";
     EXPECT_TRUE(client->game.connected);
     EXPECT_TRUE(host().connected);
     EXPECT_EQ(std::string(host().opponentName), "Joiner");
@@ -807,7 +814,7 @@ TEST_F(HostilePeerTest, AHostilesHostsAsteroidsStopAtTheCapAndTheConsoleSumsThem
     });
     client = std::make_unique<DuelClient>();
     int marks = 0;
-    auto marker = client->session.onPacket(syncChannel, [&](const Bytes&, NetComputer&) { ++marks; });
+    auto marker = sessionOf(*client).onPacket(syncChannel, [&](const Bytes&, NetComputer&) { ++marks; });
     const auto sync = [&] {
         const int before = marks;
         joiner.send(syncChannel, {});

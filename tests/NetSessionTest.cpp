@@ -408,13 +408,15 @@ TEST_F(NetSessionTest, HoldsPacketsBackWhileConnectingUntilThePoll)
     EXPECT_TRUE(pollUntil([&] { return guestLog.packets.size() == 1; }));
 }
 
-TEST_F(NetSessionTest, DeliversThroughTheDisplayEventPump)
+// Pumping the window's events leaves the sockets alone: packets arrive only
+// when the frame loop polls, never in the middle of a mode's frame.
+TEST_F(NetSessionTest, TheEventPumpLeavesPacketsToTheFrameLoopsPoll)
 {
     guest->connect("127.0.0.1", port).send("Game", {3});
-    auto deadline = SteadyClock::now() + 30s; // only a hang reaches it
-    while (hostLog.packets.empty() && SteadyClock::now() < deadline)
+    for (int i = 0; i < 50; ++i)
         platform::Display::keepAlive();
-    ASSERT_EQ(hostLog.packets.size(), 1u);
+    EXPECT_TRUE(hostLog.packets.empty());
+    ASSERT_TRUE(pollUntil([&] { return !hostLog.packets.empty(); }));
     EXPECT_EQ(hostLog.packets[0].payload, Bytes{3});
 }
 

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "render/Canvas.h"
+#include "support/DuelLinks.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
 #include "support/Polling.h"
@@ -522,7 +523,8 @@ TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelWithTheSettingsOrReportTheFai
 
     DuelGame& hosted = *duelGameOf(host.get());
     const DuelGame& joining = *duelGameOf(joined.get());
-    ASSERT_TRUE(testing_support::pollUntil([&] { return hosted.connected && joining.connected; }));
+    ASSERT_TRUE(testing_support::deliverUntil({hosted.side, joining.side},
+                                              [&] { return hosted.connected && joining.connected; }));
     EXPECT_STREQ(hosted.opponentName, "Joe Joiner") << "the name typed on the join page is the one sent";
     EXPECT_STREQ(joining.ownName, "Joe Joiner");
     EXPECT_STREQ(joining.opponentName, "Ace Pilot 7") << "and the host's comes back";
@@ -547,7 +549,7 @@ TEST_F(NetSetupMenuTest, TheAddressAndPortTypedAreWhereTheJoinGoesWithTheNameTyp
 {
     DuelServer host(0);
     DuelGame::copyName(host.game.ownName, "Far Host");
-    const std::string address = "127.0.0.1:" + std::to_string(host.session.listeningPort());
+    const std::string address = "127.0.0.1:" + std::to_string(testing_support::sessionOf(host).listeningPort());
     ASSERT_LE(address.size(), size_t(NetSetupMenu::maxTextLength));
     selectAndChoose(1); // Join Game
     edit(2, address);
@@ -565,7 +567,7 @@ TEST_F(NetSetupMenuTest, TheAddressAndPortTypedAreWhereTheJoinGoesWithTheNameTyp
         ASSERT_NE(joined, nullptr) << menu.message.text();
         const DuelGame& joining = *duelGameOf(joined.get());
         // The host answers the join only after it has taken the name.
-        ASSERT_TRUE(testing_support::pollUntil([&] { return joining.connected; }));
+        ASSERT_TRUE(testing_support::deliverUntil({&host, joining.side}, [&] { return joining.connected; }));
         EXPECT_STREQ(host.game.opponentName, name.c_str());
         EXPECT_STREQ(joining.ownName, name.c_str());
         EXPECT_STREQ(joining.opponentName, "Far Host");
