@@ -24,13 +24,14 @@ constexpr float largestPlausible = 1.0e7f;
 
 } // namespace
 
-DuelGame::DuelGame(uint32_t startTime)
+DuelGame::DuelGame(uint32_t startTime, bool console)
     : clock(startTime),
       view(startTime),
       restartKey(Key::R, 300, startTime),
-      ship(startTime)
+      ship(startTime),
+      console(console)
 {
-    log("Starting Netgame\n");
+    say("Starting Netgame\n");
     message.x = screenWidth / 2;
     message.y = screenHeight / 2;
     message.setText("Waiting for other players.");
@@ -156,6 +157,20 @@ void DuelGame::drawScoreboard()
     render::printRight(1018, 6, text, 1);
 }
 
+PilotView DuelGame::pilotView()
+{
+    PilotView view;
+    view.own = {ship.x, ship.y, ship.velocity, ship.angle, ship.rotationSpeed, ship.alive, ship.ammo};
+    view.other = {opponent.x, opponent.y, opponent.velocity, opponent.angle, opponent.alive && connected};
+    for (Asteroid& asteroid : asteroids.asteroids)
+        if (!asteroid.isDead())
+            view.asteroids.push_back({asteroid.x, asteroid.y, asteroid.velocity, asteroid.collision.radius});
+    for (Bullet& bullet : opponent.bullets)
+        if (!bullet.isDead())
+            view.bullets.push_back({bullet.x, bullet.y, bullet.velocity});
+    return view;
+}
+
 void DuelGame::bulletFired(Bullet& bullet)
 {
     if (side)
@@ -240,6 +255,12 @@ void DuelGame::copyName(char (&field)[nameSize], const std::string& name)
 
 void DuelGame::log(const std::string& line) { std::cout << line << std::flush; }
 
+void DuelGame::say(const std::string& line) const
+{
+    if (console)
+        log(line);
+}
+
 void DuelGame::logRepeatable(const std::string& kind, const std::string& line)
 {
     reportLeftOutLines(true);
@@ -248,7 +269,7 @@ void DuelGame::logRepeatable(const std::string& kind, const std::string& line)
         budget = LineBudget{true, clock, 0, 0};
     if (budget.shown < repeatedLinesPerSecond) {
         ++budget.shown;
-        log(line);
+        say(line);
     } else {
         ++budget.leftOut;
     }
@@ -262,7 +283,7 @@ void DuelGame::reportLeftOutLines(bool onlyPastTheirSecond)
         if (!budget.counting || (onlyPastTheirSecond && clock - budget.since < 1000))
             continue;
         if (budget.leftOut > 0)
-            log("(" + std::to_string(budget.leftOut) + " more \"" + kind + "\" lines left out)\n");
+            say("(" + std::to_string(budget.leftOut) + " more \"" + kind + "\" lines left out)\n");
         budget = LineBudget{};
     }
 }

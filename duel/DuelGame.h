@@ -9,6 +9,7 @@
 #include "core/Mode.h"
 #include "core/ShipCommand.h"
 #include "core/TimedKey.h"
+#include "duel/ComputerPilot.h"
 #include "duel/DuelLink.h"
 #include "duel/NetShip.h"
 #include "game/GameStates.h"
@@ -41,7 +42,8 @@ public:
     // rest are counted and summed up in one line.
     static constexpr int repeatedLinesPerSecond = 10;
 
-    explicit DuelGame(uint32_t startTime);
+    // With `console`, the duel's lines go to the console as it plays.
+    explicit DuelGame(uint32_t startTime, bool console = true);
     ~DuelGame() override;
     DuelGame(const DuelGame&) = delete;
     DuelGame& operator=(const DuelGame&) = delete;
@@ -65,6 +67,9 @@ public:
     void roundBeginning();
     void go();
     void drawScoreboard();
+    // What a pilot of the local ship sees on this screen: the ship, the other
+    // ship as last reported, the live asteroids and the other side's bullets.
+    PilotView pilotView();
 
     // Sends one message image to the other side on the game's channel.
     void sendToPeer(const std::vector<uint8_t>& image) const;
@@ -79,6 +84,8 @@ public:
     static void copyName(char (&field)[nameSize], const std::string& name);
     // Console lines appear at once, also when the console is a file.
     static void log(const std::string& line);
+    // A line of the match, for a duel with a console.
+    void say(const std::string& line) const;
     // A line that a peer can make the game write again and again (each
     // asteroid, each death): at most repeatedLinesPerSecond of a kind per
     // second of the frame clock, then one line saying how many were left out.
@@ -110,6 +117,7 @@ public:
     // False for the side of a duel inside one process that nobody looks at:
     // it makes no sound and leaves the star field to the side on screen.
     bool shown = true;
+    const bool console;
 
 private:
     struct LineBudget {

@@ -41,4 +41,7 @@ public:
     virtual void setPlayer(PeerId) {}
     // Ends the connections that never greeted; `now` is the frame clock.
     virtual void dropUngreeted(uint32_t) {}
+    // A duel between computers, whose console tells of the match as it goes;
+    // a duel inside one process keeps the console quiet.
+    virtual bool overNetwork() const { return false; }
 };

@@ -9,7 +9,9 @@ constexpr float opponentTrail[3] = {1.0f, 0.8f, 0.8f};
 
 } // namespace
 
-DuelPeer::DuelPeer(std::unique_ptr<DuelLink> link, uint32_t startTime) : link(std::move(link)), game(startTime)
+DuelPeer::DuelPeer(std::unique_ptr<DuelLink> link, uint32_t startTime)
+    : link(std::move(link)),
+      game(startTime, this->link->overNetwork())
 {
     game.side = this;
 }

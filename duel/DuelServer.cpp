@@ -299,7 +299,7 @@ void DuelServer::checkDeaths()
     Ship& ship = game.ship;
     NetShip& opponent = game.opponent;
     if (ship.alive && ship.shields < 0.0f) {
-        DuelGame::log("Server ship died\n");
+        game.say("Server ship died\n");
         ++game.opponentFrags;
         game.hostRespawnTime = respawnDelay;
         game.message.setText("Respawing...");
@@ -309,7 +309,7 @@ void DuelServer::checkDeaths()
         sendScores();
     }
     if (opponent.alive && opponent.shields < 0.0f) {
-        DuelGame::log("Client ship died\n");
+        game.say("Client ship died\n");
         ++game.ownFrags;
         game.joinerRespawnTime = respawnDelay;
         opponent.explode();

@@ -33,6 +33,7 @@ public:
     bool isConnected(PeerId peer) const override;
     void setPlayer(PeerId player) override;
     void dropUngreeted(uint32_t now) override;
+    bool overNetwork() const override { return true; }
 
     platform::NetSession& session() { return session_; }
     // The connection a peer id names; an unattached handle for one that has gone.

@@ -1,0 +1,34 @@
+#include "duel/ComputerDuel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/Frame.h"
+#include "duel/LocalDuel.h"
+
+std::string ComputerDuelResult::line() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "result %d %d %.2f", firstFrags, secondFrags, seconds);
+    return text;
+}
+
+ComputerDuelResult playComputerDuel(ComputerPilot::Skill first, ComputerPilot::Skill second, uint32_t seed,
+                                    int fragLimit, double maxSeconds)
+{
+    std::srand(seed);
+    LocalDuel duel(LocalDuel::computer(first, LocalDuel::pilotName(first)),
+                   LocalDuel::computer(second, LocalDuel::pilotName(second)), fragLimit, seed, 0);
+    const long maxFrames = static_cast<long>(maxSeconds * 1000.0 / Frame::nominalMs);
+    long frames = 0;
+    while (!duel.over() && frames < maxFrames) {
+        ++frames;
+        duel.frame(Frame::at(static_cast<uint32_t>(frames * Frame::nominalMs), Frame::nominalMs, Controls{}));
+    }
+    ComputerDuelResult result;
+    result.firstFrags = duel.shown().ownFrags;
+    result.secondFrags = duel.shown().opponentFrags;
+    result.seconds = frames * (Frame::nominalMs / 1000.0);
+    result.won = duel.over();
+    return result;
+}

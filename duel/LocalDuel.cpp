@@ -1,0 +1,68 @@
+#include "duel/LocalDuel.h"
+
+#include "core/Bindings.h"
+
+namespace {
+
+// Each pilot's generator starts from its own seed, drawn from the duel's.
+uint64_t pilotSeed(uint64_t seed, int side)
+{
+    Rng mix(seed + static_cast<uint64_t>(side));
+    return mix.next();
+}
+
+} // namespace
+
+LocalDuel::Ends::Ends()
+{
+    auto pair = MemoryLink::pair();
+    host = std::move(pair.first);
+    joiner = std::move(pair.second);
+}
+
+std::string LocalDuel::pilotName(ComputerPilot::Skill skill)
+{
+    switch (skill) {
+    case ComputerPilot::Skill::Easy:
+        return "Computer (easy)";
+    case ComputerPilot::Skill::Normal:
+        return "Computer (normal)";
+    case ComputerPilot::Skill::Hard:
+        return "Computer (hard)";
+    }
+    return "Computer";
+}
+
+LocalDuel::LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint64_t seed, uint32_t startTime)
+    : host_(std::move(ends_.host), startTime),
+      joiner_(std::move(ends_.joiner), startTime)
+{
+    if (host.computer)
+        hostPilot_.emplace(host.skill, pilotSeed(seed, 0));
+    if (joiner.computer)
+        joinerPilot_.emplace(joiner.skill, pilotSeed(seed, 1));
+    host_.game.fragLimit = fragLimit;
+    DuelGame::copyName(host_.game.ownName, host.name);
+    joiner_.game.shown = false;
+    joiner_.greet(MemoryLink::peerId, joiner.name);
+}
+
+// The host's frame first: what it decides reaches the joining side in the
+// same frame, and the joining side's reports reach the host in the next, as
+// over a quick network.
+std::unique_ptr<Mode> LocalDuel::frame(const Frame& frame)
+{
+    host_.game.runFrame(frame, commandFor(hostPilot_, host_.game, frame));
+    // The unseen side hears no keys: the player's Enter, R and view keys are
+    // the shown screen's.
+    const Frame quiet = Frame::at(frame.now, frame.elapsedMs, Controls{}, frame.focused);
+    joiner_.game.runFrame(quiet, commandFor(joinerPilot_, joiner_.game, frame));
+    return nullptr;
+}
+
+ShipCommand LocalDuel::commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame)
+{
+    if (pilot)
+        return pilot->decide(side.pilotView(), frame.dt);
+    return commandFrom(frame.controls);
+}

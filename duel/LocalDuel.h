@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Mode.h"
+#include "duel/ComputerPilot.h"
+#include "duel/DuelClient.h"
+#include "duel/DuelServer.h"
+#include "duel/MemoryLink.h"
+
+// A duel inside one process: a host and a joining side over a MemoryLink
+// pair, exactly the two sides of a network duel but with no socket, so nobody
+// else can join. The host's screen is the one shown and heard; the joining
+// side runs unseen and silent beside it, each frame after the host's. Each
+// ship is flown by the player at the keys or by a computer pilot.
+class LocalDuel : public Mode {
+public:
+    // Who flies one ship.
+    struct Flier {
+        bool computer = false; // else the player at the bound keys
+        ComputerPilot::Skill skill = ComputerPilot::Skill::Normal;
+        std::string name;
+    };
+    static Flier player(const std::string& name) { return Flier{false, ComputerPilot::Skill::Normal, name}; }
+    static Flier computer(ComputerPilot::Skill skill, const std::string& name) { return Flier{true, skill, name}; }
+
+    // The name a computer pilot of a skill goes by.
+    static std::string pilotName(ComputerPilot::Skill skill);
+
+    // The pilots draw from generators of their own, seeded from `seed`; the
+    // game's own draws are the caller's to seed.
+    LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint64_t seed, uint32_t startTime);
+
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
+    void draw() override { host_.game.draw(); }
+    bool isRunning() const override { return host_.game.running; }
+    bool readsGameActions() const override { return true; }
+
+    // The match has been won.
+    bool over() const { return host_.game.state == GameState::GameOver; }
+    const DuelGame& shown() const { return host_.game; }
+    const DuelGame& unseen() const { return joiner_.game; }
+
+private:
+    // One end of the pair for each side, made before either side.
+    struct Ends {
+        Ends();
+        std::unique_ptr<MemoryLink> host;
+        std::unique_ptr<MemoryLink> joiner;
+    };
+    ShipCommand commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame);
+
+    Ends ends_;
+    DuelServer host_;
+    DuelClient joiner_;
+    std::optional<ComputerPilot> hostPilot_;
+    std::optional<ComputerPilot> joinerPilot_;
+};

@@ -1,0 +1,56 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "duel/ComputerDuel.h"
+
+using Skill = ComputerPilot::Skill;
+
+namespace {
+
+// The default frag limit of the setup menu.
+constexpr int menuFragLimit = 10;
+
+} // namespace
+
+TEST(ComputerDuel, TheSameSeedGivesTheSameDuelAndAnotherSeedAnother)
+{
+    const ComputerDuelResult first = playComputerDuel(Skill::Normal, Skill::Hard, 21, 3);
+    const ComputerDuelResult again = playComputerDuel(Skill::Normal, Skill::Hard, 21, 3);
+    const ComputerDuelResult other = playComputerDuel(Skill::Normal, Skill::Hard, 22, 3);
+    EXPECT_TRUE(first.won);
+    EXPECT_EQ(first.line(), again.line());
+    EXPECT_NE(first.line(), other.line());
+    EXPECT_EQ(first.line().rfind("result ", 0), 0u) << first.line();
+}
+
+// Clearly: every match, on whichever side of the link the hard pilot sits.
+TEST(ComputerDuel, HardBeatsEasyOnEverySeedFromEitherSide)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        const ComputerDuelResult hostHard = playComputerDuel(Skill::Hard, Skill::Easy, seed, 5);
+        EXPECT_TRUE(hostHard.won && hostHard.firstFrags == 5) << "seed " << seed << ": " << hostHard.line();
+        const ComputerDuelResult joinerHard = playComputerDuel(Skill::Easy, Skill::Hard, seed, 5);
+        EXPECT_TRUE(joinerHard.won && joinerHard.secondFrags == 5) << "seed " << seed << ": " << joinerHard.line();
+    }
+}
+
+// Even: every match is close (the loser within two frags of the limit) and
+// each side wins some; and every match reaches the limit inside five minutes
+// of play.
+TEST(ComputerDuel, NormalAgainstNormalIsCloseAndReachesTheLimitWithinFiveMinutes)
+{
+    int firstWins = 0;
+    int secondWins = 0;
+    for (uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        const ComputerDuelResult result = playComputerDuel(Skill::Normal, Skill::Normal, seed, menuFragLimit, 300.0);
+        EXPECT_TRUE(result.won) << "seed " << seed << ": " << result.line();
+        EXPECT_LE(result.seconds, 300.0) << result.line();
+        EXPECT_GE(std::min(result.firstFrags, result.secondFrags), menuFragLimit - 2) << result.line();
+        firstWins += result.firstFrags == menuFragLimit;
+        secondWins += result.secondFrags == menuFragLimit;
+    }
+    EXPECT_GE(firstWins, 1);
+    EXPECT_GE(secondWins, 1);
+}
