@@ -4,6 +4,8 @@
 #include <optional>
 #include <set>
 
+#include "duel/DuelGame.h"
+
 namespace {
 
 // A frame count of 1 to 1000000 in plain digits; 0 for anything else.
@@ -13,6 +15,28 @@ int parseFrameCount(const std::string& text)
         return 0;
     const int count = std::stoi(text);
     return count <= 1000000 ? count : 0;
+}
+
+std::optional<ComputerPilot::Skill> parseSkill(const std::string& text)
+{
+    if (text == "easy")
+        return ComputerPilot::Skill::Easy;
+    if (text == "normal")
+        return ComputerPilot::Skill::Normal;
+    if (text == "hard")
+        return ComputerPilot::Skill::Hard;
+    return std::nullopt;
+}
+
+// Plain digits from `low` to `high`.
+std::optional<unsigned long> parseNumber(const std::string& text, unsigned long low, unsigned long high)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const unsigned long value = std::stoul(text);
+    if (value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 
 // An option that takes a value, as "--name VALUE" or "--name=VALUE". Stored
@@ -45,6 +69,33 @@ const std::vector<ValueOption>& valueOptions()
          [](CommandLine& line, const std::string& value) { return line.recordFile = value, true; }},
         {"--replay", "a recorded file to play",
          [](CommandLine& line, const std::string& value) { return line.replayFile = value, true; }},
+        {"--practice", "a skill: 'easy', 'normal' or 'hard'",
+         [](CommandLine& line, const std::string& value) { return (line.practice = parseSkill(value)).has_value(); }},
+        {"--bot-duel", "two skills, as in 'hard:easy'",
+         [](CommandLine& line, const std::string& value) {
+             const size_t colon = value.find(':');
+             if (colon == std::string::npos)
+                 return false;
+             const auto first = parseSkill(value.substr(0, colon));
+             const auto second = parseSkill(value.substr(colon + 1));
+             if (first && second)
+                 line.botDuel = std::make_pair(*first, *second);
+             return line.botDuel.has_value();
+         }},
+        {"--seed", "a number from 0 to 4294967295",
+         [](CommandLine& line, const std::string& value) {
+             const auto seed = parseNumber(value, 0, 4294967295ul);
+             if (seed)
+                 line.seed = static_cast<uint32_t>(*seed);
+             return seed.has_value();
+         }},
+        {"--frag-limit", "a number of frags from 1 to 30",
+         [](CommandLine& line, const std::string& value) {
+             const auto limit = parseNumber(value, DuelGame::minFragLimit, DuelGame::maxFragLimit);
+             if (limit)
+                 line.fragLimit = static_cast<int>(*limit);
+             return limit.has_value();
+         }},
     };
     return options;
 }
@@ -63,6 +114,7 @@ const std::vector<Flag>& flags()
         {"--no-sound", [](CommandLine& line) { line.sound = false; }},
         {"--no-vsync", [](CommandLine& line) { line.vsync = false; }},
         {"--user-folder", [](CommandLine& line) { line.userFolder = true; }},
+        {"--headless", [](CommandLine& line) { line.headless = true; }},
     };
     return all;
 }
@@ -134,6 +186,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
         complain("option --benchmark-scene needs --benchmark-frames");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
         complain("option --benchmark-frames cannot be used with --record or --replay");
+    if (result.practice && result.botDuel)
+        complain("options --practice and --bot-duel cannot be used together");
+    if (result.startsDuel() && (result.benchmarkFrames > 0 || !result.recordFile.empty() || !result.replayFile.empty()))
+        complain("a duel of the command line cannot be used with --benchmark-frames, --record or --replay");
+    if ((result.seed || result.fragLimit) && !result.startsDuel())
+        complain(std::string("option ") + (result.seed ? "--seed" : "--frag-limit") +
+                 " needs --practice or --bot-duel");
+    if (result.headless && !result.botDuel)
+        complain("option --headless needs --bot-duel");
 
     if (help)
         result.action = Action::ShowHelp;
@@ -168,6 +229,16 @@ std::string CommandLine::usage(const std::string& program)
            "  --record FILE   play one game straight away and record it into FILE;\n"
            "                  exits when the game ends\n"
            "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"
+           "  --practice easy|normal|hard\n"
+           "                  duel a computer pilot of that skill straight away\n"
+           "  --bot-duel SKILL:SKILL\n"
+           "                  watch two computer pilots duel (as in --bot-duel hard:easy)\n"
+           "  --headless      with --bot-duel: no window and no sound, as fast as the\n"
+           "                  machine runs; print \"result A B SECONDS\" (each pilot's frags\n"
+           "                  and the seconds of play) and exit\n"
+           "  --seed N        with a duel: the seed of its draws (0 to 4294967295), so that\n"
+           "                  the same seed plays the same duel\n"
+           "  --frag-limit N  with a duel: the frags that win it, 1 to 30 (default 10)\n"
            "  --version       print the version and exit\n"
            "  --help          print this help and exit, whatever else is given\n"
            "\n"

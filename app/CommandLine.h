@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "duel/ComputerPilot.h"
 
 // What the player asked for on the command line. With no options the game
 // behaves exactly as it always has: full screen unless "fullscreen.fix"
@@ -23,7 +27,17 @@ struct CommandLine {
     std::optional<BenchmarkScene> benchmarkScene;
     std::string recordFile; // --record FILE: play one game at once and record it
     std::string replayFile; // --replay FILE: show a recorded game, then exit
-    std::string error;      // the one-line complaint when action is Fail
+    // --practice SKILL: a duel against a computer pilot straight away.
+    std::optional<ComputerPilot::Skill> practice;
+    // --bot-duel SKILL:SKILL: a duel between two computer pilots to watch.
+    std::optional<std::pair<ComputerPilot::Skill, ComputerPilot::Skill>> botDuel;
+    bool headless = false;        // --headless: no window, no sound, as fast as it runs
+    std::optional<uint32_t> seed; // --seed N: the duel's draws; else a fresh one
+    std::optional<int> fragLimit; // --frag-limit N: of the duel started here
+
+    // A duel of the command line's (practice or computer) is asked for.
+    bool startsDuel() const { return practice || botDuel; }
+    std::string error; // the one-line complaint when action is Fail
 
     static CommandLine parse(const std::vector<std::string>& arguments);
     static std::string usage(const std::string& program);

@@ -24,10 +24,13 @@
 #include "core/Arena.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
+#include "duel/ComputerDuel.h"
+#include "duel/LocalDuel.h"
 #include "effects/Background.h"
 #include "game/HighScoreTable.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
+#include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Display.h"
@@ -189,6 +192,35 @@ void showReplay(const Replay& replay, const std::function<void()>& afterFirstFra
     Runner(input, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
 }
 
+// --practice and --bot-duel: the duel, seeded as asked or afresh.
+std::unique_ptr<Mode> commandLineDuel(const CommandLine& options)
+{
+    const uint32_t seed = options.seed.value_or(platform::Clock::randomSeed());
+    std::srand(seed);
+    const int fragLimit = options.fragLimit.value_or(DuelGame::defaultFragLimit);
+    if (options.practice) {
+        const ComputerPilot::Skill skill = *options.practice;
+        return std::make_unique<LocalDuel>(LocalDuel::player(NetSetupMenu::defaultPlayerName),
+                                           LocalDuel::computer(skill, LocalDuel::pilotName(skill)), fragLimit, seed,
+                                           platform::Clock::now());
+    }
+    const auto [first, second] = *options.botDuel;
+    return std::make_unique<LocalDuel>(LocalDuel::computer(first, LocalDuel::pilotName(first)),
+                                       LocalDuel::computer(second, LocalDuel::pilotName(second)), fragLimit, seed,
+                                       platform::Clock::now());
+}
+
+// --bot-duel with --headless: the one result line, and success.
+int printComputerDuel(const CommandLine& options)
+{
+    const auto [first, second] = *options.botDuel;
+    const ComputerDuelResult result = playComputerDuel(first, second,
+                                                       options.seed.value_or(platform::Clock::randomSeed()),
+                                                       options.fragLimit.value_or(DuelGame::defaultFragLimit));
+    std::cout << result.line() << std::endl;
+    return 0;
+}
+
 // What --record and --replay name is checked before any window opens: a
 // recording that could not be saved is refused before the game is played.
 std::optional<Replay> checkFiles(const CommandLine& options)
@@ -286,7 +318,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         removeStaleHighScoreTemporaries();
         SettingsFile::removeStaleTemporaries(SettingsFile::defaultPath());
         platform::Modules modules;
-        modules.init();
+        modules.init(options.headless);
         probeFullscreenFix();
         SettingsKeeper settings(SettingsFile::defaultPath(), options, !fullscreenFlag);
         const Settings& chosen = playerSettings::current();
@@ -312,6 +344,11 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             drawBusyFrames(options.benchmarkFrames, openAudio);
         } else if (options.benchmarkFrames > 0) {
             drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), openAudio);
+        } else if (options.headless) {
+            status = printComputerDuel(options);
+        } else if (options.startsDuel()) {
+            LiveInput input;
+            Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(commandLineDuel(options));
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

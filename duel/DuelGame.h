@@ -32,6 +32,10 @@ public:
     static constexpr const char* applicationId = "a";
     static constexpr const char* channel = "Game";
     static constexpr int nameSize = 32;
+    // The frags that win a match: what the setup menu and the command line offer.
+    static constexpr int minFragLimit = 1;
+    static constexpr int maxFragLimit = 30;
+    static constexpr int defaultFragLimit = 10;
     // More of the other player's bullets than this are dropped: a real ship
     // runs out of ammunition long before, so only a flood gets there.
     static constexpr int maxOpponentBullets = 200;
@@ -97,7 +101,7 @@ public:
     int32_t level = 1; // the split speeds of level 1
     int32_t ownFrags = 0;
     int32_t opponentFrags = 0;
-    int32_t fragLimit = 10;
+    int32_t fragLimit = defaultFragLimit;
     float introTime = 3.0f;
     float sendTimer = 0.0f;
     float hostRespawnTime = 0.0f;

@@ -6,6 +6,7 @@
 
 #include "core/Screen.h"
 #include "core/TimedKey.h"
+#include "duel/DuelGame.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
 #include "render/ScreenMessage.h"
@@ -21,8 +22,8 @@ public:
     enum class EditField { None, PlayerName, FragLimit, ServerAddress };
 
     static constexpr int maxTextLength = 15;
-    static constexpr int minFragLimit = 1;
-    static constexpr int maxFragLimit = 30;
+    static constexpr int minFragLimit = DuelGame::minFragLimit;
+    static constexpr int maxFragLimit = DuelGame::maxFragLimit;
     // The settings lines start here, inside the ring with room to spare.
     static constexpr int settingsX = 80;
     // The key hint stands right of the ring's lower half, under the entries.
@@ -52,11 +53,12 @@ public:
     void drawFields() const;
     void drawHint() const;
 
-    std::string playerName = "AsteroidsPlayer";
+    static constexpr const char* defaultPlayerName = "AsteroidsPlayer";
+    std::string playerName = defaultPlayerName;
     std::string serverAddress = "192.168.0.1";
     Page page = Page::Top;
     EditField editField = EditField::None;
-    int fragLimit = 10;
+    int fragLimit = DuelGame::defaultFragLimit;
     int nameLength = 0;
     int addressLength = 0;
     MenuRing ring;

@@ -12,10 +12,12 @@
 
 namespace platform {
 
-void Modules::init()
+void Modules::init(bool unseen)
 {
     if (initialised_)
         return;
+    if (unseen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     // Core: clock and events.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw Error(std::string("Could not start the core library: ") + SDL_GetError());

@@ -21,8 +21,9 @@ public:
     Modules& operator=(const Modules&) = delete;
 
     // Throws NoDisplay when there is nothing to show the game on, Error when
-    // a library cannot start.
-    void init();
+    // a library cannot start. Unseen, the display is one in memory that
+    // nobody sees (SDL's offscreen driver), and needs no screen.
+    void init(bool unseen = false);
     void deinit();
 
     bool isInitialised() const { return initialised_; }

@@ -139,3 +139,72 @@ TEST(CommandLine, ValuesAfterAnEqualsSignCountLikeTheNextArgument)
     EXPECT_EQ(CommandLine::parse({"--replay=game.replay"}).replayFile, "game.replay");
     EXPECT_EQ(CommandLine::parse({"--data=a=b"}).dataFolder, "a=b");
 }
+
+// The duels of the command line: each value as it reaches the game, the
+// ranges at both ends, and the combinations that mean nothing refused.
+TEST(CommandLine, DuelOptionsCarryTheirSkillsSeedAndFragLimit)
+{
+    using Skill = ComputerPilot::Skill;
+    using Skills = std::pair<Skill, Skill>;
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        std::optional<Skill> practice;
+        std::optional<Skills> botDuel;
+        bool headless;
+        std::optional<uint32_t> seed;
+        std::optional<int> fragLimit;
+    };
+    const Case cases[] = {
+        {{"--practice", "easy"}, Action::Play, Skill::Easy, {}, false, {}, {}},
+        {{"--practice=hard", "--frag-limit", "1"}, Action::Play, Skill::Hard, {}, false, {}, 1},
+        {{"--practice", "normal", "--seed", "4294967295", "--frag-limit=30"},
+         Action::Play,
+         Skill::Normal,
+         {},
+         false,
+         4294967295u,
+         30},
+        {{"--bot-duel", "hard:easy"}, Action::Play, {}, Skills{Skill::Hard, Skill::Easy}, false, {}, {}},
+        {{"--bot-duel", "easy:normal", "--headless", "--seed", "0"},
+         Action::Play,
+         {},
+         Skills{Skill::Easy, Skill::Normal},
+         true,
+         0u,
+         {}},
+        {{"--practice", "Hard"}, Action::Fail, {}, {}, false, {}, {}},
+        {{"--practice"}, Action::Fail, {}, {}, false, {}, {}},
+        {{"--bot-duel", "hard"}, Action::Fail, {}, {}, false, {}, {}},
+        {{"--bot-duel", "hard:"}, Action::Fail, {}, {}, false, {}, {}},
+        {{"--bot-duel", "hard:easy:easy"}, Action::Fail, {}, {}, false, {}, {}},
+        {{"--practice", "easy", "--frag-limit", "0"}, Action::Fail, Skill::Easy, {}, false, {}, {}},
+        {{"--practice", "easy", "--frag-limit", "31"}, Action::Fail, Skill::Easy, {}, false, {}, {}},
+        {{"--practice", "easy", "--seed", "4294967296"}, Action::Fail, Skill::Easy, {}, false, {}, {}},
+        {{"--practice", "easy", "--seed", "-1"}, Action::Fail, Skill::Easy, {}, false, {}, {}},
+        {{"--seed", "5"}, Action::Fail, {}, {}, false, 5u, {}},
+        {{"--frag-limit", "5"}, Action::Fail, {}, {}, false, {}, 5},
+        {{"--headless"}, Action::Fail, {}, {}, true, {}, {}},
+        {{"--practice", "easy", "--headless"}, Action::Fail, Skill::Easy, {}, true, {}, {}},
+        {{"--practice", "easy", "--bot-duel", "hard:hard"},
+         Action::Fail,
+         Skill::Easy,
+         Skills{Skill::Hard, Skill::Hard},
+         false,
+         {},
+         {}},
+        {{"--practice", "easy", "--replay", "r"}, Action::Fail, Skill::Easy, {}, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments)
+            shown += a + " ";
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, c.action) << shown << "-> " << line.error;
+        EXPECT_EQ(line.practice, c.practice) << shown;
+        EXPECT_EQ(line.botDuel, c.botDuel) << shown;
+        EXPECT_EQ(line.headless, c.headless) << shown;
+        EXPECT_EQ(line.seed, c.seed) << shown;
+        EXPECT_EQ(line.fragLimit, c.fragLimit) << shown;
+    }
+}
