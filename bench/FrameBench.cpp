@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "RatioReport.h"
 #include "SceneCensus.h"
 #include "core/Arena.h"
+#include "duel/ComputerDuel.h"
+#include "duel/DuelGame.h"
 #include "effects/FragmentBurst.h"
 #include "render/Canvas.h"
 #include "world/GameObject.h"
@@ -210,6 +214,22 @@ void particleUpdate(benchmark::State& state)
     timer.report(state);
 }
 
+// A whole headless computer duel, normal against normal to the menu's frag
+// limit, on one of a few seeds in turn: how much game time it plays a second.
+void computerDuel(benchmark::State& state)
+{
+    double gameSeconds = 0.0;
+    uint32_t seed = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const ComputerDuelResult result = playComputerDuel(ComputerPilot::Skill::Normal, ComputerPilot::Skill::Normal,
+                                                           1 + seed++ % 4, DuelGame::defaultFragLimit);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        gameSeconds += result.seconds;
+    }
+    state.counters["game_seconds"] = gameSeconds / static_cast<double>(state.iterations());
+}
+
 void registerAll()
 {
     using Function = void (*)(benchmark::State&);
@@ -221,6 +241,7 @@ void registerAll()
     };
     for (const auto& [name, function] : all)
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ComputerDuel", computerDuel)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 // Where the pixels of the cycle's busiest frame go, for a frame over budget.
@@ -275,6 +296,12 @@ void summarise(const RatioReporter& r)
                 CycleRecord::average(stats, &render::Stats::textureBinds), cycle->average(&SceneCensus::particles),
                 cycle->average(&SceneCensus::objects), cycle->average(&SceneCensus::collisionTests));
     printCoverage();
+    if (r.has("ComputerDuel"))
+        std::printf("headless computer duel, normal against normal to %d frags: %.0f game seconds a wall second "
+                    "(%.0f s of play in %.0f ms)\n",
+                    DuelGame::defaultFragLimit,
+                    r.counter("ComputerDuel", "game_seconds") / (r.micros("ComputerDuel") / 1e6),
+                    r.counter("ComputerDuel", "game_seconds"), r.micros("ComputerDuel") / 1e3);
 }
 
 } // namespace
