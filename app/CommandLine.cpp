@@ -89,6 +89,10 @@ const std::vector<ValueOption>& valueOptions()
                  line.seed = static_cast<uint32_t>(*seed);
              return seed.has_value();
          }},
+        {"--join", "an address, as in 127.0.0.1 or 127.0.0.1:16777",
+         [](CommandLine& line, const std::string& value) { return line.joinAddress = value, true; }},
+        {"--autopilot", "a skill: 'easy', 'normal' or 'hard'",
+         [](CommandLine& line, const std::string& value) { return (line.autopilot = parseSkill(value)).has_value(); }},
         {"--frag-limit", "a number of frags from 1 to 30",
          [](CommandLine& line, const std::string& value) {
              const auto limit = parseNumber(value, DuelGame::minFragLimit, DuelGame::maxFragLimit);
@@ -115,6 +119,7 @@ const std::vector<Flag>& flags()
         {"--no-vsync", [](CommandLine& line) { line.vsync = false; }},
         {"--user-folder", [](CommandLine& line) { line.userFolder = true; }},
         {"--headless", [](CommandLine& line) { line.headless = true; }},
+        {"--host", [](CommandLine& line) { line.host = true; }},
     };
     return all;
 }
@@ -186,13 +191,18 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
         complain("option --benchmark-scene needs --benchmark-frames");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
         complain("option --benchmark-frames cannot be used with --record or --replay");
-    if (result.practice && result.botDuel)
-        complain("options --practice and --bot-duel cannot be used together");
-    if (result.startsDuel() && (result.benchmarkFrames > 0 || !result.recordFile.empty() || !result.replayFile.empty()))
+    const int duels = (result.practice ? 1 : 0) + (result.botDuel ? 1 : 0) + (result.host ? 1 : 0) +
+                      (result.joinAddress.empty() ? 0 : 1);
+    if (duels > 1)
+        complain("only one of --practice, --bot-duel, --host and --join can be used");
+    if (duels > 0 && (result.benchmarkFrames > 0 || !result.recordFile.empty() || !result.replayFile.empty()))
         complain("a duel of the command line cannot be used with --benchmark-frames, --record or --replay");
-    if ((result.seed || result.fragLimit) && !result.startsDuel())
-        complain(std::string("option ") + (result.seed ? "--seed" : "--frag-limit") +
-                 " needs --practice or --bot-duel");
+    if (result.seed && !result.startsDuel())
+        complain("option --seed needs --practice or --bot-duel");
+    if (result.fragLimit && !result.startsDuel() && !result.host)
+        complain("option --frag-limit needs --practice, --bot-duel or --host");
+    if (result.autopilot && !result.startsNetworkDuel())
+        complain("option --autopilot needs --host or --join");
     if (result.headless && !result.botDuel)
         complain("option --headless needs --bot-duel");
 
@@ -239,6 +249,11 @@ std::string CommandLine::usage(const std::string& program)
            "  --seed N        with a duel: the seed of its draws (0 to 4294967295), so that\n"
            "                  the same seed plays the same duel\n"
            "  --frag-limit N  with a duel: the frags that win it, 1 to 30 (default 10)\n"
+           "  --host          host a network duel straight away, on port 16777\n"
+           "  --join ADDRESS  join the network duel hosted at ADDRESS straight away\n"
+           "                  (as 127.0.0.1 or 127.0.0.1:16777)\n"
+           "  --autopilot easy|normal|hard\n"
+           "                  with --host or --join: a computer pilot flies your ship\n"
            "  --version       print the version and exit\n"
            "  --help          print this help and exit, whatever else is given\n"
            "\n"

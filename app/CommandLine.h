@@ -34,9 +34,14 @@ struct CommandLine {
     bool headless = false;        // --headless: no window, no sound, as fast as it runs
     std::optional<uint32_t> seed; // --seed N: the duel's draws; else a fresh one
     std::optional<int> fragLimit; // --frag-limit N: of the duel started here
+    bool host = false;            // --host: host a network duel straight away
+    std::string joinAddress;      // --join ADDRESS: join one straight away
+    // --autopilot SKILL: a computer pilot flies this side's ship in that duel.
+    std::optional<ComputerPilot::Skill> autopilot;
 
-    // A duel of the command line's (practice or computer) is asked for.
+    // A duel inside the process (practice or computer) is asked for.
     bool startsDuel() const { return practice || botDuel; }
+    bool startsNetworkDuel() const { return host || !joinAddress.empty(); }
     std::string error; // the one-line complaint when action is Fail
 
     static CommandLine parse(const std::vector<std::string>& arguments);

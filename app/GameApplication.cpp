@@ -25,6 +25,8 @@
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "duel/ComputerDuel.h"
+#include "duel/DuelEntry.h"
+#include "duel/DuelGame.h"
 #include "duel/LocalDuel.h"
 #include "effects/Background.h"
 #include "game/HighScoreTable.h"
@@ -210,6 +212,19 @@ std::unique_ptr<Mode> commandLineDuel(const CommandLine& options)
                                        platform::Clock::now());
 }
 
+// --host and --join: the duel screen of a network duel, its ship flown by a
+// computer pilot if asked; nothing when no host answered the join.
+std::unique_ptr<Mode> networkDuel(const CommandLine& options)
+{
+    const uint32_t now = platform::Clock::now();
+    std::unique_ptr<Mode> duel = options.host ? hostDuel(NetSetupMenu::defaultPlayerName,
+                                                         options.fragLimit.value_or(DuelGame::defaultFragLimit), now)
+                                              : joinDuel(options.joinAddress, NetSetupMenu::defaultPlayerName, now);
+    if (duel && options.autopilot)
+        duelGameOf(duel.get())->autopilot.emplace(*options.autopilot, platform::Clock::randomSeed());
+    return duel;
+}
+
 // --bot-duel with --headless: the one result line, and success.
 int printComputerDuel(const CommandLine& options)
 {
@@ -346,9 +361,15 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), openAudio);
         } else if (options.headless) {
             status = printComputerDuel(options);
-        } else if (options.startsDuel()) {
-            LiveInput input;
-            Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(commandLineDuel(options));
+        } else if (options.startsDuel() || options.startsNetworkDuel()) {
+            std::unique_ptr<Mode> duel = options.startsDuel() ? commandLineDuel(options) : networkDuel(options);
+            if (duel) {
+                LiveInput input;
+                Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(std::move(duel));
+            } else {
+                std::cout << "Could not join the duel at " << platform::printable(options.joinAddress) << std::endl;
+                status = 1;
+            }
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

@@ -50,7 +50,10 @@ std::unique_ptr<Mode> DuelGame::frame(const Frame& frame)
     return nullptr;
 }
 
-void DuelGame::runFrame(const Frame& frame) { runFrame(frame, commandFrom(frame.controls)); }
+void DuelGame::runFrame(const Frame& frame)
+{
+    runFrame(frame, autopilot ? autopilot->decide(pilotView(), frame.dt) : commandFrom(frame.controls));
+}
 
 void DuelGame::runFrame(const Frame& frame, const ShipCommand& command)
 {

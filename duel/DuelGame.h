@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Mode.h"
@@ -121,6 +122,8 @@ public:
     // False for the side of a duel inside one process that nobody looks at:
     // it makes no sound and leaves the star field to the side on screen.
     bool shown = true;
+    // Flies the local ship in place of the player's keys when set.
+    std::optional<ComputerPilot> autopilot;
     const bool console;
 
 private:

@@ -208,3 +208,40 @@ TEST(CommandLine, DuelOptionsCarryTheirSkillsSeedAndFragLimit)
         EXPECT_EQ(line.fragLimit, c.fragLimit) << shown;
     }
 }
+
+TEST(CommandLine, NetworkDuelOptionsCarryTheAddressFragLimitAndAutopilot)
+{
+    using Skill = ComputerPilot::Skill;
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        bool host;
+        std::string joinAddress;
+        std::optional<Skill> autopilot;
+        std::optional<int> fragLimit;
+    };
+    const Case cases[] = {
+        {{"--host"}, Action::Play, true, "", {}, {}},
+        {{"--host", "--frag-limit", "1", "--autopilot", "hard"}, Action::Play, true, "", Skill::Hard, 1},
+        {{"--join", "127.0.0.1:16777", "--autopilot=easy"}, Action::Play, false, "127.0.0.1:16777", Skill::Easy, {}},
+        {{"--join"}, Action::Fail, false, "", {}, {}},
+        {{"--join", "::1", "--frag-limit", "3"}, Action::Fail, false, "::1", {}, 3},
+        {{"--host", "--join", "127.0.0.1"}, Action::Fail, true, "127.0.0.1", {}, {}},
+        {{"--host", "--practice", "easy"}, Action::Fail, true, "", {}, {}},
+        {{"--host", "--seed", "3"}, Action::Fail, true, "", {}, {}},
+        {{"--autopilot", "normal"}, Action::Fail, false, "", Skill::Normal, {}},
+        {{"--host", "--autopilot", "expert"}, Action::Fail, true, "", {}, {}},
+        {{"--host", "--record", "duel.replay"}, Action::Fail, true, "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments)
+            shown += a + " ";
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, c.action) << shown << "-> " << line.error;
+        EXPECT_EQ(line.host, c.host) << shown;
+        EXPECT_EQ(line.joinAddress, c.joinAddress) << shown;
+        EXPECT_EQ(line.autopilot, c.autopilot) << shown;
+        EXPECT_EQ(line.fragLimit, c.fragLimit) << shown;
+    }
+}

@@ -202,11 +202,16 @@ start_wide_xvfb() { start_xvfb 2080x800; }
 # (output in NAME/game.log) and moves its window to x = LEFT. Sets STARTED_PID
 # and STARTED_WINDOW; stopping that game is the caller's job. The windows of
 # two games have the same title, so the window is found by the game's PID.
-start_game_in() {
+start_game_in() { start_game_with "$@"; }
+
+# start_game_with NAME LEFT [ARGUMENT...]: like start_game_in, the game started
+# with the arguments given.
+start_game_with() {
   local name="$1" left="$2" dir="$WORK/$1"
+  shift 2
   mkdir -p "$dir"
   touch "$dir/fullscreen.fix"
-  (cd "$dir" && exec "$GAME" </dev/null >"$dir/game.log" 2>&1) &
+  (cd "$dir" && exec "$GAME" "$@" </dev/null >"$dir/game.log" 2>&1) &
   STARTED_PID=$!
   STARTED_WINDOW=$(wait_game_window "$STARTED_PID" "$name")
   timeout 10 xdotool windowmove --sync "$STARTED_WINDOW" "$left" 0 || fail "the window for $name did not move"

@@ -1,18 +1,17 @@
 # A whole match over a slow, choppy link. The joining game reaches the host
 # through tools/slow_link_proxy.py on loopback, which holds every chunk for
-# 100 ms (give or take 30) and passes it on in pieces of 1 to 4 bytes. The
-# host sets the frag limit to 1; both players fire at each other (the host
-# closing in) until one ship is destroyed. The match then ends on both
+# 100 ms (give or take 30) and passes it on in pieces of 1 to 4 bytes. Both
+# games start their duel from the command line, the host with a frag limit of
+# 1, and each ship is flown by a computer pilot of normal skill, which aims at
+# the other ship as its side's screen shows it. The match then ends on both
 # sides, and both scoreboards show the same score: the same two lines, each
 # side's own first, with one frag between them.
 source "$(dirname "$0")/lib.sh"
 
 PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
-# The pilots cannot aim: once an asteroid has knocked a ship off the line the
-# two started on, their shots may miss for good. A round that has brought no
-# frag by then is restarted by the host (R), which puts both ships back.
-ROUND_SECONDS=40
-ROUNDS=5
+# Two pilots of normal skill trade a frag in about half a minute; the slow
+# link makes their aim at the reported ship a little worse.
+MATCH_SECONDS=180
 # Lines of the scoreboard (printed right-aligned at (1018, 6)), 26 rows apart.
 BOARD_LINE_1=200x26+818+4
 BOARD_LINE_2=200x26+818+30
@@ -23,10 +22,9 @@ SAME_LINE_PIXELS=30
 HOST_PID=""
 JOIN_PID=""
 PROXY_PID=""
-PILOT_PIDS=""
 stop_all() {
   local pid
-  for pid in $PILOT_PIDS $HOST_PID $JOIN_PID; do kill "$pid" 2>/dev/null || true; done
+  for pid in $HOST_PID $JOIN_PID; do kill "$pid" 2>/dev/null || true; done
   [ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null || true
 }
 trap 'stop_all; cleanup' EXIT
@@ -40,37 +38,6 @@ failed() {
   fail "$@"
 }
 
-# pilot WINDOW PURSUE: once the round is under way, fires in bursts that the
-# ammunition allows; with PURSUE, thrusts a little before each burst, so that
-# it closes in along the line the ships start on (from where they start, no
-# shot reaches) and follows the other ship when a hit or a touch pushes it on.
-pilot() {
-  local window="$1" pursue="$2"
-  while true; do
-    if [ "$pursue" = 1 ]; then
-      timeout 5 xdotool keydown --window "$window" Up 2>/dev/null || return 0
-      sleep 0.3
-      timeout 5 xdotool keyup --window "$window" Up 2>/dev/null || return 0
-    fi
-    timeout 5 xdotool keydown --window "$window" space 2>/dev/null || return 0
-    sleep 1.2
-    timeout 5 xdotool keyup --window "$window" space 2>/dev/null || return 0
-    sleep 1.5
-  done
-}
-
-# The rounds the host has begun: each lays out its asteroids afresh.
-rounds_begun() { grep -c "^Asteroid: " "$WORK/host/game.log" || true; }
-more_rounds_than() { [ "$(rounds_begun)" -gt "$1" ]; }
-
-# restart_round: R on the host, until the host has laid out a new round.
-restart_round() {
-  local before
-  before=$(rounds_begun)
-  timeout 5 xdotool key --window "$HOST" r 2>/dev/null || true
-  wait_until 30 more_rounds_than "$before" || failed "R on the host did not restart the round"
-}
-
 # Only the white text of a scoreboard line, as a picture to compare.
 board_line() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 80% "$3"; }
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" -le "$SAME_LINE_PIXELS" ]; }
@@ -82,66 +49,21 @@ wait_until 30 test -s "$WORK/proxy.port" || failed "the slow link did not start"
 PROXY_PORT=$(head -n1 "$WORK/proxy.port")
 
 start_wide_xvfb
-start_game_in host 0
+start_game_with host 0 --windowed --host --frag-limit 1 --autopilot normal
 HOST_PID=$STARTED_PID
 HOST=$STARTED_WINDOW
-start_game_in join 1040
+wait_listening 16777 || failed "the host did not open its port"
+start_game_with join 1040 --windowed --join "127.0.0.1:$PROXY_PORT" --autopilot normal
 JOIN_PID=$STARTED_PID
 JOIN=$STARTED_WINDOW
-open_netgame_in "$HOST"
-open_netgame_in "$JOIN"
-
-# Host: "Host Game", then "Set Fraglimit" (two down) lowered from 10 to 1,
-# then back up to "Start Server".
-menu_enter_in "$HOST"
-menu_step_in "$HOST" Down
-menu_step_in "$HOST" Down
-edit_field_in "$HOST" Down Down Down Down Down Down Down Down Down
-menu_step_in "$HOST" Up
-menu_step_in "$HOST" Up
-press_in "$HOST" Return
-wait_listening 16777 || failed "the host did not open its port"
-kill -0 "$HOST_PID" 2>/dev/null || failed "the host ended when its server started"
-
-join_duel_in "$JOIN" "127.0.0.1:$PROXY_PORT"
 wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides over the slow link"
 
-# start_pilots: once the round is under way, both fly it, the host pursuing.
-start_pilots() {
-  wait_under_way "$HOST" "$JOIN"
-  pilot "$HOST" 1 &
-  PILOT_PIDS="$!"
-  pilot "$JOIN" 0 &
-  PILOT_PIDS="$PILOT_PIDS $!"
-}
-
-stop_pilots() {
-  local pid
-  for pid in $PILOT_PIDS; do kill "$pid" 2>/dev/null || true; done
-  for pid in $PILOT_PIDS; do wait "$pid" 2>/dev/null || true; done
-  PILOT_PIDS=""
-  xdotool keyup --window "$HOST" space Up 2>/dev/null || true
-  xdotool keyup --window "$JOIN" space 2>/dev/null || true
-}
-
 # The host decides the death and the match; the joining side hears of both.
-over=0
-for round in $(seq "$ROUNDS"); do
-  start_pilots
-  deadline=$((SECONDS + ROUND_SECONDS))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$HOST_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || failed "a program ended during the match"
-    if grep -q "ship died" "$WORK/host/game.log" && grep -q "^Won$" "$WORK/join/game.log"; then
-      over=1
-      break
-    fi
-    sleep 0.5
-  done
-  stop_pilots
-  [ "$over" = 1 ] && break
-  [ "$round" -lt "$ROUNDS" ] && restart_round
-done
-[ "$over" = 1 ] || failed "the match did not reach its frag limit of 1 in $ROUNDS rounds of ${ROUND_SECONDS}s"
+match_over() {
+  kill -0 "$HOST_PID" 2>/dev/null && kill -0 "$JOIN_PID" 2>/dev/null || failed "a program ended during the match"
+  grep -q "ship died" "$WORK/host/game.log" && grep -q "^Won$" "$WORK/join/game.log"
+}
+wait_until "$MATCH_SECONDS" match_over || failed "the match did not reach its frag limit of 1 in ${MATCH_SECONDS}s"
 [ "$(grep -c "ship died" "$WORK/host/game.log")" = 1 ] || failed "the match went on past its frag limit"
 
 # Both players are "AsteroidsPlayer", so the host's first line (its own
