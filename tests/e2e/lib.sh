@@ -95,8 +95,20 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$fd_file")"
 }
 
-# game_window PID: the game's window.
-game_window() { xdotool search --all --pid "$1" --name '^Korvane$' 2>/dev/null | head -n1; }
+# game_window PID: the game's window. SDL may leave an earlier window of the game's unmapped beside the one it
+# shows, and a capture of that one fails for good: a viewable window is taken
+# first, else the first one found (a window not yet mapped, just created).
+game_window() {
+  local windows window
+  windows=$(xdotool search --all --pid "$1" --name '^Korvane$' 2>/dev/null || true)
+  for window in $windows; do
+    if xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      echo "$window"
+      return 0
+    fi
+  done
+  echo "$windows" | head -n1
+}
 
 # wait_game_window PID WHAT: waits for the window of the game with PID and
 # prints it; fails when the game ends first or no window comes.
@@ -140,7 +152,19 @@ wait_exit() {
 
 # screenshot NAME: the game's window as NAME.png; prints its path. A capture
 # is bounded: import can hang for good on a window destroyed under it.
-screenshot() { screenshot_of "$WINDOW" "$1"; }
+screenshot() {
+  refresh_window
+  screenshot_of "$WINDOW" "$1"
+}
+
+# The window of the game started by start_game, looked up again: the one
+# found first may have been one that SDL did not go on to show.
+refresh_window() {
+  local window
+  [ -n "${GAME_PID:-}" ] || return 0
+  window=$(game_window "$GAME_PID" || true)
+  [ -z "$window" ] || WINDOW=$window
+}
 
 # Prints the percentage of pixels brighter than black in a screenshot.
 lit_percent() {
@@ -148,7 +172,10 @@ lit_percent() {
 }
 
 # True when the main menu's red underline shows, i.e. the ring is at rest.
-menu_at_rest() { menu_at_rest_in "$WINDOW"; }
+menu_at_rest() {
+  refresh_window
+  menu_at_rest_in "$WINDOW"
+}
 
 # Waits (bounded) until the menu's ring has stopped turning.
 wait_menu_at_rest() { wait_until 30 menu_at_rest || fail "the menu ring never came to rest"; }

@@ -45,14 +45,10 @@ hud_whole() {
 }
 hud_shown_letterboxed() { shoot_screen && letterboxed && hud_whole; }
 
-# The game's window, looked up again: with a window manager named on the root
-# window, SDL may make its window anew just after showing the first one.
-current_window() { WINDOW=$(game_window "$GAME_PID" || true); }
-
 # window_is WIDTH HEIGHT: the game's window has that size on the X server.
 window_is() {
   local geometry
-  current_window
+  refresh_window
   geometry=$(xwininfo -id "$WINDOW" 2>/dev/null | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
   [ "$geometry" = "$1x$2" ]
 }
@@ -62,7 +58,7 @@ window_is() {
 # menu's ring passes.
 window_filled() {
   local shot
-  current_window
+  refresh_window
   shot=$(screenshot window)
   above "$(underline_length "$shot")" 0 && above "$(region_lit "$shot" 40x768+0+0)" 0.5
 }

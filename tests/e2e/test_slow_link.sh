@@ -69,23 +69,21 @@ wait_until "$MATCH_SECONDS" match_over || failed "the match did not reach its fr
 # Both players are "AsteroidsPlayer", so the host's first line (its own
 # frags) must equal the joining side's second line and the other way round;
 # the two lines of one board differ, by the one frag. The scoreboard stays
-# put after the match, but the last messages may still be on the way.
-agreed=0
-for _ in $(seq 20); do
+# put after the match, but the last messages may still be on the way, and a
+# bright star drifting behind a digit spoils the picture until it has moved
+# on.
+boards_agree() {
+  local host_shot join_shot
   host_shot=$(screenshot_of "$HOST" host_board)
   join_shot=$(screenshot_of "$JOIN" join_board)
   board_line "$host_shot" "$BOARD_LINE_1" "$WORK/host_1.png"
   board_line "$host_shot" "$BOARD_LINE_2" "$WORK/host_2.png"
   board_line "$join_shot" "$BOARD_LINE_1" "$WORK/join_1.png"
   board_line "$join_shot" "$BOARD_LINE_2" "$WORK/join_2.png"
-  if same_picture "$WORK/host_1.png" "$WORK/join_2.png" && same_picture "$WORK/host_2.png" "$WORK/join_1.png" &&
-    ! same_picture "$WORK/host_1.png" "$WORK/host_2.png"; then
-    agreed=1
-    break
-  fi
-  sleep 0.25
-done
-[ "$agreed" = 1 ] || failed "the two scoreboards do not show the same score"
+  same_picture "$WORK/host_1.png" "$WORK/join_2.png" && same_picture "$WORK/host_2.png" "$WORK/join_1.png" &&
+    ! same_picture "$WORK/host_1.png" "$WORK/host_2.png"
+}
+wait_until 60 boards_agree || failed "the two scoreboards do not show the same score"
 
 # The link really was slow and choppy: the bytes went through the proxy in
 # far more pieces than chunks.
