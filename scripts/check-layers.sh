@@ -50,23 +50,17 @@ for file in main.cpp $(find "${layers[@]}" \( -name '*.h' -o -name '*.cpp' \) | 
     done < <(grep -nE "$gl_use" "$file" || true)
 done
 
-# Only app/, the frame loop and start-up, calls the devices above platform/.
+# Only app/, the frame loop and start-up, calls the devices above platform/
+# and runs the sockets (a duel takes what arrived from its link in its own
+# frame).
 device_call='(Keyboard|Clock|Audio|Gamepad|Display)::[a-zA-Z]+\('
+network_poll='(\bpollAll|[.>]poll)\('
 below_app=("${layers[@]:1:${#layers[@]}-2}")
 for file in $(find "${below_app[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
     while IFS=: read -r line text; do
-        echo "$file:$line: $text (input, time, sound and the display reach a mode through its frame)"
+        echo "$file:$line: $text (input, time, sound, the display and the network reach a mode through its frame)"
         failures=$((failures + 1))
-    done < <(grep -nE "$device_call" "$file" || true)
-done
-
-# Only the frame loop runs the sockets; a duel takes what arrived from its
-# link in its own frame.
-for file in $(find "${below_app[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
-    while IFS=: read -r line text; do
-        echo "$file:$line: $text (only the frame loop polls the network)"
-        failures=$((failures + 1))
-    done < <(grep -nE '(\bpollAll|[.>]poll)\(' "$file" || true)
+    done < <(grep -nE "$device_call|$network_poll" "$file" || true)
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -4,6 +4,19 @@
 
 using Action = CommandLine::Action;
 
+namespace {
+
+// The arguments as a case's failure message shows them.
+std::string described(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const auto& argument : arguments)
+        text += argument + " ";
+    return text;
+}
+
+} // namespace
+
 // A value left out is not taken from the next option, which counts as itself.
 TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
 {
@@ -55,9 +68,7 @@ TEST(CommandLine, ParsesEachOptionAndRejectsTheUnknown)
         {{"--replay", "b", "--benchmark-frames", "3"}, Action::Fail, std::nullopt, "", true, true, false, 3, "", "b"},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.arguments)
-            shown += a + " ";
+        const std::string shown = described(c.arguments);
         CommandLine line = CommandLine::parse(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown;
         EXPECT_EQ(line.fullscreen, c.fullscreen) << shown;
@@ -118,9 +129,7 @@ TEST(CommandLine, HelpWinsAndRepeatedOrValuelessOptionsAreRefused)
         {{"--nosound", "--bogus"}, Action::Fail, "unknown option '--nosound'"},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.arguments)
-            shown += a + " ";
+        const std::string shown = described(c.arguments);
         CommandLine line = CommandLine::parse(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown << "-> " << line.error;
         if (c.action == Action::Fail) {
@@ -196,9 +205,7 @@ TEST(CommandLine, DuelOptionsCarryTheirSkillsSeedAndFragLimit)
         {{"--practice", "easy", "--replay", "r"}, Action::Fail, Skill::Easy, {}, false, {}, {}},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.arguments)
-            shown += a + " ";
+        const std::string shown = described(c.arguments);
         const CommandLine line = CommandLine::parse(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown << "-> " << line.error;
         EXPECT_EQ(line.practice, c.practice) << shown;
@@ -234,9 +241,7 @@ TEST(CommandLine, NetworkDuelOptionsCarryTheAddressFragLimitAndAutopilot)
         {{"--host", "--record", "duel.replay"}, Action::Fail, true, "", {}, {}},
     };
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.arguments)
-            shown += a + " ";
+        const std::string shown = described(c.arguments);
         const CommandLine line = CommandLine::parse(c.arguments);
         EXPECT_EQ(line.action, c.action) << shown << "-> " << line.error;
         EXPECT_EQ(line.host, c.host) << shown;
