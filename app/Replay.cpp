@@ -116,7 +116,7 @@ public:
         duel.host = readFlier("host");
         duel.joiner = readFlier("joining side");
         if (at_ != end_)
-            throw fail("its duel setup has " + std::to_string(end_ - at_) + " bytes past its end");
+            throw fail("its duel setup holds " + std::to_string(end_ - at_) + " bytes after its two fliers");
         return duel;
     }
 
