@@ -88,7 +88,7 @@ struct ReplayDuel {
 // is the side's own (its name, the frag limit it offers) and whose frames
 // each end with what its link took in that frame (u32 count; per message u64
 // the peer, u8 1 when it hung up, u32 length, the bytes), to be handed back
-// by a ReplayedLink; and flier 2, a second player at a second key set.
+// by a link that drops what is sent; and flier 2, a second player at a second key set.
 struct Replay {
     // What a recording holds; the numbers are those of the file.
     enum class Kind : uint32_t { SinglePlayer = 0, LocalDuel = 1 };

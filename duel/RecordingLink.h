@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -8,10 +7,10 @@
 
 // A link that passes everything through to the one it wraps and keeps a copy
 // of what each frame took from it, so that a side of a duel can be told
-// afterwards exactly which messages reached it in which frame: what a replay
-// of that side hands it again (ReplayedLink), and what the stored outcomes of
-// a duel inside one process digest, so that a change to the bytes on the
-// wire shows even where both ends would still agree.
+// afterwards exactly which messages reached it in which frame: what the
+// stored outcomes of a duel inside one process digest, so that a change to
+// the bytes on the wire shows even where both ends would still agree, and
+// what a recording of one side of a network duel would keep.
 class RecordingLink : public DuelLink {
 public:
     explicit RecordingLink(std::unique_ptr<DuelLink> inner) : inner_(std::move(inner)) {}
@@ -39,32 +38,4 @@ public:
 private:
     std::unique_ptr<DuelLink> inner_;
     std::vector<Arrival> taken_;
-};
-
-// A link that replays what one side of a duel took from its link, a frame at
-// a time, and drops whatever that side sends: the other end is not there, it
-// only was. Connected to a peer from its first message until it hung up.
-class ReplayedLink : public DuelLink {
-public:
-    // The arrivals of the next frame; takeArrivals hands them out once.
-    void nextFrame(std::vector<Arrival> arrivals) { pending_ = std::move(arrivals); }
-
-    void send(PeerId, const std::vector<uint8_t>&) override {}
-    std::vector<Arrival> takeArrivals() override
-    {
-        std::vector<Arrival> arrived;
-        arrived.swap(pending_);
-        for (const Arrival& arrival : arrived)
-            connected_[arrival.from] = !arrival.hungUp;
-        return arrived;
-    }
-    bool isConnected(PeerId peer) const override
-    {
-        const auto found = connected_.find(peer);
-        return found != connected_.end() && found->second;
-    }
-
-private:
-    std::vector<Arrival> pending_;
-    std::map<PeerId, bool> connected_;
 };
