@@ -195,16 +195,20 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
                       (result.joinAddress.empty() ? 0 : 1);
     if (duels > 1)
         complain("only one of --practice, --bot-duel, --host and --join can be used");
-    if (duels > 0 && (result.benchmarkFrames > 0 || !result.recordFile.empty() || !result.replayFile.empty()))
-        complain("a duel of the command line cannot be used with --benchmark-frames, --record or --replay");
+    // A recording keeps what kind of duel it was, so a replay takes none.
+    if (duels > 0 && (result.benchmarkFrames > 0 || !result.replayFile.empty()))
+        complain("a duel of the command line cannot be used with --benchmark-frames or --replay");
+    if (result.startsNetworkDuel() && !result.recordFile.empty())
+        complain("a network duel (--host, --join) cannot be recorded");
     if (result.seed && !result.startsDuel())
         complain("option --seed needs --practice or --bot-duel");
     if (result.fragLimit && !result.startsDuel() && !result.host)
         complain("option --frag-limit needs --practice, --bot-duel or --host");
     if (result.autopilot && !result.startsNetworkDuel())
         complain("option --autopilot needs --host or --join");
-    if (result.headless && !result.botDuel)
-        complain("option --headless needs --bot-duel");
+    // Nobody is at the keys of a headless run: only computers duel in it.
+    if (result.headless && !result.botDuel && result.replayFile.empty())
+        complain("option --headless needs --bot-duel or --replay");
 
     if (help)
         result.action = Action::ShowHelp;
@@ -237,15 +241,18 @@ std::string CommandLine::usage(const std::string& program)
            "                  (a fixed scene, replayed every 40 frames), say \"first frame\n"
            "                  shown\" once the first is on screen and the rate at the end\n"
            "  --record FILE   play one game straight away and record it into FILE;\n"
-           "                  exits when the game ends\n"
-           "  --replay FILE   show the game recorded in FILE, then exit (Escape leaves)\n"
+           "                  exits when the game ends. With --practice or --bot-duel\n"
+           "                  (also --headless), record that duel instead\n"
+           "  --replay FILE   show the game or duel recorded in FILE at the pace it was\n"
+           "                  played, then exit (Escape leaves)\n"
            "  --practice easy|normal|hard\n"
            "                  duel a computer pilot of that skill straight away\n"
            "  --bot-duel SKILL:SKILL\n"
            "                  watch two computer pilots duel (as in --bot-duel hard:easy)\n"
-           "  --headless      with --bot-duel: no window and no sound, as fast as the\n"
-           "                  machine runs; print \"result A B SECONDS\" (each pilot's frags\n"
-           "                  and the seconds of play) and exit\n"
+           "  --headless      with --bot-duel or --replay: no window and no sound, as fast\n"
+           "                  as the machine runs; print \"result A B SECONDS\" for a duel\n"
+           "                  (the host's frags, the joining side's and the seconds of\n"
+           "                  play) or \"score N level L\" for a game, and exit\n"
            "  --seed N        with a duel: the seed of its draws (0 to 4294967295), so that\n"
            "                  the same seed plays the same duel\n"
            "  --frag-limit N  with a duel: the frags that win it, 1 to 30 (default 10)\n"

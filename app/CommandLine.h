@@ -25,13 +25,13 @@ struct CommandLine {
     // --benchmark-scene menu|busy: what those frames show, told on the output
     // (the first frame on screen, then the rate); without it, the menu, silently.
     std::optional<BenchmarkScene> benchmarkScene;
-    std::string recordFile; // --record FILE: play one game at once and record it
-    std::string replayFile; // --replay FILE: show a recorded game, then exit
+    std::string recordFile; // --record FILE: play one game (or the duel asked for) at once and record it
+    std::string replayFile; // --replay FILE: show a recorded game or duel, then exit
     // --practice SKILL: a duel against a computer pilot straight away.
     std::optional<ComputerPilot::Skill> practice;
     // --bot-duel SKILL:SKILL: a duel between two computer pilots to watch.
     std::optional<std::pair<ComputerPilot::Skill, ComputerPilot::Skill>> botDuel;
-    bool headless = false;        // --headless: no window, no sound, as fast as it runs
+    bool headless = false;        // --headless: a computer duel or a replay without a window, as fast as it runs
     std::optional<uint32_t> seed; // --seed N: the duel's draws; else a fresh one
     std::optional<int> fragLimit; // --frag-limit N: of the duel started here
     bool host = false;            // --host: host a network duel straight away

@@ -157,9 +157,22 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
     reportRate(true, frames, seconds + secondsSince(start));
 }
 
+// A recording that could not be kept is a failure.
+int saveRecording(const Replay& replay, const std::string& file)
+{
+    try {
+        replay.write(file);
+    } catch (const platform::Error& error) {
+        std::cerr << "Could not save the recording: " << platform::printable(error.what()) << std::endl;
+        return 1;
+    }
+    std::cout << "Recorded " << replay.frames.size() << " frames into " << platform::printable(file) << std::endl;
+    return 0;
+}
+
 // --record: one game from its first frame, under a seed drawn here so that
 // the file can keep it. The file is written once the game has ended or the
-// window was closed; a recording that could not be kept is a failure.
+// window was closed.
 int recordGame(const std::string& file, const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
@@ -173,67 +186,109 @@ int recordGame(const std::string& file, const std::function<void()>& afterFirstF
     SinglePlayerGame game(replay.startTime);
     ReplayRecorder recorder(replay);
     Runner(recorder, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
-    try {
-        replay.write(file);
-    } catch (const platform::Error& error) {
-        std::cerr << "Could not save the recording: " << platform::printable(error.what()) << std::endl;
-        return 1;
-    }
-    std::cout << "Recorded " << replay.frames.size() << " frames into " << platform::printable(file) << std::endl;
-    return 0;
+    return saveRecording(replay, file);
 }
 
-// --replay: the recorded game on screen, at the pace it was played, against
-// the table it was recorded with; the player's own table is left alone.
+// --replay: the recorded game or duel on screen, at the pace it was played; a
+// game against the table it was recorded with, the player's own left alone.
 void showReplay(const Replay& replay, const std::function<void()>& afterFirstFrame)
 {
-    const ReplayHighScores table(replay);
     std::srand(replay.seed);
-    SinglePlayerGame game(replay.startTime);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
+    if (replay.kind == Replay::Kind::LocalDuel) {
+        const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
+        Runner(input, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
+        return;
+    }
+    const ReplayHighScores table(replay);
+    SinglePlayerGame game(replay.startTime);
     Runner(input, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
 }
 
-// --practice and --bot-duel: the duel, seeded as asked or afresh.
-std::unique_ptr<Mode> commandLineDuel(const CommandLine& options)
+ReplayFlier computerFlier(ComputerPilot::Skill skill)
 {
-    const uint32_t seed = options.seed.value_or(platform::Clock::randomSeed());
-    std::srand(seed);
-    const int fragLimit = options.fragLimit.value_or(DuelGame::defaultFragLimit);
-    if (options.practice) {
-        const ComputerPilot::Skill skill = *options.practice;
-        return std::make_unique<LocalDuel>(LocalDuel::player(NetSetupMenu::defaultPlayerName),
-                                           LocalDuel::computer(skill, LocalDuel::pilotName(skill)), fragLimit, seed,
-                                           platform::Clock::now());
-    }
-    const auto [first, second] = *options.botDuel;
-    return std::make_unique<LocalDuel>(LocalDuel::computer(first, LocalDuel::pilotName(first)),
-                                       LocalDuel::computer(second, LocalDuel::pilotName(second)), fragLimit, seed,
-                                       platform::Clock::now());
+    return ReplayFlier{ReplayFlier::Who::Computer, skill, LocalDuel::pilotName(skill)};
 }
 
-// --host and --join: the duel screen of a network duel, its ship flown by a
-// computer pilot if asked; nothing when no host answered the join.
-std::unique_ptr<Mode> networkDuel(const CommandLine& options)
+// --host and --join: a network duel on screen, its ship flown by a computer
+// pilot if asked; a failure when no host answered the join.
+int playNetworkDuel(const CommandLine& options, const std::function<void()>& afterFirstFrame,
+                    const std::function<void()>& afterEachFrame)
 {
     const uint32_t now = platform::Clock::now();
     std::unique_ptr<Mode> duel = options.host ? hostDuel(NetSetupMenu::defaultPlayerName,
                                                          options.fragLimit.value_or(DuelGame::defaultFragLimit), now)
                                               : joinDuel(options.joinAddress, NetSetupMenu::defaultPlayerName, now);
-    if (duel && options.autopilot)
+    if (!duel) {
+        std::cout << "Could not join the duel at " << platform::printable(options.joinAddress) << std::endl;
+        return 1;
+    }
+    if (options.autopilot)
         duelGameOf(duel.get())->autopilot.emplace(*options.autopilot, platform::Clock::randomSeed());
-    return duel;
+    LiveInput input;
+    Runner(input, afterFirstFrame, afterEachFrame).run(std::move(duel));
+    return 0;
 }
 
-// --bot-duel with --headless: the one result line, and success.
-int printComputerDuel(const CommandLine& options)
+// --practice and --bot-duel: the duel asked for, as a recording keeps it, its
+// pilots seeded as rand() is.
+Replay commandLineDuel(const CommandLine& options)
 {
+    Replay replay;
+    replay.kind = Replay::Kind::LocalDuel;
+    replay.seed = options.seed.value_or(platform::Clock::randomSeed());
+    replay.duel.fragLimit = options.fragLimit.value_or(DuelGame::defaultFragLimit);
+    replay.duel.pilotSeed = replay.seed;
+    if (options.practice) {
+        replay.duel.host = ReplayFlier{ReplayFlier::Who::Keys, ComputerPilot::Skill::Easy,
+                                       NetSetupMenu::defaultPlayerName};
+        replay.duel.joiner = computerFlier(*options.practice);
+    } else {
+        replay.duel.host = computerFlier(options.botDuel->first);
+        replay.duel.joiner = computerFlier(options.botDuel->second);
+    }
+    return replay;
+}
+
+// --practice and --bot-duel on screen, recorded into `file` unless it is empty.
+int playDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame,
+             const std::function<void()>& afterEachFrame)
+{
+    Replay replay = commandLineDuel(options);
+    replay.startTime = platform::Clock::now();
+    std::srand(replay.seed);
+    const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
+    if (file.empty()) {
+        LiveInput input;
+        Runner(input, afterFirstFrame, afterEachFrame).run(std::make_unique<StandaloneDuel>(*duel));
+        return 0;
+    }
+    ReplayRecorder recorder(replay);
+    Runner(recorder, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
+    return saveRecording(replay, file);
+}
+
+// --headless: a recording replayed, or a computer duel played (and recorded
+// into `file` unless it is empty), as fast as it runs; the one result line,
+// and success.
+int runHeadless(const CommandLine& options, const Replay* replay, const std::string& file)
+{
+    if (replay) {
+        std::cout << runReplayHeadless(*replay).line() << std::endl;
+        return 0;
+    }
+    Replay recording = commandLineDuel(options);
+    recording.startTime = 0; // as a computer duel plays it
     const auto [first, second] = *options.botDuel;
-    const ComputerDuelResult result = playComputerDuel(first, second,
-                                                       options.seed.value_or(platform::Clock::randomSeed()),
-                                                       options.fragLimit.value_or(DuelGame::defaultFragLimit));
+    std::function<void(const Frame&)> keep;
+    if (!file.empty())
+        keep = [&recording](const Frame& frame) {
+            recording.frames.push_back({frame.elapsedMs, frame.controls, frame.focused});
+        };
+    const ComputerDuelResult result = playComputerDuel(first, second, recording.seed, recording.duel.fragLimit,
+                                                       computerDuelLongestSeconds, keep);
     std::cout << result.line() << std::endl;
-    return 0;
+    return file.empty() ? 0 : saveRecording(recording, file);
 }
 
 // What --record and --replay name is checked before any window opens: a
@@ -360,16 +415,11 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         } else if (options.benchmarkFrames > 0) {
             drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), openAudio);
         } else if (options.headless) {
-            status = printComputerDuel(options);
-        } else if (options.startsDuel() || options.startsNetworkDuel()) {
-            std::unique_ptr<Mode> duel = options.startsDuel() ? commandLineDuel(options) : networkDuel(options);
-            if (duel) {
-                LiveInput input;
-                Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(std::move(duel));
-            } else {
-                std::cout << "Could not join the duel at " << platform::printable(options.joinAddress) << std::endl;
-                status = 1;
-            }
+            status = runHeadless(options, replay, recordFile);
+        } else if (options.startsDuel()) {
+            status = playDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
+        } else if (options.startsNetworkDuel()) {
+            status = playNetworkDuel(options, openAudio, [&settings] { settings.carryOut(); });
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

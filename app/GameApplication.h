@@ -20,7 +20,8 @@ public:
 
     // The program's entry. Without options it plays and returns 0; --help and
     // --version print and return 0; an unknown option returns 2. --record and
-    // --replay return 0 once the game was recorded or shown. Whatever could
+    // --replay return 0 once the game or duel was recorded or shown, and so
+    // does --headless once it has printed its result. Whatever could
     // not start or broke off (a missing resource.dat, a file that could not
     // be read or written, a recording that could not be kept) returns 1.
     int main(int argc, char** argv);

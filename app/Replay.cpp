@@ -14,6 +14,9 @@ namespace {
 constexpr std::array<uint8_t, 8> tag = {'K', 'O', 'R', 'V', 'R', 'P', 'L', 'Y'};
 constexpr size_t headerSize = tag.size() + 6 * 4;
 constexpr size_t tableLengthSize = 4; // version 2 on
+constexpr size_t kindSize = 2 * 4;    // version 3 on: what was played and the length of its setup
+constexpr size_t kindOffset = headerSize + tableLengthSize;
+constexpr size_t longestName = 31; // DuelGame::nameSize less its end
 constexpr size_t checksumSize = 4;
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
 constexpr size_t pressSize = 1 + 4;
@@ -60,6 +63,101 @@ void putFrame(std::vector<uint8_t>& out, const ReplayFrame& frame, uint32_t vers
         putU32(out, static_cast<uint32_t>(press.character));
     }
 }
+
+void putFlier(std::vector<uint8_t>& out, const ReplayFlier& flier)
+{
+    if (flier.name.empty() || flier.name.size() > longestName)
+        throw platform::Error("A replay cannot keep a duel name of " + std::to_string(flier.name.size()) +
+                              " bytes; a name has 1 to " + std::to_string(longestName));
+    out.push_back(static_cast<uint8_t>(flier.who));
+    out.push_back(flier.who == ReplayFlier::Who::Computer ? static_cast<uint8_t>(flier.skill) : 0);
+    out.push_back(static_cast<uint8_t>(flier.name.size()));
+    out.insert(out.end(), flier.name.begin(), flier.name.end());
+}
+
+// The setup of what was played, as the file holds it after the table.
+std::vector<uint8_t> setupBytes(const Replay& replay)
+{
+    std::vector<uint8_t> out;
+    if (replay.kind == Replay::Kind::SinglePlayer)
+        return out;
+    const ReplayDuel& duel = replay.duel;
+    if (duel.fragLimit < 1 || duel.fragLimit > 30)
+        throw platform::Error("A replay cannot keep a duel to " + std::to_string(duel.fragLimit) + " frags");
+    putU32(out, static_cast<uint32_t>(duel.fragLimit));
+    putU32(out, static_cast<uint32_t>(duel.pilotSeed));
+    putU32(out, static_cast<uint32_t>(duel.pilotSeed >> 32));
+    putFlier(out, duel.host);
+    putFlier(out, duel.joiner);
+    return out;
+}
+
+// Reads the setup of a duel inside one process, every byte of it and no more.
+class SetupReader {
+public:
+    SetupReader(const std::vector<uint8_t>& bytes, size_t begin, size_t end, const std::string& name)
+        : bytes_(bytes),
+          at_(begin),
+          end_(end),
+          name_(name)
+    {
+    }
+
+    ReplayDuel readDuel()
+    {
+        ReplayDuel duel;
+        need(4 + 8, "its frag limit and seed");
+        const int32_t fragLimit = static_cast<int32_t>(getU32(&bytes_[at_]));
+        if (fragLimit < 1 || fragLimit > 30)
+            throw fail("its duel is to " + std::to_string(fragLimit) + " frags, not 1 to 30");
+        duel.fragLimit = fragLimit;
+        duel.pilotSeed = getU32(&bytes_[at_ + 4]) | static_cast<uint64_t>(getU32(&bytes_[at_ + 8])) << 32;
+        at_ += 12;
+        duel.host = readFlier("host");
+        duel.joiner = readFlier("joining side");
+        if (at_ != end_)
+            throw fail("its duel setup holds " + std::to_string(end_ - at_) + " bytes after its two fliers");
+        return duel;
+    }
+
+private:
+    ReplayFlier readFlier(const std::string& which)
+    {
+        need(3, "the " + which + "'s flier");
+        ReplayFlier flier;
+        const uint8_t who = bytes_[at_];
+        const uint8_t skill = bytes_[at_ + 1];
+        const size_t length = bytes_[at_ + 2];
+        at_ += 3;
+        if (who > 1)
+            throw fail("the " + which + "'s ship is flown by " + std::to_string(who) +
+                       ", neither 0 (the keys) nor 1 (a computer pilot)");
+        flier.who = static_cast<ReplayFlier::Who>(who);
+        if (skill > 2 || (flier.who == ReplayFlier::Who::Keys && skill != 0))
+            throw fail("the " + which + "'s pilot has skill " + std::to_string(skill));
+        flier.skill = static_cast<ComputerPilot::Skill>(skill);
+        if (length == 0 || length > longestName)
+            throw fail("the " + which + "'s name is " + std::to_string(length) + " bytes, not 1 to " +
+                       std::to_string(longestName));
+        need(length, "the " + which + "'s name");
+        flier.name.assign(bytes_.begin() + static_cast<long>(at_), bytes_.begin() + static_cast<long>(at_ + length));
+        at_ += length;
+        return flier;
+    }
+
+    void need(size_t count, const std::string& what) const
+    {
+        if (end_ - at_ < count)
+            throw fail("its duel setup ends before " + what);
+    }
+
+    platform::Error fail(const std::string& why) const { return platform::Error(name_ + ": " + why); }
+
+    const std::vector<uint8_t>& bytes_;
+    size_t at_;
+    const size_t end_;
+    const std::string& name_;
+};
 
 // Reads the frames of a replay whose header and checksum have been checked.
 // Every read is bounded by the end of the frames, so a count that lies can
@@ -184,12 +282,20 @@ std::vector<uint8_t> Replay::encode() const
         throw platform::Error("A replay of " + std::to_string(frames.size()) + " frames is too long to store");
     putU32(bytes, static_cast<uint32_t>(frames.size()));
     putU32(bytes, 0); // the length of the frames, filled in below
+    if (kind != Kind::SinglePlayer && version < 3)
+        throw platform::Error("A replay of format version " + std::to_string(version) + " cannot keep a duel");
+    const std::vector<uint8_t> setup = setupBytes(*this);
     if (version >= 2) {
         putU32(bytes, table ? static_cast<uint32_t>(highScoreFileSize) : 0u);
+        if (version >= 3) {
+            putU32(bytes, static_cast<uint32_t>(kind));
+            putU32(bytes, static_cast<uint32_t>(setup.size()));
+        }
         if (table) {
             const HighScoreBytes image = encodeHighScores(*table);
             bytes.insert(bytes.end(), image.begin(), image.end());
         }
+        bytes.insert(bytes.end(), setup.begin(), setup.end());
     } else if (table) {
         throw platform::Error("A replay of format version 1 cannot keep a high-score table");
     }
@@ -226,15 +332,35 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
                    std::to_string(keyCount));
     size_t framesStart = headerSize;
     size_t tableLength = 0;
+    size_t tableStart = headerSize;
+    uint32_t kind = 0;
+    size_t setupLength = 0;
     if (version >= 2) {
-        if (size < headerSize + tableLengthSize)
-            throw fail("truncated: " + std::to_string(size) + " bytes, less than the " +
-                       std::to_string(headerSize + tableLengthSize) + "-byte header");
+        const size_t fullHeader = headerSize + tableLengthSize + (version >= 3 ? kindSize : 0);
+        if (size < fullHeader)
+            throw fail("truncated: " + std::to_string(size) + " bytes, less than the " + std::to_string(fullHeader) +
+                       "-byte header");
         tableLength = getU32(&bytes[headerSize]);
         if (tableLength != 0 && tableLength != highScoreFileSize)
             throw fail("its high-score table is " + std::to_string(tableLength) + " bytes; a table is " +
                        std::to_string(highScoreFileSize));
-        framesStart = headerSize + tableLengthSize + tableLength;
+        if (version >= 3) {
+            kind = getU32(&bytes[kindOffset]);
+            setupLength = getU32(&bytes[kindOffset + 4]);
+            if (kind == 2 || kind == 3)
+                throw fail("a recording of a network duel's " + std::string(kind == 2 ? "host" : "joining side") +
+                           ", which this build cannot replay");
+            if (kind > 3)
+                throw fail("it holds a recording of kind " + std::to_string(kind) +
+                           "; this build knows 0 (a single-player game) and 1 (a duel inside one process)");
+            if (kind == 0 && setupLength != 0)
+                throw fail("its single-player game has a setup of " + std::to_string(setupLength) + " bytes");
+            if (setupLength > size)
+                throw fail("truncated: " + std::to_string(size) + " bytes, its header promises a setup of " +
+                           std::to_string(setupLength));
+        }
+        tableStart = fullHeader;
+        framesStart = fullHeader + tableLength + setupLength;
     }
     const uint32_t frameCount = getU32(&bytes[24]);
     const size_t bodyLength = getU32(&bytes[bodyLengthOffset]);
@@ -252,12 +378,17 @@ Replay Replay::parse(const std::vector<uint8_t>& bytes, const std::string& name)
 
     Replay replay;
     replay.version = version;
+    replay.kind = static_cast<Kind>(kind);
     replay.seed = getU32(&bytes[16]);
     replay.startTime = getU32(&bytes[20]);
     if (tableLength > 0) {
         HighScoreTable table{};
-        decodeHighScores(&bytes[headerSize + tableLengthSize], tableLength, table);
+        decodeHighScores(&bytes[tableStart], tableLength, table);
         replay.table = table;
+    }
+    if (replay.kind == Kind::LocalDuel) {
+        const size_t setupStart = tableStart + tableLength;
+        replay.duel = SetupReader(bytes, setupStart, setupStart + setupLength, name).readDuel();
     }
     replay.frames = FrameReader(bytes, framesStart, framesStart + bodyLength, version, name).readAll(frameCount);
     return replay;

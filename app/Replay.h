@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Frame.h"
+#include "duel/ComputerPilot.h"
 #include "game/HighScoreTable.h"
 
 // One recorded frame: how long it lasted, the controls it carried and whether
@@ -18,9 +19,40 @@ struct ReplayFrame {
     bool focused = true;
 };
 
-// A recorded single-player game: everything that made it what it was. A game
-// is a function of its seed, its start time and its frames, so playing these
-// back gives the same game again.
+// Who flew one ship of a recorded duel.
+struct ReplayFlier {
+    // The numbers are those of the file. Kept free for a second player at a
+    // second key set: 2.
+    enum class Who : uint8_t { Keys = 0, Computer = 1 };
+    Who who = Who::Keys;
+    ComputerPilot::Skill skill = ComputerPilot::Skill::Easy; // of a computer pilot; Easy for a player
+    std::string name;                                        // 1 to 31 bytes
+
+    bool operator==(const ReplayFlier& other) const
+    {
+        return who == other.who && skill == other.skill && name == other.name;
+    }
+};
+
+// What makes a duel inside one process (LocalDuel) the duel it is, beside the
+// seed of rand(), the start time and the frames that every recording keeps.
+struct ReplayDuel {
+    int32_t fragLimit = 10;
+    uint64_t pilotSeed = 0; // of the computer pilots' own generators
+    ReplayFlier host;       // the side shown, whose frags come first
+    ReplayFlier joiner;
+
+    bool operator==(const ReplayDuel& other) const
+    {
+        return fragLimit == other.fragLimit && pilotSeed == other.pilotSeed && host == other.host &&
+               joiner == other.joiner;
+    }
+};
+
+// A recorded game: a single-player game or a duel inside one process, and
+// everything that made it what it was. Each is a function of its seed, its
+// start time, its frames and (a duel) its setup, so playing these back gives
+// the same game again.
 //
 // The file, every number little-endian:
 //   8 bytes  the tag "KORVRPLY"
@@ -29,19 +61,39 @@ struct ReplayFrame {
 //   u32      seed, u32 clock at the start
 //   u32      frame count, u32 length in bytes of the frames
 //   u32      length of the high-score table, 0 or 240 (version 2 on)
+//   u32      what was played (version 3 on): 0 a single-player game, 1 a
+//            duel inside one process
+//   u32      length of the setup below (version 3 on): 0 for a single-player
+//            game
 //   table    the high-score file as it stood when the game began (version 2
 //            on, when the length is 240)
+//   setup    of a duel inside one process: i32 frag limit (1 to 30), u64 the
+//            pilots' seed; then the host's flier and the joining side's, each
+//            u8 who flies it (0 the player at the keys, 1 a computer pilot),
+//            u8 the pilot's skill (0 easy, 1 normal, 2 hard; 0 for a player),
+//            u8 the length of the name (1 to 31) and the name
 //   frames   u32 elapsed ms, at most longestFrameMs; (version 2 on) u8 1 when
 //            the window had lost the focus, else 0; the held keys, one bit
 //            per key, lowest key in the lowest bit, in whole bytes; u32 press
 //            count; per press a u8 key and an i32 character
 //   u32      CRC-32 of every byte before it
 // Version 1, written before the table and the focus were recorded, is read
-// as ever: every frame focused, played against an empty table. Reading is
-// strict: a file is accepted only if it is exactly what encode() would write
-// for the replay it describes, in its version.
+// as ever: every frame focused, played against an empty table; versions 1 and
+// 2 hold single-player games. Reading is strict: a file is accepted only if it
+// is exactly what encode() would write for the replay it describes, in its
+// version.
+//
+// Kept free for what is to come, so that a reader refuses it by name today:
+// kind 2 and 3, the host and the joining side of a network duel, whose setup
+// is the side's own (its name, the frag limit it offers) and whose frames
+// each end with what its link took in that frame (u32 count; per message u64
+// the peer, u8 1 when it hung up, u32 length, the bytes), to be handed back
+// by a link that drops what is sent; and flier 2, a second player at a second key set.
 struct Replay {
-    static constexpr uint32_t formatVersion = 2;
+    // What a recording holds; the numbers are those of the file.
+    enum class Kind : uint32_t { SinglePlayer = 0, LocalDuel = 1 };
+
+    static constexpr uint32_t formatVersion = 3;
     static constexpr uint32_t oldestVersion = 1;
     static constexpr size_t keyCount = static_cast<size_t>(platform::Key::COUNT);
     // The recorder never hands the game a frame longer than this: a longer
@@ -52,6 +104,9 @@ struct Replay {
     static constexpr uint32_t longestFrameMs = 60000;
 
     uint32_t version = formatVersion;
+    Kind kind = Kind::SinglePlayer;
+    // What the duel was, when kind is LocalDuel.
+    ReplayDuel duel;
     uint32_t seed = 0;
     uint32_t startTime = 0;
     // The table the game was played against; none for a version 1 file.
@@ -59,8 +114,9 @@ struct Replay {
     std::vector<ReplayFrame> frames;
 
     // In the replay's own version; throws platform::Error for a version this
-    // build cannot write, a frame longer than longestFrameMs, or a table or a
-    // frame without the focus in version 1.
+    // build cannot write, a frame longer than longestFrameMs, a table or a
+    // frame without the focus in version 1, a duel before version 3, or a
+    // duel the reader would refuse (a frag limit or a name out of range).
     std::vector<uint8_t> encode() const;
     // Throws platform::Error naming `name` and what is wrong when the bytes
     // are not a whole, undamaged replay of this format and this key list.

@@ -8,6 +8,8 @@
 #include "app/ReplayInput.h"
 #include "app/StandaloneGame.h"
 #include "core/SoundEvents.h"
+#include "duel/ComputerDuel.h"
+#include "duel/LocalDuel.h"
 #include "game/SinglePlayerGame.h"
 
 namespace {
@@ -27,6 +29,51 @@ std::optional<HighScoreEntry> entryMade(const HighScoreTable& before, const High
     return std::nullopt;
 }
 
+LocalDuel::Flier flierOf(const ReplayFlier& flier)
+{
+    return flier.who == ReplayFlier::Who::Computer ? LocalDuel::computer(flier.skill, flier.name)
+                                                   : LocalDuel::player(flier.name);
+}
+
+// A digest after every hashInterval frames and after the last.
+void noteHash(ReplayOutcome& outcome, uint64_t hash, bool last)
+{
+    const bool due = outcome.frames % ReplayOutcome::hashInterval == 0;
+    const bool taken = !outcome.stateHashes.empty() && outcome.stateHashes.back().first == outcome.frames;
+    if ((due || last) && !taken)
+        outcome.stateHashes.emplace_back(outcome.frames, hash);
+}
+
+ReplayOutcome runDuelHeadless(const Replay& replay)
+{
+    std::srand(replay.seed);
+    const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
+    ModeStack modes;
+    modes.push(std::make_unique<StandaloneDuel>(*duel), Controls::KeySet{});
+    ReplayInput input(replay, ReplayInput::ViewerEscape::Ignored);
+
+    ReplayOutcome outcome;
+    outcome.kind = Replay::Kind::LocalDuel;
+    uint64_t playedMs = 0;
+    Frame frame;
+    while (!modes.empty() && input.next(frame)) {
+        modes.step(frame);
+        sounds::takeShots(); // nobody hears them, but they must not pile up
+        ++outcome.frames;
+        playedMs += frame.stepMs;
+        if (!outcome.won) {
+            outcome.hostFrags = duel->shown().ownFrags;
+            outcome.joinerFrags = duel->shown().opponentFrags;
+            outcome.seconds = static_cast<double>(playedMs) / 1000.0;
+            outcome.won = duel->over();
+        }
+        noteHash(outcome, duel->stateHash(), false);
+    }
+    noteHash(outcome, duel->stateHash(), true);
+    modes.clear();
+    return outcome;
+}
+
 } // namespace
 
 ReplayHighScores::ReplayHighScores(const Replay& replay)
@@ -43,8 +90,27 @@ ReplayHighScores::~ReplayHighScores()
     highScoreStatus() = previousStatus_;
 }
 
+std::string ReplayOutcome::line() const
+{
+    if (kind == Replay::Kind::SinglePlayer)
+        return "score " + std::to_string(score) + " level " + std::to_string(level);
+    ComputerDuelResult result;
+    result.firstFrags = hostFrags;
+    result.secondFrags = joinerFrags;
+    result.seconds = seconds;
+    return result.line();
+}
+
+std::unique_ptr<LocalDuel> makeLocalDuel(const ReplayDuel& duel, uint32_t startTime)
+{
+    return std::make_unique<LocalDuel>(flierOf(duel.host), flierOf(duel.joiner), duel.fragLimit, duel.pilotSeed,
+                                       startTime);
+}
+
 ReplayOutcome runReplayHeadless(const Replay& replay)
 {
+    if (replay.kind == Replay::Kind::LocalDuel)
+        return runDuelHeadless(replay);
     const ReplayHighScores table(replay);
     std::srand(replay.seed);
     SinglePlayerGame game(replay.startTime);

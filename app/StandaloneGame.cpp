@@ -1,5 +1,6 @@
 #include "app/StandaloneGame.h"
 
+#include "duel/LocalDuel.h"
 #include "game/SinglePlayerGame.h"
 
 std::unique_ptr<Mode> StandaloneGame::frame(const Frame& frame)
@@ -13,3 +14,9 @@ void StandaloneGame::draw() { game_.draw(); }
 bool StandaloneGame::isRunning() const { return game_.isRunning(); }
 
 bool StandaloneGame::wantsText() const { return game_.wantsText(); }
+
+std::unique_ptr<Mode> StandaloneDuel::frame(const Frame& frame) { return duel_.frame(frame); }
+
+void StandaloneDuel::draw() { duel_.draw(); }
+
+bool StandaloneDuel::isRunning() const { return duel_.isRunning(); }

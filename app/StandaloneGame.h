@@ -24,3 +24,20 @@ public:
 private:
     SinglePlayerGame& game_;
 };
+
+class LocalDuel;
+
+// A duel inside one process that is the whole run, as the command line,
+// recording and replaying have it; borrowed for the same reason.
+class StandaloneDuel : public Mode {
+public:
+    explicit StandaloneDuel(LocalDuel& duel) : duel_(duel) {}
+
+    std::unique_ptr<Mode> frame(const Frame& frame) override;
+    void draw() override;
+    bool isRunning() const override;
+    bool readsGameActions() const override { return true; }
+
+private:
+    LocalDuel& duel_;
+};

@@ -14,7 +14,7 @@ std::string ComputerDuelResult::line() const
 }
 
 ComputerDuelResult playComputerDuel(ComputerPilot::Skill first, ComputerPilot::Skill second, uint32_t seed,
-                                    int fragLimit, double maxSeconds)
+                                    int fragLimit, double maxSeconds, const std::function<void(const Frame&)>& played)
 {
     std::srand(seed);
     LocalDuel duel(LocalDuel::computer(first, LocalDuel::pilotName(first)),
@@ -23,7 +23,10 @@ ComputerDuelResult playComputerDuel(ComputerPilot::Skill first, ComputerPilot::S
     long frames = 0;
     while (!duel.over() && frames < maxFrames) {
         ++frames;
-        duel.frame(Frame::at(static_cast<uint32_t>(frames * Frame::nominalMs), Frame::nominalMs, Controls{}));
+        const Frame frame = Frame::at(static_cast<uint32_t>(frames * Frame::nominalMs), Frame::nominalMs, Controls{});
+        duel.frame(frame);
+        if (played)
+            played(frame);
     }
     ComputerDuelResult result;
     result.firstFrags = duel.shown().ownFrags;

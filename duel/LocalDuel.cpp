@@ -1,6 +1,7 @@
 #include "duel/LocalDuel.h"
 
 #include "core/Bindings.h"
+#include "core/StateDigest.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ uint64_t pilotSeed(uint64_t seed, int side)
 LocalDuel::Ends::Ends()
 {
     auto pair = MemoryLink::pair();
-    host = std::move(pair.first);
-    joiner = std::move(pair.second);
+    host = std::make_unique<RecordingLink>(std::move(pair.first));
+    joiner = std::make_unique<RecordingLink>(std::move(pair.second));
+    hostTap = host.get();
+    joinerTap = joiner.get();
 }
 
 std::string LocalDuel::pilotName(ComputerPilot::Skill skill)
@@ -35,7 +38,8 @@ std::string LocalDuel::pilotName(ComputerPilot::Skill skill)
 
 LocalDuel::LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint64_t seed, uint32_t startTime)
     : host_(std::move(ends_.host), startTime),
-      joiner_(std::move(ends_.joiner), startTime)
+      joiner_(std::move(ends_.joiner), startTime),
+      wireDigest_(StateDigest().value())
 {
     if (host.computer)
         hostPilot_.emplace(host.skill, pilotSeed(seed, 0));
@@ -53,11 +57,38 @@ LocalDuel::LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint
 std::unique_ptr<Mode> LocalDuel::frame(const Frame& frame)
 {
     host_.game.runFrame(frame, commandFor(hostPilot_, host_.game, frame));
+    digestArrivals(*ends_.hostTap);
     // The unseen side hears no keys: the player's Enter, R and view keys are
     // the shown screen's.
     const Frame quiet = Frame::at(frame.now, frame.elapsedMs, Controls{}, frame.focused);
     joiner_.game.runFrame(quiet, commandFor(joinerPilot_, joiner_.game, frame));
+    digestArrivals(*ends_.joinerTap);
     return nullptr;
+}
+
+// The digest runs on from frame to frame, so that the messages need not be kept.
+void LocalDuel::digestArrivals(RecordingLink& tap)
+{
+    for (const DuelLink::Arrival& arrival : tap.takeRecorded()) {
+        StateDigest digest;
+        digest.add(wireDigest_).add(arrival.from).add(arrival.hungUp).add(arrival.packet.size());
+        digest.addBytes(arrival.packet.data(), arrival.packet.size());
+        wireDigest_ = digest.value();
+    }
+}
+
+uint64_t LocalDuel::stateHash()
+{
+    StateDigest digest;
+    digest.add(wireDigest_);
+    for (DuelGame* side : {&host_.game, &joiner_.game}) {
+        digest.add(static_cast<int32_t>(side->state)).add(side->ownFrags).add(side->opponentFrags);
+        digest.addBody(side->ship).add(side->ship.alive).add(side->ship.shields);
+        digest.addBody(side->opponent).add(side->opponent.alive);
+    }
+    for (Asteroid& asteroid : host_.game.asteroids.asteroids)
+        digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass).add(asteroid.isDead());
+    return digest.value();
 }
 
 ShipCommand LocalDuel::commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame)

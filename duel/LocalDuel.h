@@ -10,6 +10,7 @@
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
 #include "duel/MemoryLink.h"
+#include "duel/RecordingLink.h"
 
 // A duel inside one process: a host and a joining side over a MemoryLink
 // pair, exactly the two sides of a network duel but with no socket, so nobody
@@ -44,18 +45,30 @@ public:
     const DuelGame& shown() const { return host_.game; }
     const DuelGame& unseen() const { return joiner_.game; }
 
+    // A digest of both sides as they stand (the round, the frags, every ship
+    // as each side has it, the host's asteroids) and of every message either
+    // side has taken from the link so far: what a stored duel replay is held
+    // to, so that a change to the rules or to the bytes on the wire shows,
+    // even one that both ends of this build would agree on.
+    uint64_t stateHash();
+
 private:
     // One end of the pair for each side, made before either side.
     struct Ends {
         Ends();
-        std::unique_ptr<MemoryLink> host;
-        std::unique_ptr<MemoryLink> joiner;
+        std::unique_ptr<RecordingLink> host;
+        std::unique_ptr<RecordingLink> joiner;
+        // Borrowed from the sides, which own the links.
+        RecordingLink* hostTap = nullptr;
+        RecordingLink* joinerTap = nullptr;
     };
     ShipCommand commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame);
+    void digestArrivals(RecordingLink& tap);
 
     Ends ends_;
     DuelServer host_;
     DuelClient joiner_;
     std::optional<ComputerPilot> hostPilot_;
     std::optional<ComputerPilot> joinerPilot_;
+    uint64_t wireDigest_;
 };

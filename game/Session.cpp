@@ -6,6 +6,7 @@
 
 #include "core/Arena.h"
 #include "core/SoundEvents.h"
+#include "core/StateDigest.h"
 #include "core/Text.h"
 #include "game/HighScoreTable.h"
 
@@ -387,34 +388,6 @@ void Session::beginNameEntry()
     showPersistent(namePrompt);
     state = GameState::EnterName;
 }
-
-namespace {
-
-// FNV-1a over the exact bits of each value, so the smallest difference shows.
-class StateDigest {
-public:
-    template <typename T>
-    StateDigest& add(T value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char byte : bytes)
-            hash_ = (hash_ ^ byte) * 1099511628211ull;
-        return *this;
-    }
-
-    StateDigest& addBody(const Body& body)
-    {
-        return add(body.x).add(body.y).add(body.angle).add(body.velocity.direction).add(body.velocity.magnitude);
-    }
-
-    uint64_t value() const { return hash_; }
-
-private:
-    uint64_t hash_ = 14695981039346656037ull;
-};
-
-} // namespace
 
 uint64_t Session::stateHash()
 {

@@ -250,3 +250,76 @@ TEST(CommandLine, NetworkDuelOptionsCarryTheAddressFragLimitAndAutopilot)
         EXPECT_EQ(line.fragLimit, c.fragLimit) << shown;
     }
 }
+
+// Recording and replaying duels: --record keeps the duel asked for (on screen
+// or, between computers, headless), --replay takes nothing that the recording
+// already says, and --headless needs computers or a replay, never a player.
+TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
+{
+    using Skill = ComputerPilot::Skill;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string complaint = ""; // the start of the error; none: it plays
+        std::string recordFile = "";
+        std::string replayFile = "";
+        bool headless = false;
+        std::optional<Skill> practice = std::nullopt;
+    };
+    const Case cases[] = {
+        {{"--record", "d.replay", "--practice", "hard"}, "", "d.replay", "", false, Skill::Hard},
+        {{"--practice=easy", "--record=d.replay", "--seed", "9"}, "", "d.replay", "", false, Skill::Easy},
+        {{"--record", "d.replay", "--bot-duel", "hard:easy"}, "", "d.replay"},
+        {{"--bot-duel", "hard:easy", "--headless", "--record", "d.replay", "--frag-limit", "2"},
+         "",
+         "d.replay",
+         "",
+         true},
+        {{"--replay", "d.replay", "--headless"}, "", "", "d.replay", true},
+        {{"--headless", "--replay=g.replay", "--no-sound"}, "", "", "g.replay", true},
+        {{"--replay", "d.replay"}, "", "", "d.replay"},
+        {{"--record", "g.replay", "--headless"},
+         "option --headless needs --bot-duel or --replay",
+         "g.replay",
+         "",
+         true},
+        {{"--practice", "easy", "--headless", "--record", "d.replay"},
+         "option --headless needs --bot-duel or --replay",
+         "d.replay",
+         "",
+         true,
+         Skill::Easy},
+        {{"--replay", "d.replay", "--bot-duel", "hard:easy"},
+         "a duel of the command line cannot be used with --benchmark-frames or --replay",
+         "",
+         "d.replay"},
+        {{"--replay", "d.replay", "--seed", "3"}, "option --seed needs --practice or --bot-duel", "", "d.replay"},
+        {{"--replay", "d.replay", "--headless", "--frag-limit", "3"},
+         "option --frag-limit needs --practice, --bot-duel or --host",
+         "",
+         "d.replay",
+         true},
+        {{"--replay", "d.replay", "--record", "e.replay", "--headless"},
+         "options --record and --replay cannot be used together",
+         "e.replay",
+         "d.replay",
+         true},
+        {{"--record", "d.replay", "--practice", "easy", "--benchmark-frames", "3"},
+         "option --benchmark-frames cannot be used with --record or --replay",
+         "d.replay",
+         "",
+         false,
+         Skill::Easy},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = described(c.arguments);
+        const CommandLine line = CommandLine::parse(c.arguments);
+        EXPECT_EQ(line.action, c.complaint.empty() ? Action::Play : Action::Fail) << shown << "-> " << line.error;
+        if (!c.complaint.empty()) {
+            EXPECT_EQ(line.error, c.complaint + " (see --help)") << shown;
+        }
+        EXPECT_EQ(line.recordFile, c.recordFile) << shown;
+        EXPECT_EQ(line.replayFile, c.replayFile) << shown;
+        EXPECT_EQ(line.headless, c.headless) << shown;
+        EXPECT_EQ(line.practice, c.practice) << shown;
+    }
+}

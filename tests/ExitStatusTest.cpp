@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -461,4 +462,74 @@ TEST_F(ExitStatusTest, AStartClearsWhatKilledSavesLeftAndNothingElse)
         EXPECT_FALSE(fs::exists(file)) << file;
     for (const fs::path& file : kept)
         EXPECT_EQ(readText(file), "x") << file;
+}
+
+namespace {
+
+// What the stored outcome of a recording says, by its key.
+std::string storedOutcome(const std::string& recording, const std::string& key)
+{
+    std::ifstream in(fs::path(KORVANE_TEST_SOURCE_DATA_DIR) / "replays" / (recording + ".outcome"));
+    const std::string prefix = key + " = ";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return line.substr(prefix.size());
+    return "no " + key + " stored for " + recording;
+}
+
+std::string storedRecording(const std::string& name)
+{
+    return (fs::path(KORVANE_TEST_SOURCE_DATA_DIR) / "replays" / (name + ".replay")).string();
+}
+
+} // namespace
+
+// A headless replay prints its one line and nothing else, for a game and for
+// a duel alike, and exits with 0; a damaged duel is refused in one line that
+// names the file, with 1.
+TEST_F(ExitStatusTest, AHeadlessReplayPrintsItsOneLine)
+{
+    runCases({
+        {{"--replay", storedRecording("lose-all-ships"), "--headless"}, 0, "score 0 level 1\n", ""},
+        {{"--headless", "--replay", storedRecording("clear-level-enter-name")}, 0, "score 10700 level 2\n", ""},
+        {{"--replay", storedRecording("computer-duel"), "--headless"},
+         0,
+         storedOutcome("computer-duel", "line") + "\n",
+         ""},
+        {{"--replay", storedRecording("practice-duel"), "--headless", "--no-sound"},
+         0,
+         storedOutcome("practice-duel", "line") + "\n",
+         ""},
+    });
+    EXPECT_EQ(storedOutcome("computer-duel", "line").rfind("result 2 ", 0), 0u);
+
+    std::ifstream in(storedRecording("practice-duel"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes[bytes.size() / 2] ^= 0x10;
+    const fs::path damaged = folder_ / "damaged duel.replay";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    GameRun refused(folder_ / "run-damaged", {"--replay", damaged.string(), "--headless"});
+    EXPECT_EQ(refused.exitCode(), 1);
+    EXPECT_EQ(refused.output(), "");
+    EXPECT_EQ(refused.errors(), std::string(KORVANE_GAME_BINARY) + ": " + damaged.string() +
+                                    ": damaged: the checksum does not match the contents\n");
+}
+
+// A computer duel recorded headless replays headless to the line it printed.
+TEST_F(ExitStatusTest, AComputerDuelRecordedHeadlessReplaysToItsLine)
+{
+    const fs::path file = folder_ / "duel.replay";
+    GameRun recorded(folder_ / "run-record", {"--bot-duel", "normal:hard", "--seed", "21", "--frag-limit", "2",
+                                              "--headless", "--record", file.string()});
+    ASSERT_EQ(recorded.exitCode(), 0) << recorded.output() << recorded.errors();
+    const std::string output = recorded.output();
+    const std::string line = output.substr(0, output.find('\n') + 1);
+    EXPECT_EQ(line.rfind("result ", 0), 0u) << output;
+    EXPECT_NE(output.find("\nRecorded "), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.size() - file.string().size() - 1), file.string() + "\n") << output;
+
+    GameRun replayed(folder_ / "run-replay", {"--replay", file.string(), "--headless"});
+    EXPECT_EQ(replayed.exitCode(), 0) << replayed.errors();
+    EXPECT_EQ(replayed.output(), line);
+    EXPECT_EQ(replayed.errors(), "");
 }

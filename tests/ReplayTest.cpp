@@ -1,4 +1,5 @@
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include "app/StandaloneGame.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
+#include "duel/ComputerDuel.h"
+#include "duel/LocalDuel.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -417,7 +420,8 @@ namespace {
 
 // Where the documented layout puts each header field.
 constexpr size_t versionOffset = 8, keyCountOffset = 12, seedOffset = 16, frameCountOffset = 24, frameLengthOffset = 28,
-                 tableLengthOffset = 32, firstFrameOffset = 36; // in a file without a table
+                 tableLengthOffset = 32, kindOffset = 36, setupLengthOffset = 40,
+                 firstFrameOffset = 44; // in a single-player file without a table
 constexpr size_t heldBytes = (Replay::keyCount + 7) / 8;
 constexpr size_t focusBytes = 1; // after the elapsed time
 
@@ -521,13 +525,11 @@ TEST(ReplayFile, ReadsBackWhatItWrote)
 // has no place in them.
 TEST(ReplayFile, AVersionOneFileIsReadAsEverAndWrittenBackTheSame)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(storedGamesFolder())) {
-        if (entry.path().extension() != ".replay")
-            continue;
-        SCOPED_TRACE(entry.path().filename().string());
-        std::ifstream in(entry.path(), std::ios::binary);
+    for (const StoredGame& game : storedGames()) {
+        SCOPED_TRACE(game.name);
+        std::ifstream in(replayPath(game), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_EQ(getU32(bytes, versionOffset), 1u) << "the stored games are version 1 files";
+        ASSERT_EQ(getU32(bytes, versionOffset), 1u) << "the stored single-player games are version 1 files";
         const Replay replay = Replay::parse(bytes);
         EXPECT_EQ(replay.version, 1u);
         ASSERT_FALSE(replay.frames.empty());
@@ -559,8 +561,10 @@ TEST(ReplayFile, KeepsTheTableItWasPlayedAgainstAndReadsFilesWithoutOne)
     }
     replay.table = table;
     const std::vector<uint8_t> bytes = replay.encode();
-    EXPECT_EQ(getU32(bytes, versionOffset), 2u);
+    EXPECT_EQ(getU32(bytes, versionOffset), 3u);
     EXPECT_EQ(getU32(bytes, tableLengthOffset), highScoreFileSize);
+    EXPECT_EQ(getU32(bytes, kindOffset), 0u) << "a single-player game";
+    EXPECT_EQ(getU32(bytes, setupLengthOffset), 0u) << "which has no setup";
     const Replay back = Replay::parse(bytes);
     expectSameReplay(back, replay);
     ASSERT_TRUE(back.table.has_value());
@@ -645,7 +649,7 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignFileByName)
         {"flipped bit in the checksum", [&](std::vector<uint8_t>& b) { b[size - 1] ^= 0x80; }, "checksum"},
         {"wrong tag", [](std::vector<uint8_t>& b) { b[3] = 'X'; }, "not a Korvane replay"},
         {"a high-score file", [](std::vector<uint8_t>& b) { b.assign(highScoreFileSize, 0); }, "not a Korvane replay"},
-        {"other version", setU32(versionOffset, Replay::formatVersion + 1), "version 3"},
+        {"other version", setU32(versionOffset, Replay::formatVersion + 1), "version 4"},
         {"version 0", setU32(versionOffset, 0), "version 0"},
         {"other key count", setU32(keyCountOffset, Replay::keyCount - 1), "keys"},
         {"a table of one entry", setU32(tableLengthOffset, highScoreRecordSize), "high-score table is 24 bytes"},
@@ -773,4 +777,453 @@ TEST(ReplayInput, TheViewersEscapeEndsAReplayOnScreenOnly)
     EXPECT_FALSE(onScreen.next(frame));
     EXPECT_TRUE(headless.next(frame));
     platform::Keyboard::releaseAll();
+}
+
+// ---------------------------------------------------------------------------
+// Duels in a recording.
+
+namespace {
+
+using Skill = ComputerPilot::Skill;
+using Who = ReplayFlier::Who;
+
+Replay practiceDuelReplay()
+{
+    Replay replay = smallReplay();
+    replay.kind = Replay::Kind::LocalDuel;
+    replay.duel.fragLimit = 7;
+    replay.duel.pilotSeed = 0x0123456789ABCDEFull;
+    replay.duel.host = ReplayFlier{Who::Keys, Skill::Easy, "AsteroidsPlayer"};
+    replay.duel.joiner = ReplayFlier{Who::Computer, Skill::Hard, "Computer (hard)"};
+    return replay;
+}
+
+// Where a duel's setup begins in a file without a table, and its layout.
+constexpr size_t setupOffset = firstFrameOffset;
+constexpr size_t hostFlierOffset = setupOffset + 4 + 8;
+
+} // namespace
+
+// Files of the second version, single-player games with the focus and the
+// table: read as they are, written back byte for byte, and the same game in
+// the third version differs only by what was played and its empty setup.
+TEST(ReplayFile, AVersionTwoFileIsReadAsEverAndWrittenBackTheSame)
+{
+    Replay game = smallReplay();
+    game.version = 2;
+    HighScoreTable table{};
+    table[0].score = 1234;
+    table[0].setName("OLD");
+    game.table = table;
+    const std::vector<uint8_t> bytes = game.encode();
+    EXPECT_EQ(getU32(bytes, versionOffset), 2u);
+    EXPECT_EQ(getU32(bytes, frameLengthOffset), bytes.size() - (tableLengthOffset + 4 + highScoreFileSize) - 4)
+        << "the table follows its length at once";
+    const Replay back = Replay::parse(bytes, "two.replay");
+    EXPECT_EQ(back.version, 2u);
+    EXPECT_EQ(back.kind, Replay::Kind::SinglePlayer);
+    ASSERT_TRUE(back.table.has_value());
+    EXPECT_EQ(encodeHighScores(*back.table), encodeHighScores(table));
+    expectSameFrames(back.frames, game.frames);
+    EXPECT_EQ(back.encode(), bytes);
+
+    Replay third = game;
+    third.version = 3;
+    EXPECT_EQ(third.encode().size(), bytes.size() + 8);
+
+    Replay duel = practiceDuelReplay();
+    for (uint32_t old : {1u, 2u}) {
+        duel.version = old;
+        if (old == 1)
+            duel.frames.pop_back(); // the frame without the focus
+        EXPECT_THROW(duel.encode(), platform::Error) << "a duel in version " << old;
+    }
+}
+
+// What kind of duel, who flew each ship, the skills, the names, the frag
+// limit and the pilots' seed all come back, each at its documented place.
+TEST(ReplayFile, KeepsWhatMakesADuelTheDuelItIs)
+{
+    const Replay practice = practiceDuelReplay();
+    Replay computers = practice;
+    computers.duel.fragLimit = 30;
+    computers.duel.pilotSeed = 0xFFFFFFFFFFFFFFFFull;
+    computers.duel.host = ReplayFlier{Who::Computer, Skill::Normal, "Computer (normal)"};
+    computers.duel.joiner = ReplayFlier{Who::Computer, Skill::Easy, std::string(31, 'n')};
+    Replay shortest = practice;
+    shortest.duel.fragLimit = 1;
+    shortest.duel.pilotSeed = 0;
+    shortest.duel.host.name = "A";
+    shortest.frames.clear();
+    for (const Replay* duel :
+         {&practice, static_cast<const Replay*>(&computers), static_cast<const Replay*>(&shortest)}) {
+        const Replay back = Replay::parse(duel->encode(), "duel.replay");
+        EXPECT_EQ(back.kind, Replay::Kind::LocalDuel);
+        EXPECT_TRUE(back.duel == duel->duel) << duel->duel.joiner.name;
+        expectSameReplay(back, *duel);
+        EXPECT_FALSE(back.table.has_value());
+    }
+
+    const std::vector<uint8_t> bytes = practice.encode();
+    EXPECT_EQ(getU32(bytes, kindOffset), 1u) << "a duel inside one process";
+    const size_t setupLength = 4 + 8 + (3 + 15) + (3 + 15);
+    EXPECT_EQ(getU32(bytes, setupLengthOffset), setupLength);
+    EXPECT_EQ(getU32(bytes, setupOffset), 7u) << "the frag limit";
+    EXPECT_EQ(getU32(bytes, setupOffset + 4), 0x89ABCDEFu) << "the seed, low word first";
+    EXPECT_EQ(getU32(bytes, setupOffset + 8), 0x01234567u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + hostFlierOffset, bytes.begin() + hostFlierOffset + 4),
+              (std::vector<uint8_t>{0, 0, 15, 'A'}))
+        << "the player at the keys, no skill, a name of 15 bytes";
+    const size_t joinerOffset = hostFlierOffset + 3 + 15;
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + joinerOffset, bytes.begin() + joinerOffset + 4),
+              (std::vector<uint8_t>{1, 2, 15, 'C'}))
+        << "a computer pilot, hard";
+    EXPECT_EQ(getU32(bytes, setupOffset + setupLength), 10u) << "the first frame after the setup";
+
+    // Never a file the reader would refuse.
+    const struct Bad {
+        const char* what;
+        std::function<void(Replay&)> change;
+    } bad[] = {
+        {"no name", [](Replay& r) { r.duel.host.name.clear(); }},
+        {"a name of 32 bytes", [](Replay& r) { r.duel.joiner.name.assign(32, 'x'); }},
+        {"no frag limit", [](Replay& r) { r.duel.fragLimit = 0; }},
+        {"a frag limit of 31", [](Replay& r) { r.duel.fragLimit = 31; }},
+    };
+    for (const Bad& b : bad) {
+        Replay changed = practice;
+        b.change(changed);
+        EXPECT_THROW(changed.encode(), platform::Error) << b.what;
+    }
+}
+
+TEST(ReplayFile, RefusesEveryDamagedOrForeignDuelByName)
+{
+    const std::vector<uint8_t> good = practiceDuelReplay().encode();
+    using Damage = std::function<void(std::vector<uint8_t>&)>;
+    auto sealed = [](Damage damage) {
+        return [damage](std::vector<uint8_t>& b) {
+            damage(b);
+            reseal(b);
+        };
+    };
+    auto setU32 = [&](size_t offset, uint32_t value) {
+        return sealed([offset, value](std::vector<uint8_t>& b) { putU32(b, offset, value); });
+    };
+    auto setByte = [&](size_t offset, uint8_t value) {
+        return sealed([offset, value](std::vector<uint8_t>& b) { b[offset] = value; });
+    };
+    const uint32_t setupLength = getU32(good, setupLengthOffset);
+    // A setup length that lies, with a frame length that makes up for it, so
+    // that the file is of the size its header promises.
+    auto setupOf = [&](uint32_t length) {
+        return sealed([length, setupLength](std::vector<uint8_t>& b) {
+            putU32(b, setupLengthOffset, length);
+            putU32(b, frameLengthOffset, getU32(b, frameLengthOffset) + setupLength - length);
+        });
+    };
+    const size_t joinerOffset = hostFlierOffset + 3 + 15;
+    const struct Case {
+        const char* what;
+        Damage damage;
+        const char* named;
+    } cases[] = {
+        {"cut before what was played", [](std::vector<uint8_t>& b) { b.resize(kindOffset + 2); }, "truncated"},
+        {"cut in the setup", [](std::vector<uint8_t>& b) { b.resize(hostFlierOffset + 1); }, "truncated"},
+        {"flipped bit in a name", [](std::vector<uint8_t>& b) { b[hostFlierOffset + 5] ^= 0x20; }, "checksum"},
+        {"flipped bit in the frag limit", [](std::vector<uint8_t>& b) { b[setupOffset] ^= 0x01; }, "checksum"},
+        {"a network duel's host", setU32(kindOffset, 2), "a recording of a network duel's host"},
+        {"a network duel's joining side", setU32(kindOffset, 3), "network duel's joining side"},
+        {"an unknown kind", setU32(kindOffset, 9), "a recording of kind 9"},
+        {"a single-player game with a setup", setU32(kindOffset, 0), "single-player game has a setup"},
+        {"a setup longer than the file", setU32(setupLengthOffset, 0x7FFFFFFFu), "truncated"},
+        {"a setup one byte short", setupOf(setupLength - 1), "ends before the joining side's name"},
+        {"a setup cut before the seed", setupOf(6), "ends before its frag limit and seed"},
+        {"a setup one byte long", setupOf(setupLength + 1), "1 bytes after its two fliers"},
+        {"a setup length that leaves a byte", setU32(setupLengthOffset, setupLength - 1), "unexpected bytes"},
+        {"a frag limit of 0", setU32(setupOffset, 0), "its duel is to 0 frags"},
+        {"a frag limit of 31", setU32(setupOffset, 31), "its duel is to 31 frags"},
+        {"a ship flown by a second key set", setByte(hostFlierOffset, 2), "the host's ship is flown by 2"},
+        {"a skill past hard", setByte(joinerOffset + 1, 3), "the joining side's pilot has skill 3"},
+        {"a player with a skill", setByte(hostFlierOffset + 1, 1), "the host's pilot has skill 1"},
+        {"an empty name", setByte(hostFlierOffset + 2, 0), "the host's name is 0 bytes"},
+        {"a name of 32 bytes", setByte(joinerOffset + 2, 32), "the joining side's name is 32 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        c.damage(bytes);
+        try {
+            Replay::parse(bytes, "duel.replay");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const platform::Error& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message.rfind("duel.replay: ", 0), 0u) << c.what << ": " << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << c.what << ": " << message;
+            EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": one line";
+        }
+    }
+}
+
+namespace {
+
+// Plays a duel inside one process as the runner would, while a script picks
+// the keys of the player at them frame by frame, and keeps the frames and
+// what the duel came to, reckoned here as a viewer would: the frags and the
+// game time when the first match was won, and the duel's digest along the way.
+class ScriptedDuel {
+public:
+    ScriptedDuel(const ReplayDuel& setup, uint32_t seed, size_t stallFrame)
+        : stallFrame_(stallFrame),
+          clock_(scriptStartTime)
+    {
+        replay_.kind = Replay::Kind::LocalDuel;
+        replay_.duel = setup;
+        replay_.seed = seed;
+        replay_.startTime = scriptStartTime;
+        std::srand(seed);
+        duel_ = makeLocalDuel(setup, scriptStartTime);
+        modes_.push(std::make_unique<StandaloneDuel>(*duel_), Controls::KeySet{});
+        played_.kind = Replay::Kind::LocalDuel;
+    }
+
+    LocalDuel& duel() { return *duel_; }
+    size_t frame() const { return replay_.frames.size(); }
+    bool over() const { return modes_.empty() || frame() >= maxScriptFrames; }
+
+    void play(const Controls& controls)
+    {
+        const uint32_t elapsed = frame() == stallFrame_ ? stallMs : elapsedCycle[frame() % std::size(elapsedCycle)];
+        clock_ += elapsed;
+        replay_.frames.push_back({elapsed, controls});
+        modes_.step(Frame::at(clock_, elapsed, controls));
+        sounds::takeShots();
+        played_.frames = frame();
+        playedMs_ += std::min(elapsed, Frame::maxStepMs);
+        if (!played_.won) {
+            played_.hostFrags = duel_->shown().ownFrags;
+            played_.joinerFrags = duel_->shown().opponentFrags;
+            played_.seconds = playedMs_ / 1000.0;
+            played_.won = duel_->over();
+        }
+        if (frame() % ReplayOutcome::hashInterval == 0)
+            played_.stateHashes.emplace_back(frame(), duel_->stateHash());
+    }
+
+    void playUntil(const std::function<bool()>& done, const std::function<Controls(size_t)>& controls)
+    {
+        while (!over() && !done())
+            play(controls(frame()));
+    }
+
+    const Replay& replay() const { return replay_; }
+    // What the duel came to as it was played, digested as a replay is.
+    ReplayOutcome played()
+    {
+        ReplayOutcome outcome = played_;
+        if (outcome.stateHashes.empty() || outcome.stateHashes.back().first != frame())
+            outcome.stateHashes.emplace_back(frame(), duel_->stateHash());
+        return outcome;
+    }
+
+private:
+    Replay replay_;
+    std::unique_ptr<LocalDuel> duel_;
+    ModeStack modes_;
+    ReplayOutcome played_;
+    uint64_t playedMs_ = 0;
+    size_t stallFrame_;
+    uint32_t clock_;
+};
+
+ReplayDuel duelOf(ReplayFlier host, ReplayFlier joiner, int fragLimit, uint64_t pilotSeed)
+{
+    ReplayDuel duel;
+    duel.host = std::move(host);
+    duel.joiner = std::move(joiner);
+    duel.fragLimit = fragLimit;
+    duel.pilotSeed = pilotSeed;
+    return duel;
+}
+
+ReplayFlier computerFlier(Skill skill) { return ReplayFlier{Who::Computer, skill, LocalDuel::pilotName(skill)}; }
+
+// The player at the keys sweeps and shoots at uneven frame rates (a stall
+// among them) against an easy pilot until a match of two frags is won, looks
+// at the result a while and leaves with Enter.
+ScriptedDuel practiceDuel()
+{
+    ScriptedDuel session(duelOf({Who::Keys, Skill::Easy, "AsteroidsPlayer"}, computerFlier(Skill::Easy), 2, 41), 41,
+                         900);
+    session.playUntil([&session] { return session.duel().over(); }, sweepAndShoot);
+    session.playUntil([&session] { return session.frame() % 100 == 0; }, idle);
+    session.playUntil([] { return false; }, [](size_t) { return holding({Key::Enter}); });
+    return session;
+}
+
+Replay recordPracticeDuel() { return practiceDuel().replay(); }
+
+// Two computer pilots, recorded as --record with --bot-duel and --headless
+// records them: nominal frames from clock 0 until the match is won.
+Replay recordComputerDuel(Skill first, Skill second, uint32_t seed, int fragLimit, ComputerDuelResult* result = nullptr)
+{
+    Replay replay;
+    replay.kind = Replay::Kind::LocalDuel;
+    replay.duel = duelOf(computerFlier(first), computerFlier(second), fragLimit, seed);
+    replay.seed = seed;
+    replay.startTime = 0;
+    const ComputerDuelResult played = playComputerDuel(
+        first, second, seed, fragLimit, computerDuelLongestSeconds, [&replay](const Frame& frame) {
+            replay.frames.push_back({frame.elapsedMs, frame.controls, frame.focused});
+        });
+    if (result)
+        *result = played;
+    return replay;
+}
+
+Fields duelFieldsOf(const ReplayOutcome& outcome)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", outcome.seconds);
+    Fields fields = {
+        {"frames", std::to_string(outcome.frames)},
+        {"host_frags", std::to_string(outcome.hostFrags)},
+        {"joiner_frags", std::to_string(outcome.joinerFrags)},
+        {"seconds", seconds},
+        {"won", outcome.won ? "yes" : "no"},
+        {"line", outcome.line()},
+    };
+    for (const auto& [frames, hash] : outcome.stateHashes)
+        fields.push_back({"hash.after." + std::to_string(frames), hex(hash)});
+    return fields;
+}
+
+std::string duelOutcomeText(const std::string& duel, const Fields& fields)
+{
+    std::string text = "# How " + duel +
+                       ".replay comes out when replayed headless: the first match won, and\n"
+                       "# LocalDuel::stateHash() after that many frames (both sides and every\n"
+                       "# message that crossed the link). Written by scripts/update-replay-outcomes.sh.\n";
+    for (const auto& [key, value] : fields)
+        text += key + " = " + value + "\n";
+    return text;
+}
+
+struct StoredDuel {
+    std::string name;
+    std::function<Replay()> record;
+    std::function<void(const ReplayOutcome&)> checkPurpose;
+};
+
+std::vector<StoredDuel> storedDuels()
+{
+    return {
+        {"computer-duel", [] { return recordComputerDuel(Skill::Hard, Skill::Easy, 7, 2); },
+         [](const ReplayOutcome& outcome) {
+             EXPECT_TRUE(outcome.won);
+             EXPECT_EQ(outcome.hostFrags, 2) << "the hard pilot wins";
+         }},
+        {"practice-duel", recordPracticeDuel,
+         [](const ReplayOutcome& outcome) {
+             EXPECT_TRUE(outcome.won) << "a match was won";
+             EXPECT_GT(outcome.hostFrags + outcome.joinerFrags, 2) << "both sides scored";
+         }},
+    };
+}
+
+void PrintTo(const StoredDuel& duel, std::ostream* out) { *out << duel.name; }
+
+std::filesystem::path replayPath(const StoredDuel& duel) { return storedGamesFolder() / (duel.name + ".replay"); }
+std::filesystem::path outcomePath(const StoredDuel& duel) { return storedGamesFolder() / (duel.name + ".outcome"); }
+
+class StoredDuelReplay : public HighScoreFolderTest, public ::testing::WithParamInterface<StoredDuel> {};
+
+std::string duelName(const ::testing::TestParamInfo<StoredDuel>& info)
+{
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+} // namespace
+
+TEST_P(StoredDuelReplay, EndsExactlyAsStored)
+{
+    const StoredDuel& duel = GetParam();
+    const Replay replay = Replay::read(replayPath(duel).string());
+    ASSERT_EQ(replay.kind, Replay::Kind::LocalDuel);
+    const ReplayOutcome outcome = runReplayHeadless(replay);
+    duel.checkPurpose(outcome);
+    EXPECT_EQ(outcome.frames, replay.frames.size()) << "the duel ended with the recording";
+
+    const Fields fields = duelFieldsOf(outcome);
+    if (isSet(updateOutcomesVariable)) {
+        std::ofstream(outcomePath(duel)) << duelOutcomeText(duel.name, fields);
+        return;
+    }
+    std::map<std::string, std::string> stored = readFields(outcomePath(duel));
+    ASSERT_FALSE(stored.empty()) << "no stored outcome in " << outcomePath(duel);
+    for (const auto& [key, replayed] : fields) {
+        EXPECT_EQ(replayed, stored[key]) << key;
+        stored.erase(key);
+    }
+    for (const auto& [key, value] : stored)
+        ADD_FAILURE() << "stored " << key << " = " << value << " did not come out of the replay";
+}
+
+INSTANTIATE_TEST_SUITE_P(Duels, StoredDuelReplay, ::testing::ValuesIn(storedDuels()), duelName);
+
+// Runs only when asked, like the stored games.
+TEST_F(ReplayFolderTest, StoredDuelsAreRecordedAnewWhenAsked)
+{
+    if (!isSet(recordGamesVariable))
+        GTEST_SKIP() << "set " << recordGamesVariable << "=1 to record the stored duels anew";
+    for (const StoredDuel& duel : storedDuels()) {
+        const Replay replay = duel.record();
+        ASSERT_LT(replay.frames.size(), maxScriptFrames) << duel.name << ": the script never reached its end";
+        replay.write(replayPath(duel).string());
+    }
+}
+
+// A practice duel, keys and uneven frames and a stall and all, written to a
+// file and replayed headless, comes to what it came to as it was played:
+// the same frags, time and digests at every step.
+TEST_F(ReplayFolderTest, ARecordedPracticeDuelReplaysAsItWasPlayed)
+{
+    ScriptedDuel session = practiceDuel();
+    const ReplayOutcome played = session.played();
+    ASSERT_TRUE(played.won) << "the script plays a match to its end";
+    session.replay().write("practice.replay");
+    const ReplayOutcome replayed = runReplayHeadless(Replay::read("practice.replay"));
+    EXPECT_EQ(duelFieldsOf(replayed), duelFieldsOf(played));
+}
+
+// A computer duel recorded as --headless records it replays to the very line
+// that the duel printed; the same seed for both sides of the replay is not
+// enough, each pilot's own seed is kept.
+TEST_F(ReplayFolderTest, ARecordedComputerDuelReplaysToTheLineItPrinted)
+{
+    ComputerDuelResult result;
+    Replay replay = recordComputerDuel(Skill::Normal, Skill::Hard, 21, 2, &result);
+    ASSERT_TRUE(result.won);
+    const ReplayOutcome outcome = runReplayHeadless(Replay::parse(replay.encode()));
+    EXPECT_EQ(outcome.line(), result.line());
+    EXPECT_EQ(outcome.frames, replay.frames.size());
+    replay.duel.pilotSeed += 1;
+    EXPECT_NE(runReplayHeadless(replay).stateHashes, outcome.stateHashes) << "the pilots' seed counts";
+}
+
+// The one line of a headless replay, exactly.
+TEST(ReplayOutcome, TheHeadlessLineSaysTheResultOrTheScore)
+{
+    ReplayOutcome duel;
+    duel.kind = Replay::Kind::LocalDuel;
+    duel.hostFrags = 10;
+    duel.joinerFrags = 7;
+    duel.seconds = 123.456;
+    EXPECT_EQ(duel.line(), "result 10 7 123.46");
+    ReplayOutcome game;
+    game.score = 10700;
+    game.level = 2;
+    game.hostFrags = 3; // a game has none to show
+    EXPECT_EQ(game.line(), "score 10700 level 2");
 }
