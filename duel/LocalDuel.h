@@ -42,6 +42,8 @@ public:
     // The match has been won.
     bool over() const { return host_.game.state == GameState::GameOver; }
     const DuelGame& shown() const { return host_.game; }
+    // For a screen that shows the duel its own way (its message, say).
+    DuelGame& shownGame() { return host_.game; }
     const DuelGame& unseen() const { return joiner_.game; }
 
 private:
