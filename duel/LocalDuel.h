@@ -54,10 +54,13 @@ private:
         std::unique_ptr<MemoryLink> joiner;
     };
     ShipCommand commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame);
+    static void keepWholeName(DuelGame& side, const std::string& name);
 
     Ends ends_;
     DuelServer host_;
     DuelClient joiner_;
     std::optional<ComputerPilot> hostPilot_;
     std::optional<ComputerPilot> joinerPilot_;
+    std::string hostName_;
+    std::string joinerName_;
 };
