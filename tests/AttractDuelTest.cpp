@@ -107,32 +107,36 @@ class AttractDuelTouchTest : public AttractDuelTest, public ::testing::WithParam
 
 // Frames of the menu itself, 10 ms apart: the duel comes with the frame that
 // completes a minute of them without a key, and one key (or button) in the
-// last second starts the minute again.
+// last second, or one held for most of the minute, starts it again.
 TEST_F(AttractDuelTest, TheDuelStartsAfterAMinuteAloneAndATouchAt59SecondsStartsTheWaitAgain)
 {
     const struct {
         const char* name;
         int touchedAt; // the frame a touch comes in, or 0
         Touch touch;
+        int heldFrames; // pressed in the first of them, held in the rest
     } cases[] = {
-        {"left alone", 0, {"nothing"}},
-        {"Space at 59 s", 5900, {"Space", Key::Space}},
-        {"Up at 59 s (which does nothing on the first entry)", 5900, {"Up", Key::Up}},
-        {"Left at 59.99 s", 5999, {"Left", Key::Left}},
-        {"a pad button at 59 s", 5900, {"pad A", Key::Unknown, true}},
+        {"left alone", 0, {"nothing"}, 0},
+        {"Space at 59 s", 5900, {"Space", Key::Space}, 1},
+        {"Up at 59 s (which does nothing on the first entry)", 5900, {"Up", Key::Up}, 1},
+        {"Left at 59.99 s", 5999, {"Left", Key::Left}, 1},
+        {"a pad button at 59 s", 5900, {"pad A", Key::Unknown, true}, 1},
+        {"Right held from 1 s to 59 s", 100, {"Right", Key::Right}, 5800},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FrameClock frames;
         MainMenu menu(frames.now());
-        const int expected = c.touchedAt + framesInAMinute;
+        const int lastTouched = c.touchedAt + c.heldFrames - 1;
+        const int expected = (c.heldFrames ? lastTouched : 0) + framesInAMinute;
         int startedAt = -1;
         std::unique_ptr<Mode> started;
         for (int frame = 1; frame <= expected && !started; ++frame) {
             if (frame == c.touchedAt)
                 frames.hold(c.touch);
             started = menu.frame(frames.next());
-            frames.releaseAll();
+            if (frame == lastTouched)
+                frames.releaseAll();
             if (started)
                 startedAt = frame;
         }
