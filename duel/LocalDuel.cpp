@@ -39,7 +39,9 @@ std::string LocalDuel::pilotName(ComputerPilot::Skill skill)
 LocalDuel::LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint64_t seed, uint32_t startTime)
     : host_(std::move(ends_.host), startTime),
       joiner_(std::move(ends_.joiner), startTime),
-      wireDigest_(StateDigest().value())
+      wireDigest_(StateDigest().value()),
+      hostName_(host.name),
+      joinerName_(joiner.name)
 {
     if (host.computer)
         hostPilot_.emplace(host.skill, pilotSeed(seed, 0));
@@ -58,11 +60,13 @@ std::unique_ptr<Mode> LocalDuel::frame(const Frame& frame)
 {
     host_.game.runFrame(frame, commandFor(hostPilot_, host_.game, frame));
     digestArrivals(*ends_.hostTap);
+    keepWholeName(host_.game, joinerName_);
     // The unseen side hears no keys: the player's Enter, R and view keys are
     // the shown screen's.
     const Frame quiet = Frame::at(frame.now, frame.elapsedMs, Controls{}, frame.focused);
     joiner_.game.runFrame(quiet, commandFor(joinerPilot_, joiner_.game, frame));
     digestArrivals(*ends_.joinerTap);
+    keepWholeName(joiner_.game, hostName_);
     return nullptr;
 }
 
@@ -89,6 +93,16 @@ uint64_t LocalDuel::stateHash()
     for (Asteroid& asteroid : host_.game.asteroids.asteroids)
         digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass).add(asteroid.isDead());
     return digest.value();
+}
+
+// The wire carries at most duel::maxNameLength bytes of a name, which cuts
+// "Computer (normal)"; both names are known here, so each screen shows the
+// other's whole. The handshake sets the name before any round begins, so the
+// scoreboard and the winner's line never see the cut one.
+void LocalDuel::keepWholeName(DuelGame& side, const std::string& name)
+{
+    if (side.connected)
+        DuelGame::copyName(side.opponentName, name);
 }
 
 ShipCommand LocalDuel::commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame)

@@ -43,6 +43,8 @@ public:
     // The match has been won.
     bool over() const { return host_.game.state == GameState::GameOver; }
     const DuelGame& shown() const { return host_.game; }
+    // For a screen that shows the duel its own way (its message, say).
+    DuelGame& shownGame() { return host_.game; }
     const DuelGame& unseen() const { return joiner_.game; }
 
     // A digest of both sides as they stand (the round, the frags, every ship
@@ -64,6 +66,7 @@ private:
     };
     ShipCommand commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame);
     void digestArrivals(RecordingLink& tap);
+    static void keepWholeName(DuelGame& side, const std::string& name);
 
     Ends ends_;
     DuelServer host_;
@@ -71,4 +74,6 @@ private:
     std::optional<ComputerPilot> hostPilot_;
     std::optional<ComputerPilot> joinerPilot_;
     uint64_t wireDigest_;
+    std::string hostName_;
+    std::string joinerName_;
 };

@@ -1,10 +1,13 @@
 #include "menus/MainMenu.h"
 
+#include <cstdlib>
+
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
+#include "menus/AttractDuel.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
 #include "menus/OptionsMenu.h"
@@ -47,7 +50,26 @@ std::unique_ptr<Mode> MainMenu::frame(const Frame& frame)
     updateBackground(frame.dt);
     for (int n = ringFrames.advance(frame); n > 0; --n)
         updateRing();
-    return handleKeys(frame);
+    if (AttractDuel::touched(frame.controls))
+        idleMs = 0;
+    else
+        idleMs += frame.elapsedMs;
+    std::unique_ptr<Mode> opened = handleKeys(frame);
+    if (!opened && running && idleMs >= attractAfterMs)
+        opened = startAttract(frame.now);
+    // Whatever the menu opened, its minute starts afresh when it is back.
+    if (opened)
+        idleMs = 0;
+    return opened;
+}
+
+// The menu cannot read the clock, so the pilots' seed is one of the game's
+// draws; the ring swings in afresh when the duel is over.
+std::unique_ptr<Mode> MainMenu::startAttract(uint32_t now)
+{
+    resetRing();
+    const uint64_t seed = static_cast<uint64_t>(std::rand());
+    return std::make_unique<AttractDuel>(seed, now);
 }
 
 void MainMenu::updateRing() { ring.update(items); }

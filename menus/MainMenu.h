@@ -12,10 +12,14 @@
 // The screen after start-up and after every game: four entries on the right
 // arc of a large ring that Up and Down turn, so the chosen entry comes to the
 // ring's rightmost point and is underlined. The ring swings in afresh whenever
-// the menu is shown again. O, as the corner says, opens the options.
+// the menu is shown again. O, as the corner says, opens the options. Left
+// alone for a minute, it shows a duel between computer pilots over itself
+// (AttractDuel) until a key is pressed or the match is over.
 class MainMenu : public Screen {
 public:
     enum Entry { SinglePlayerEntry, HighScoresEntry, NetGameEntry, QuitEntry };
+    // Frame time with no key pressed or held before the computer duel starts.
+    static constexpr uint32_t attractAfterMs = 60000;
 
     explicit MainMenu(uint32_t startTime);
 
@@ -37,10 +41,14 @@ public:
     TimedKey downKey;
     TimedKey optionsKey;
     NominalFrames ringFrames;
+    // Frame time since a key was last pressed or held here, or since the
+    // menu last opened a mode.
+    uint32_t idleMs = 0;
 
 private:
     std::unique_ptr<Mode> choose(int entry, uint32_t now);
     std::unique_ptr<Mode> openOptions(uint32_t now);
+    std::unique_ptr<Mode> startAttract(uint32_t now);
     void drawUnderline() const;
 
     static const platform::Sprite* headerPicture;

@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "duel/ComputerDuel.h"
+#include "duel/LocalDuel.h"
 
 using Skill = ComputerPilot::Skill;
 
@@ -53,4 +55,34 @@ TEST(ComputerDuel, NormalAgainstNormalIsCloseAndReachesTheLimitWithinFiveMinutes
     }
     EXPECT_GE(firstWins, 1);
     EXPECT_GE(secondWins, 1);
+}
+
+// "Computer (normal)" is longer than a name on the wire; inside one process
+// both screens still show each name whole, on the scoreboard and in the
+// winner's line, with an idle player at the keys or with two pilots.
+TEST(ComputerDuel, ADuelInsideOneProcessShowsEveryNameWhole)
+{
+    const struct {
+        LocalDuel::Flier host;
+        LocalDuel::Flier joiner;
+    } cases[] = {
+        {LocalDuel::player("AsteroidsPlayer"), LocalDuel::computer(Skill::Normal, "Computer (normal)")},
+        {LocalDuel::computer(Skill::Normal, "Computer (normal)"), LocalDuel::computer(Skill::Hard, "Computer (hard)")},
+        {LocalDuel::computer(Skill::Hard, "Computer (hard)"), LocalDuel::computer(Skill::Normal, "Computer (normal)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.name + " against " + c.joiner.name);
+        std::srand(5);
+        LocalDuel duel(c.host, c.joiner, 1, 5, 0);
+        uint32_t now = 0;
+        while (!duel.over() && now < 600000) {
+            now += Frame::nominalMs;
+            duel.frame(Frame::at(now, Frame::nominalMs, Controls{}));
+        }
+        ASSERT_TRUE(duel.over());
+        EXPECT_EQ(std::string(duel.shown().opponentName), c.joiner.name);
+        EXPECT_EQ(std::string(duel.unseen().opponentName), c.host.name);
+        const std::string& winner = duel.shown().ownFrags == 1 ? c.host.name : c.joiner.name;
+        EXPECT_EQ(duel.shown().message.text(), winner + " wins!\nPress R to restart\nPress Enter to quit");
+    }
 }

@@ -476,3 +476,90 @@ quit_with_escape_in() {
     wait_until 1 eval '! xdotool getwindowname "$window" >/dev/null 2>&1' && return 0
   done
 }
+
+# --- The game started with options (a duel from the command line) ---
+
+# start_game_with ARGS...: like start_game, with the game's options.
+start_game_with() {
+  touch "$WORK/fullscreen.fix"
+  (cd "$WORK" && exec "$GAME" "$@" </dev/null >"$WORK/game.log" 2>&1) &
+  GAME_PID=$!
+  WINDOW=$(wait_game_window "$GAME_PID" "$WORK")
+  timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}
+
+# True while any TCP socket of this machine listens (in a test's sandbox, the
+# network is the game's own). The listeners are kept in listeners.log.
+tcp_listening() {
+  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | awk '$4 == "0A" { found = 1 } END { exit !found }' || return 1
+  ss -Htlnp >"$WORK/listeners.log" 2>&1 || true
+}
+
+# watch_listening: from now until stop_watching_listening, notes in
+# listened.log every moment a TCP socket listens, checking 20 times a second.
+watch_listening() {
+  rm -f "$WORK/stop_watching" "$WORK/listened.log"
+  (
+    until [ -e "$WORK/stop_watching" ]; do
+      if tcp_listening; then cat "$WORK/listeners.log" >>"$WORK/listened.log"; fi
+      sleep 0.05
+    done
+  ) &
+  WATCH_PID=$!
+}
+
+# stop_watching_listening: ends the watch (after one last look); fails the
+# test when a socket listened at any moment.
+stop_watching_listening() {
+  touch "$WORK/stop_watching"
+  wait "$WATCH_PID" 2>/dev/null || true
+  if [ -s "$WORK/listened.log" ] || tcp_listening; then
+    fail "a TCP socket listened: $(sort -u "$WORK/listened.log" "$WORK/listeners.log" 2>/dev/null | tr '\n' ' ')"
+  fi
+}
+
+# text_extent FILE Y HEIGHT: "LEFT RIGHT" of the line of near-white text
+# centred on the screen in the band of rows Y..Y+HEIGHT: the lit columns
+# reached from the centre across gaps of at most a word space (11 px). Prints
+# "0 0" when the band is dark about the centre.
+text_extent() {
+  convert "$1" -crop "1024x$3+0+$2" +repage -fx '(r>0.85&&g>0.85&&b>0.85)?1:0' -scale 1024x1! txt:- |
+    awk -F'[,:() ]+' 'NR > 1 && $4 > 0 { lit[$1] = 1 }
+      END {
+        for (x = 497; x <= 527 && !(x in lit); ++x) {}
+        if (x > 527) { print "0 0"; exit }
+        left = x; right = x
+        for (x = left; x >= 0 && left - x <= 12; --x) if (x in lit) left = x
+        for (x = right; x < 1024 && x - right <= 12; ++x) if (x in lit) right = x
+        print left, right
+      }'
+}
+
+# The width in pixels of a line of text centred on x 512 (0 when there is
+# none), measured on its narrower side of the centre, so that a star beside
+# one end of it does not count.
+text_width() {
+  local left right
+  read -r left right <<<"$(text_extent "$@")"
+  if [ "$right" = 0 ]; then
+    echo 0
+  elif [ $((512 - left)) -lt $((right + 1 - 512)) ]; then
+    echo $((2 * (512 - left)))
+  else
+    echo $((2 * (right + 1 - 512)))
+  fi
+}
+
+# The duel's centred message has its first line at y 386..406 and the next
+# ones 26 px apart; every message but the match's end is one line.
+duel_message_line_width() { text_width "$1" $((386 + 26 * $2)) 20; }
+
+# True when a screenshot shows the host's end of a match: three centred lines,
+# the last two as wide as "Press R to restart" (164 px) and "Press Enter to
+# quit" (176 px).
+match_over_shown() {
+  local restart quit
+  restart=$(duel_message_line_width "$1" 1)
+  quit=$(duel_message_line_width "$1" 2)
+  [ "$restart" -ge 158 ] && [ "$restart" -le 170 ] && [ "$quit" -ge 170 ] && [ "$quit" -le 182 ]
+}

@@ -1,0 +1,43 @@
+# Two computer pilots, hard against easy. Headless, the game prints one line,
+# "result A B SECONDS", and exits with 0; the hard pilot (the first) reaches
+# the frag limit; the same seed gives the same line and another seed another.
+# In a window the match reaches the winner's text, and Enter ends the
+# program with exit code 0.
+source "$(dirname "$0")/lib.sh"
+
+# headless_duel NAME SEED: the headless duel's output in NAME.out and
+# NAME.err; fails unless it exits with 0.
+headless_duel() {
+  local code=0
+  timeout 120 "$GAME" --bot-duel hard:easy --headless --seed "$2" --frag-limit 3 \
+    >"$WORK/$1.out" 2>"$WORK/$1.err" </dev/null || code=$?
+  [ "$code" = 0 ] || fail "the headless duel with seed $2 exited with $code: $(cat "$WORK/$1.err")"
+}
+
+headless_duel first 7
+lines=$(wc -l <"$WORK/first.out")
+[ "$lines" = 1 ] || fail "the headless duel printed $lines lines: $(cat "$WORK/first.out")"
+line=$(cat "$WORK/first.out")
+[[ "$line" =~ ^result\ [0-9]+\ [0-9]+\ [0-9]+\.[0-9]{2}$ ]] || fail "not a result line: \"$line\""
+read -r _ first second _ <<<"$line"
+[ "$first" = 3 ] || fail "the hard pilot has $first frags, not the limit of 3: $line"
+[ "$second" -lt 3 ] || fail "the easy pilot reached the limit too: $line"
+
+headless_duel again 7
+cmp -s "$WORK/first.out" "$WORK/again.out" || fail "seed 7 gave \"$line\", then \"$(cat "$WORK/again.out")\""
+headless_duel other 8
+[ "$(cat "$WORK/other.out")" != "$line" ] || fail "seeds 7 and 8 gave the same \"$line\""
+
+# "Computer (hard) wins!" in the game's font.
+winner_width=214
+start_xvfb
+start_game_with --windowed --bot-duel hard:easy --seed 7 --frag-limit 1
+wait_until 180 shows match_over_shown over || fail "the match did not end with the winner's text"
+width=$(duel_message_line_width "$WORK/over.png" 0)
+[ "$width" -ge $((winner_width - 2)) ] && [ "$width" -le $((winner_width + 2)) ] ||
+  fail "the winner's line is $width px wide, not the $winner_width px of \"Computer (hard) wins!\""
+press Return
+wait_exit 30
+code=$EXIT_CODE
+[ "$code" = 0 ] || fail "exit code $code after Enter"
+echo "PASS"
