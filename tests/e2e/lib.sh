@@ -124,10 +124,20 @@ wait_game_window() {
   echo "$window"
 }
 
+# The keys the tests press, let go on the X server itself. A release that was
+# never sent (xdotool stopped while the window it sent to went away) leaves a
+# key down there, and the next game started would take it as held, and a held
+# Escape as a press: the menu would quit at once.
+release_keys() { timeout 5 xdotool keyup Escape Return space Up Down Left Right 2>/dev/null || true; }
+
 # Starts the game windowed in the scratch folder; output goes to game.log.
-start_game() {
+start_game() { start_game_with; }
+
+# start_game_with ARGS...: like start_game, with the game's options.
+start_game_with() {
+  release_keys
   touch "$WORK/fullscreen.fix"
-  (cd "$WORK" && exec "$GAME" </dev/null >"$WORK/game.log" 2>&1) &
+  (cd "$WORK" && exec "$GAME" "$@" </dev/null >"$WORK/game.log" 2>&1) &
   GAME_PID=$!
   WINDOW=$(wait_game_window "$GAME_PID" "$WORK")
   timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
@@ -229,13 +239,11 @@ start_wide_xvfb() { start_xvfb 2080x800; }
 # (output in NAME/game.log) and moves its window to x = LEFT. Sets STARTED_PID
 # and STARTED_WINDOW; stopping that game is the caller's job. The windows of
 # two games have the same title, so the window is found by the game's PID.
-start_game_in() { start_game_with "$@"; }
-
-# start_game_with NAME LEFT [ARGUMENT...]: like start_game_in, the game started
-# with the arguments given.
-start_game_with() {
+# Options after LEFT are the game's own.
+start_game_in() {
   local name="$1" left="$2" dir="$WORK/$1"
   shift 2
+  release_keys
   mkdir -p "$dir"
   touch "$dir/fullscreen.fix"
   (cd "$dir" && exec "$GAME" "$@" </dev/null >"$dir/game.log" 2>&1) &
@@ -478,15 +486,6 @@ quit_with_escape_in() {
 }
 
 # --- The game started with options (a duel from the command line) ---
-
-# start_game_with ARGS...: like start_game, with the game's options.
-start_game_with() {
-  touch "$WORK/fullscreen.fix"
-  (cd "$WORK" && exec "$GAME" "$@" </dev/null >"$WORK/game.log" 2>&1) &
-  GAME_PID=$!
-  WINDOW=$(wait_game_window "$GAME_PID" "$WORK")
-  timeout 10 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-}
 
 # True while any TCP socket of this machine listens (in a test's sandbox, the
 # network is the game's own). The listeners are kept in listeners.log.

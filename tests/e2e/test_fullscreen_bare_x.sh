@@ -68,6 +68,7 @@ wait_file_has() { wait_until 30 grep -q "$2" "$1" 2>/dev/null || fail "$1 never 
 # start_game without fullscreen.fix (which asks for a window when the settings
 # file does not name the display), so that full screen is the default.
 start_game_unfixed() {
+  release_keys
   rm -f "$WORK/fullscreen.fix"
   (cd "$WORK" && exec "$GAME" </dev/null >"$WORK/game.log" 2>&1) &
   GAME_PID=$!

@@ -49,11 +49,11 @@ wait_until 30 test -s "$WORK/proxy.port" || failed "the slow link did not start"
 PROXY_PORT=$(head -n1 "$WORK/proxy.port")
 
 start_wide_xvfb
-start_game_with host 0 --windowed --host --frag-limit 1 --autopilot normal
+start_game_in host 0 --windowed --host --frag-limit 1 --autopilot normal
 HOST_PID=$STARTED_PID
 HOST=$STARTED_WINDOW
 wait_listening 16777 || failed "the host did not open its port"
-start_game_with join 1040 --windowed --join "127.0.0.1:$PROXY_PORT" --autopilot normal
+start_game_in join 1040 --windowed --join "127.0.0.1:$PROXY_PORT" --autopilot normal
 JOIN_PID=$STARTED_PID
 JOIN=$STARTED_WINDOW
 wait_duel_round "$HOST" "$JOIN" || failed "the round did not begin on both sides over the slow link"
