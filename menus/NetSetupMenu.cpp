@@ -174,6 +174,7 @@ std::unique_ptr<Mode> NetSetupMenu::choose(uint32_t now)
         showPage(Page::Practice);
     } else if (entry == "Two Players Here") {
         duel = twoPlayersHere(now);
+        showPage(Page::Top);
     } else if (entry == "Easy" || entry == "Normal" || entry == "Hard") {
         const ComputerPilot::Skill skill = entry == "Easy"     ? ComputerPilot::Skill::Easy
                                            : entry == "Normal" ? ComputerPilot::Skill::Normal

@@ -608,6 +608,7 @@ TEST_F(NetSetupMenuTest, PracticeAndTwoPlayersHereOpenALocalDuelWithTheSettings)
         EXPECT_STREQ(duel->shown().ownName, "Ace Pilot 7");
         EXPECT_EQ(duel->seed(), drawn) << "seeded from the game's draws";
         EXPECT_EQ(menu.page, Page::Top) << "the menu waits on its top page";
+        EXPECT_EQ(menu.topItems.selected, 0) << "on its first entry, as after a network duel";
         EXPECT_TRUE(menu.isRunning());
     }
 }

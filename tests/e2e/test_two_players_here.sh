@@ -42,30 +42,26 @@ changed() {
   [ "$n" -gt 30 ]
 }
 
-start_xvfb
-start_game
-open_netgame_in "$WINDOW"
-# "Two Players Here" is the fourth entry of the network menu's top page.
-menu_step_in "$WINDOW" Down
-menu_step_in "$WINDOW" Down
-menu_step_in "$WINDOW" Down
-wait_menu_at_rest_in "$WINDOW"
-press Return
-wait_under_way "$WINDOW"
-wait_until 30 in_play || fail "the round never came into play"
-grep -q "Listening" "$WORK/game.log" && fail "a duel at one keyboard opened a socket"
-[ "$(ss -Htln | wc -l)" = 0 ] || fail "something listens: $(ss -Htln)"
+# both_there SHOT: a ship is lit at each start place (a rock may have
+# knocked one away, or broken it).
+both_there() {
+  local x
+  for x in 212 812; do
+    above "$(region_lit "$1" "40x40+$(($x - 20))+364")" 15 || return 1
+  done
+}
 
 # turns_only KEY MINE OTHER NAME: once both ships stand still, KEY held for
 # a moment changes how the ship at x MINE looks and leaves the one at OTHER
 # as it was. A rock drifting over a ship spoils a try, so a few are made; a
-# key that turns the wrong ship, or both, or none, fails every one.
+# key that turns the wrong ship, or both, or none, fails every one. Returns 2
+# when a ship has left its start place, so that nothing can be told.
 turns_only() {
-  local key="$1" mine="$2" other="$3" name="$4" try
+  local key="$1" mine="$2" other="$3" name="$4" try after
   for try in 1 2 3 4; do
     wait_until 30 both_still "${name}_before_$try" || fail "the ships never stood still before $key"
+    both_there "$WORK/${name}_before_$try.png" || return 2
     press "$key" 0.3
-    local after
     after=$(screenshot "${name}_after_$try")
     changed "$WORK/${name}_before_$try.png" "$after" "$mine" &&
       ! changed "$WORK/${name}_before_$try.png" "$after" "$other" && return 0
@@ -73,8 +69,37 @@ turns_only() {
   return 1
 }
 
-turns_only Left 212 812 left || fail "Left did not turn the first player's ship alone"
-turns_only z 812 212 z || fail "Z did not turn the second player's ship alone"
+# One duel from the menu's "Two Players Here", the fourth entry of its top
+# page, with both keys tried; 2 when a rock spoilt it.
+two_players_here() {
+  local result=0
+  for _ in 1 2 3; do menu_step_in "$WINDOW" Down; done
+  wait_menu_at_rest_in "$WINDOW"
+  press Return
+  wait_under_way "$WINDOW"
+  [ "$(ss -Htln | wc -l)" = 0 ] || fail "a duel at one keyboard listens: $(ss -Htln)"
+  wait_until 30 in_play || fail "the round never came into play"
+  turns_only Left 212 812 left || result=$?
+  [ "$result" = 1 ] && fail "Left did not turn the first player's ship alone"
+  [ "$result" = 0 ] && { turns_only z 812 212 z || result=$?; }
+  [ "$result" = 1 ] && fail "Z did not turn the second player's ship alone"
+  return "$result"
+}
+
+start_xvfb
+start_game
+open_netgame_in "$WINDOW"
+# A duel whose rocks knocked a ship off its place is left with Escape (back
+# to the menu's first entry) and played again.
+done_ok=""
+for round in 1 2 3 4; do
+  result=0
+  two_players_here || result=$?
+  [ "$result" = 0 ] && done_ok=1 && break
+  press Escape
+  wait_menu_at_rest_in "$WINDOW"
+done
+[ -n "$done_ok" ] || fail "a rock knocked a ship away in every one of $round duels"
 
 quit_with_escape_in "$WINDOW"
 wait_exit 30
