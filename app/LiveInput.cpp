@@ -21,15 +21,34 @@ bool isGameKey(Key key)
     return false;
 }
 
-// A pad button that no action took still stands for its usual key.
-bool freePadButtonHolds(const Bindings& bindings, const Controls::PadSet& pads, Key key)
+// A pad button that none of its player's actions took still stands for its
+// usual key.
+bool freePadButtonHolds(const Bindings& bindings, const Controls::PadSet& pads, Player player, Key key)
 {
     for (size_t b = 0; b < padButtonCount; ++b) {
         const PadButton button = static_cast<PadButton>(b);
-        if (pads[b] && bindings.actionOf(button) == GameAction::COUNT && platform::Gamepad::keyFor(button) == key)
+        if (pads[b] && bindings.actionOf(button, player) == GameAction::COUNT &&
+            platform::Gamepad::keyFor(button) == key)
             return true;
     }
     return false;
+}
+
+// The second pad connected is the second player's; the first player has
+// every other, so that a game alone plays from any pad but that one.
+constexpr size_t secondPlayersPad = 1;
+
+Controls::PadSet padButtonsHeld(bool secondPlayers)
+{
+    Controls::PadSet held;
+    const size_t count = platform::Display::padCount();
+    for (size_t pad = 0; pad < count; ++pad) {
+        if ((pad == secondPlayersPad) != secondPlayers)
+            continue;
+        for (size_t b = 0; b < padButtonCount; ++b)
+            held[b] = held[b] || platform::Display::padHolds(pad, static_cast<PadButton>(b));
+    }
+    return held;
 }
 
 Key gameKeyOf(const Bindings& bindings, Key key)
@@ -80,7 +99,8 @@ Controls LiveInput::boundControls() const
     Controls::KeySet keyboard;
     for (size_t k = 0; k < keyCount; ++k)
         keyboard[k] = platform::Keyboard::isDownOnKeyboard(static_cast<Key>(k));
-    return gameControls(playerSettings::current().bindings, keyboard, heldNow().padHeld(), pending_);
+    return gameControls(playerSettings::current().bindings, keyboard, padButtonsHeld(false), padButtonsHeld(true),
+                        pending_);
 }
 
 Controls LiveInput::heldNow()
@@ -94,16 +114,19 @@ Controls LiveInput::heldNow()
 }
 
 Controls LiveInput::gameControls(const Bindings& bindings, const Controls::KeySet& keyboard,
-                                 const Controls::PadSet& pads, const std::vector<KeyPress>& presses)
+                                 const Controls::PadSet& firstPads, const Controls::PadSet& secondPad,
+                                 const std::vector<KeyPress>& presses)
 {
     Controls controls;
     for (size_t k = 1; k < keyCount; ++k) {
         const Key key = static_cast<Key>(k);
         if (!isGameKey(key) && bindings.actionOf(key) == GameAction::COUNT)
-            controls.setDown(key, keyboard[k] || freePadButtonHolds(bindings, pads, key));
+            controls.setDown(key, keyboard[k] || freePadButtonHolds(bindings, firstPads, Player::First, key) ||
+                                      freePadButtonHolds(bindings, secondPad, Player::Second, key));
     }
     for (size_t a = 0; a < Bindings::actionCount; ++a) {
         const GameAction action = static_cast<GameAction>(a);
+        const Controls::PadSet& pads = Bindings::playerOf(action) == Player::First ? firstPads : secondPad;
         const bool held = keyboard[static_cast<size_t>(bindings.key(action))] ||
                           pads[static_cast<size_t>(bindings.padButton(action))];
         controls.setDown(Bindings::gameKey(action), held);

@@ -37,12 +37,22 @@ public:
 
     // What a game sees of the keyboard's own keys, the pad buttons and the
     // presses, under the binding table: each game key is held while the key
-    // or the pad button bound to its action is; a key bound to an action is
-    // pressed as that action's game key; a game key that no action is bound
-    // to now stands for nothing (its character still types); every other key
-    // is held on the keyboard or by a pad button that no action took.
+    // bound to its action is, or the button bound to it on its player's pad
+    // (`firstPads` the buttons held on the first player's pads, `secondPad`
+    // those on the second player's); a key bound to an action is pressed as
+    // that action's game key; a game key that no action is bound to now
+    // stands for nothing (its character still types); every other key is
+    // held on the keyboard or by a pad button that its player's actions did
+    // not take.
     static Controls gameControls(const Bindings& bindings, const Controls::KeySet& keyboard,
-                                 const Controls::PadSet& pads, const std::vector<KeyPress>& presses);
+                                 const Controls::PadSet& firstPads, const Controls::PadSet& secondPad,
+                                 const std::vector<KeyPress>& presses);
+    // With no second pad.
+    static Controls gameControls(const Bindings& bindings, const Controls::KeySet& keyboard,
+                                 const Controls::PadSet& pads, const std::vector<KeyPress>& presses)
+    {
+        return gameControls(bindings, keyboard, pads, {}, presses);
+    }
 
 private:
     Controls physicalControls() const;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <toml++/toml.h>
+#include <utility>
 
 #include "core/InputNames.h"
 #include "platform/Error.h"
@@ -160,10 +161,12 @@ GameAction actionNamed(const std::string& name)
 
 // Key and pad bindings alike: each line names an action and what it is
 // bound to. They are applied in the order of the file; a key that an
-// earlier line took, or one that cannot be bound, leaves its action as it was.
+// earlier line took (a button that an earlier line took for the same
+// player, since each player has a pad of their own), or one that cannot be
+// bound, leaves its action as it was.
 template <class Value>
 void readBindings(const toml::node& node, const char* what, Value (*named)(const std::string&), Value none,
-                  Bindings& bindings, Complaints& complaints)
+                  bool perPlayer, Bindings& bindings, Complaints& complaints)
 {
     const toml::table* table = node.as_table();
     if (!table) {
@@ -185,14 +188,15 @@ void readBindings(const toml::node& node, const char* what, Value (*named)(const
             lines.push_back({lineOf(value), action, &value});
     }
     std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.line < b.line; });
-    std::set<Value> taken;
+    std::set<std::pair<Player, Value>> taken;
     for (const Line& line : lines) {
+        const Player owner = perPlayer ? Bindings::playerOf(line.action) : Player::First;
         const std::optional<std::string> text = line.value->template value_exact<std::string>();
         const Value value = text ? named(*text) : none;
         const std::string action = Bindings::settingName(line.action);
         if (value == none || !Bindings::canBind(value))
             complaints.about(line.line, action + " in [" + what + "] is not a key or button it can have; it stays");
-        else if (!taken.insert(value).second)
+        else if (!taken.insert({owner, value}).second)
             complaints.about(line.line, action + " in [" + what + "] names one that an earlier line took; it stays");
         else
             bindings.bind(line.action, value);
@@ -217,9 +221,9 @@ void readTable(const toml::table& root, SettingsFile::Contents& contents, Compla
         else if (name == "music_volume")
             readVolume(name, node, values.musicVolume, complaints);
         else if (name == keysTable)
-            readBindings<Key>(node, keysTable, inputNames::keyNamed, Key::Unknown, values.bindings, complaints);
+            readBindings<Key>(node, keysTable, inputNames::keyNamed, Key::Unknown, false, values.bindings, complaints);
         else if (name == padTable)
-            readBindings<PadButton>(node, padTable, inputNames::padButtonNamed, PadButton::COUNT, values.bindings,
+            readBindings<PadButton>(node, padTable, inputNames::padButtonNamed, PadButton::COUNT, true, values.bindings,
                                     complaints);
         else
             complaints.about(lineOf(node), "unknown setting '" + name + "'");

@@ -37,15 +37,16 @@ std::string LocalDuel::pilotName(ComputerPilot::Skill skill)
 }
 
 LocalDuel::LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint64_t seed, uint32_t startTime)
-    : host_(std::move(ends_.host), startTime),
+    : hostFlier_(host),
+      joinerFlier_(joiner),
+      seed_(seed),
+      host_(std::move(ends_.host), startTime),
       joiner_(std::move(ends_.joiner), startTime),
-      wireDigest_(StateDigest().value()),
-      hostName_(host.name),
-      joinerName_(joiner.name)
+      wireDigest_(StateDigest().value())
 {
-    if (host.computer)
+    if (host.kind == Flier::Kind::Computer)
         hostPilot_.emplace(host.skill, pilotSeed(seed, 0));
-    if (joiner.computer)
+    if (joiner.kind == Flier::Kind::Computer)
         joinerPilot_.emplace(joiner.skill, pilotSeed(seed, 1));
     host_.game.fragLimit = fragLimit;
     DuelGame::copyName(host_.game.ownName, host.name);
@@ -58,15 +59,16 @@ LocalDuel::LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint
 // over a quick network.
 std::unique_ptr<Mode> LocalDuel::frame(const Frame& frame)
 {
-    host_.game.runFrame(frame, commandFor(hostPilot_, host_.game, frame));
+    host_.game.runFrame(frame, commandFor(hostFlier_, hostPilot_, host_.game, frame));
     digestArrivals(*ends_.hostTap);
-    keepWholeName(host_.game, joinerName_);
+    keepWholeName(host_.game, joinerFlier_.name);
     // The unseen side hears no keys: the player's Enter, R and view keys are
-    // the shown screen's.
+    // the shown screen's. Its ship's command still comes from the frame's
+    // keys when a player at this keyboard flies it.
     const Frame quiet = Frame::at(frame.now, frame.elapsedMs, Controls{}, frame.focused);
-    joiner_.game.runFrame(quiet, commandFor(joinerPilot_, joiner_.game, frame));
+    joiner_.game.runFrame(quiet, commandFor(joinerFlier_, joinerPilot_, joiner_.game, frame));
     digestArrivals(*ends_.joinerTap);
-    keepWholeName(joiner_.game, hostName_);
+    keepWholeName(joiner_.game, hostFlier_.name);
     return nullptr;
 }
 
@@ -105,9 +107,16 @@ void LocalDuel::keepWholeName(DuelGame& side, const std::string& name)
         DuelGame::copyName(side.opponentName, name);
 }
 
-ShipCommand LocalDuel::commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame)
+ShipCommand LocalDuel::commandFor(const Flier& flier, std::optional<ComputerPilot>& pilot, DuelGame& side,
+                                  const Frame& frame)
 {
-    if (pilot)
+    switch (flier.kind) {
+    case Flier::Kind::Computer:
         return pilot->decide(side.pilotView(), frame.dt);
+    case Flier::Kind::SecondPlayer:
+        return secondPlayerCommandFrom(frame.controls);
+    case Flier::Kind::Player:
+        break;
+    }
     return commandFrom(frame.controls);
 }

@@ -16,17 +16,38 @@
 // pair, exactly the two sides of a network duel but with no socket, so nobody
 // else can join. The host's screen is the one shown and heard; the joining
 // side runs unseen and silent beside it, each frame after the host's. Each
-// ship is flown by the player at the keys or by a computer pilot.
+// ship is flown by the player at the keys, by a second player at keys of
+// their own, or by a computer pilot.
 class LocalDuel : public Mode {
 public:
     // Who flies one ship.
     struct Flier {
-        bool computer = false; // else the player at the bound keys
-        ComputerPilot::Skill skill = ComputerPilot::Skill::Normal;
+        enum class Kind {
+            Player,       // the first player's bound keys
+            SecondPlayer, // the second player's bound keys
+            Computer,
+        };
+        Kind kind = Kind::Player;
+        ComputerPilot::Skill skill = ComputerPilot::Skill::Normal; // of a computer pilot
         std::string name;
+
+        bool operator==(const Flier& other) const
+        {
+            return kind == other.kind && (kind != Kind::Computer || skill == other.skill) && name == other.name;
+        }
     };
-    static Flier player(const std::string& name) { return Flier{false, ComputerPilot::Skill::Normal, name}; }
-    static Flier computer(ComputerPilot::Skill skill, const std::string& name) { return Flier{true, skill, name}; }
+    static Flier player(const std::string& name)
+    {
+        return Flier{Flier::Kind::Player, ComputerPilot::Skill::Normal, name};
+    }
+    static Flier secondPlayer(const std::string& name)
+    {
+        return Flier{Flier::Kind::SecondPlayer, ComputerPilot::Skill::Normal, name};
+    }
+    static Flier computer(ComputerPilot::Skill skill, const std::string& name)
+    {
+        return Flier{Flier::Kind::Computer, skill, name};
+    }
 
     // The name a computer pilot of a skill goes by.
     static std::string pilotName(ComputerPilot::Skill skill);
@@ -46,6 +67,9 @@ public:
     // For a screen that shows the duel its own way (its message, say).
     DuelGame& shownGame() { return host_.game; }
     const DuelGame& unseen() const { return joiner_.game; }
+    const Flier& hostFlier() const { return hostFlier_; }
+    const Flier& joinerFlier() const { return joinerFlier_; }
+    uint64_t seed() const { return seed_; }
 
     // A digest of both sides as they stand (the round, the frags, every ship
     // as each side has it, the host's asteroids) and of every message either
@@ -64,16 +88,18 @@ private:
         RecordingLink* hostTap = nullptr;
         RecordingLink* joinerTap = nullptr;
     };
-    ShipCommand commandFor(std::optional<ComputerPilot>& pilot, DuelGame& side, const Frame& frame);
+    static ShipCommand commandFor(const Flier& flier, std::optional<ComputerPilot>& pilot, DuelGame& side,
+                                  const Frame& frame);
     void digestArrivals(RecordingLink& tap);
     static void keepWholeName(DuelGame& side, const std::string& name);
 
+    Flier hostFlier_;
+    Flier joinerFlier_;
+    uint64_t seed_;
     Ends ends_;
     DuelServer host_;
     DuelClient joiner_;
     std::optional<ComputerPilot> hostPilot_;
     std::optional<ComputerPilot> joinerPilot_;
     uint64_t wireDigest_;
-    std::string hostName_;
-    std::string joinerName_;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app/SettingsFile.h"
 #include "fuzz/FuzzCheck.h"
@@ -16,13 +17,13 @@ void checkUsable(const Settings& settings)
 {
     FUZZ_CHECK(settings.volume >= 0 && settings.volume <= Settings::maxVolume);
     std::set<platform::Key> keys;
-    std::set<platform::PadButton> buttons;
+    std::set<std::pair<Player, platform::PadButton>> buttons; // each player's on their own pad
     for (size_t a = 0; a < Bindings::actionCount; ++a) {
         const GameAction action = static_cast<GameAction>(a);
         FUZZ_CHECK(Bindings::canBind(settings.bindings.key(action)));
         FUZZ_CHECK(Bindings::canBind(settings.bindings.padButton(action)));
         keys.insert(settings.bindings.key(action));
-        buttons.insert(settings.bindings.padButton(action));
+        buttons.insert({Bindings::playerOf(action), settings.bindings.padButton(action)});
     }
     FUZZ_CHECK(keys.size() == Bindings::actionCount && buttons.size() == Bindings::actionCount);
 }

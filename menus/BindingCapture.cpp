@@ -13,7 +13,7 @@ using platform::PadButton;
 namespace {
 
 constexpr int promptX = 110;
-constexpr int promptY = 640;
+constexpr int promptY = 690;
 
 } // namespace
 
@@ -77,7 +77,8 @@ void BindingCapture::bound(Bindings bindings)
 void BindingCapture::draw()
 {
     options_.draw();
-    render::printLeft(promptX, promptY,
-                      std::string("Press a key or a pad button for ") + Bindings::label(action_) + "  (Escape cancels)",
-                      1);
+    const std::string whose = Bindings::playerOf(action_) == Player::Second ? ", second player" : "";
+    render::printLeft(
+        promptX, promptY,
+        "Press a key or a pad button for " + std::string(Bindings::label(action_)) + whose + "  (Escape cancels)", 1);
 }

@@ -1,5 +1,6 @@
 #include "menus/NetSetupMenu.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "core/Arena.h"
@@ -8,6 +9,7 @@
 #include "core/Text.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
+#include "duel/LocalDuel.h"
 #include "effects/Background.h"
 #include "menus/MenuArt.h"
 #include "platform/Error.h"
@@ -61,16 +63,19 @@ bool editText(std::string& text, int& typed, Key key, int character, bool (*acce
 } // namespace
 
 NetSetupMenu::NetSetupMenu(uint32_t startTime)
-    : topItems(3),
+    : topItems(5),
       hostItems(4),
       joinItems(4),
+      practiceItems(5),
       enterKey(Key::Enter, 300, startTime),
       upKey(Key::Up, 300, startTime),
       downKey(Key::Down, 300, startTime)
 {
     topItems.add("Host Game", 0.0f);
     topItems.add("Join Game", 8.0f);
-    topItems.add("Back", 16.0f);
+    topItems.add("Practice Against Computer", 16.0f);
+    topItems.add("Two Players Here", 24.0f);
+    topItems.add("Back", 32.0f);
     hostItems.add("Start Server", 0.0f);
     hostItems.add("Set Playername", 8.0f);
     hostItems.add("Set Fraglimit", 16.0f);
@@ -79,6 +84,11 @@ NetSetupMenu::NetSetupMenu(uint32_t startTime)
     joinItems.add("Set Playername", 8.0f);
     joinItems.add("Set Server IP Address", 16.0f);
     joinItems.add("Back", 24.0f);
+    practiceItems.add("Easy", 0.0f);
+    practiceItems.add("Normal", 8.0f);
+    practiceItems.add("Hard", 16.0f);
+    practiceItems.add("Set Fraglimit", 24.0f);
+    practiceItems.add("Back", 32.0f);
     message.x = screenWidth / 2;
     message.y = 728;
     message.setText("");
@@ -92,6 +102,8 @@ MenuItemList& NetSetupMenu::currentList()
         return hostItems;
     case Page::Join:
         return joinItems;
+    case Page::Practice:
+        return practiceItems;
     default:
         return topItems;
     }
@@ -158,6 +170,17 @@ std::unique_ptr<Mode> NetSetupMenu::choose(uint32_t now)
         showPage(Page::Host);
     } else if (entry == "Join Game") {
         showPage(Page::Join);
+    } else if (entry == "Practice Against Computer") {
+        showPage(Page::Practice);
+    } else if (entry == "Two Players Here") {
+        duel = twoPlayersHere(now);
+        showPage(Page::Top);
+    } else if (entry == "Easy" || entry == "Normal" || entry == "Hard") {
+        const ComputerPilot::Skill skill = entry == "Easy"     ? ComputerPilot::Skill::Easy
+                                           : entry == "Normal" ? ComputerPilot::Skill::Normal
+                                                               : ComputerPilot::Skill::Hard;
+        duel = practice(skill, now);
+        showPage(Page::Top);
     } else if (entry == "Start Server") {
         duel = startServer(now);
         showPage(Page::Top);
@@ -238,6 +261,22 @@ std::unique_ptr<Mode> NetSetupMenu::connectToServer(uint32_t now)
     return duel;
 }
 
+// The duel's pilots draw from the game's generator, which the game seeded:
+// the menu reads no clock.
+std::unique_ptr<Mode> NetSetupMenu::practice(ComputerPilot::Skill skill, uint32_t now)
+{
+    const uint64_t seed = static_cast<uint64_t>(std::rand());
+    return std::make_unique<LocalDuel>(LocalDuel::player(playerName),
+                                       LocalDuel::computer(skill, LocalDuel::pilotName(skill)), fragLimit, seed, now);
+}
+
+std::unique_ptr<Mode> NetSetupMenu::twoPlayersHere(uint32_t now)
+{
+    const uint64_t seed = static_cast<uint64_t>(std::rand());
+    return std::make_unique<LocalDuel>(LocalDuel::player(playerName), LocalDuel::secondPlayer(secondPlayerName),
+                                       fragLimit, seed, now);
+}
+
 void NetSetupMenu::showFailure(const std::string& text)
 {
     message.setText(text);
@@ -309,8 +348,8 @@ void NetSetupMenu::drawFields() const
         return;
     const std::string nameLine = nameLabel + playerName;
     render::printLeft(settingsX, nameLineY, nameLine, 1);
-    const std::string secondLine = page == Page::Host ? "Frag Limit: " + formatNumber("", fragLimit)
-                                                      : addressLabel + serverAddress;
+    const std::string secondLine = page == Page::Join ? addressLabel + serverAddress
+                                                      : "Frag Limit: " + formatNumber("", fragLimit);
     render::printLeft(settingsX, secondLineY, secondLine, 1);
     if (editField == EditField::PlayerName)
         fieldCursor.draw(settingsX + gameFont->textWidth(nameLine) + 2, nameLineY);

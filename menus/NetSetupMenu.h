@@ -6,6 +6,7 @@
 
 #include "core/Screen.h"
 #include "core/TimedKey.h"
+#include "duel/ComputerPilot.h"
 #include "duel/DuelGame.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
@@ -13,12 +14,14 @@
 #include "render/TextCursor.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
-// three pages (host or join, host settings, join settings). The player name,
-// the frag limit and the server address are edited in place; a duel is
-// started from here and returns here.
+// four pages (host, join, practice or two players here; host settings, join
+// settings, the computer's skill). The player name, the frag limit and the
+// server address are edited in place; a duel is started from here and
+// returns here. Practice against the computer and two players at this one
+// keyboard play a duel inside the program, with no socket.
 class NetSetupMenu : public Screen {
 public:
-    enum class Page { Top, Host, Join };
+    enum class Page { Top, Host, Join, Practice };
     enum class EditField { None, PlayerName, FragLimit, ServerAddress };
 
     static constexpr int maxTextLength = 15;
@@ -54,6 +57,8 @@ public:
     void drawHint() const;
 
     static constexpr const char* defaultPlayerName = "AsteroidsPlayer";
+    // The name of whoever flies the other ship from this keyboard.
+    static constexpr const char* secondPlayerName = "Second Player";
     std::string playerName = defaultPlayerName;
     std::string serverAddress = "192.168.0.1";
     Page page = Page::Top;
@@ -65,6 +70,7 @@ public:
     MenuItemList topItems;
     MenuItemList hostItems;
     MenuItemList joinItems;
+    MenuItemList practiceItems;
     TimedKey enterKey;
     TimedKey upKey;
     TimedKey downKey;
@@ -81,6 +87,8 @@ private:
     void showPage(Page newPage);
     std::unique_ptr<Mode> startServer(uint32_t now);
     std::unique_ptr<Mode> connectToServer(uint32_t now);
+    std::unique_ptr<Mode> practice(ComputerPilot::Skill skill, uint32_t now);
+    std::unique_ptr<Mode> twoPlayersHere(uint32_t now);
     void showFailure(const std::string& text);
     void drawUnderline();
 };

@@ -17,24 +17,28 @@ using platform::Key;
 namespace {
 
 // Left of the main menu's entries, which stay in view behind the options.
-constexpr int titleY = 100;
-constexpr int firstRowY = 150;
-constexpr int rowSpacing = 34;
+constexpr int titleY = 60;
+constexpr int firstRowY = 110;
+constexpr int rowSpacing = 30;
 constexpr int labelX = 110;
 constexpr int keyX = 330;
 constexpr int padX = 450;
 constexpr int markerX = 88;
-constexpr int helpY = 680;
+constexpr int helpY = 725;
 
 const char* const rowLabels[OptionsMenu::RowCount] = {
-    "Display", "Vsync", "Sound", "Effects volume", "Music volume", "Pause on focus loss", "", "",
+    "Display", "Vsync", "Sound", "Effects volume", "Music volume", "Pause on focus loss", "", "", "", "", "", "",
     "",        "",      "",      "Defaults",       "Back",
 };
 
 const char* onOff(bool on) { return on ? "On" : "Off"; }
 
-// The actions sit one row lower, under their column headings.
-int rowY(int row) { return firstRowY + (row + (row >= OptionsMenu::TurnLeftRow ? 1 : 0)) * rowSpacing; }
+// Each player's actions sit one row lower, under their headings.
+int rowY(int row)
+{
+    const int headings = (row >= OptionsMenu::TurnLeftRow ? 1 : 0) + (row >= OptionsMenu::SecondTurnLeftRow ? 1 : 0);
+    return firstRowY + (row + headings) * rowSpacing;
+}
 
 } // namespace
 
@@ -42,7 +46,7 @@ OptionsMenu::OptionsMenu(uint32_t, std::function<void()> backdrop) : backdrop_(s
 
 GameAction OptionsMenu::actionOf(int row)
 {
-    return row >= TurnLeftRow && row <= PauseRow ? static_cast<GameAction>(row - TurnLeftRow) : GameAction::COUNT;
+    return row >= TurnLeftRow && row <= SecondFireRow ? static_cast<GameAction>(row - TurnLeftRow) : GameAction::COUNT;
 }
 
 std::string OptionsMenu::valueText(int row)
@@ -174,8 +178,12 @@ void OptionsMenu::draw()
     render::fill({0, 0, float(screenWidth), float(screenHeight)}, render::screenFrame(), {0, 0, 0, 0.8f});
     const Settings& settings = playerSettings::current();
     render::printLeft(labelX, titleY, "Options", 1);
-    render::printLeft(keyX, rowY(TurnLeftRow) - rowSpacing, "Key", 1);
-    render::printLeft(padX, rowY(TurnLeftRow) - rowSpacing, "Pad", 1);
+    for (int first : {int(TurnLeftRow), int(SecondTurnLeftRow)}) {
+        const int headingY = rowY(first) - rowSpacing;
+        render::printLeft(labelX, headingY, first == TurnLeftRow ? "Player" : "Second player", 1);
+        render::printLeft(keyX, headingY, "Key", 1);
+        render::printLeft(padX, headingY, first == TurnLeftRow ? "Pad" : "Second pad", 1);
+    }
     for (int row = 0; row < RowCount; ++row) {
         const GameAction action = actionOf(row);
         render::printLeft(labelX, rowY(row), action == GameAction::COUNT ? rowLabels[row] : Bindings::label(action), 1);

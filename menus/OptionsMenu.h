@@ -10,7 +10,8 @@
 
 // The options screen: window or full screen, vsync, sound, the volumes of the
 // effects and of the music, whether a game pauses when its window loses the
-// focus, and the keys and pad buttons of the game's actions. Up and Down
+// focus, and the keys and pad buttons of the game's actions, the first
+// player's and, under them, the second player's. Up and Down
 // choose a row, Enter (or Left and Right) changes it, Enter on an action waits
 // for the key or pad button to bind; Escape leaves. Every change holds at
 // once: it is handed to the frame loop as the settings in force
@@ -30,6 +31,10 @@ public:
         ThrustRow,
         FireRow,
         PauseRow,
+        SecondTurnLeftRow,
+        SecondTurnRightRow,
+        SecondThrustRow,
+        SecondFireRow,
         DefaultsRow,
         BackRow,
         RowCount

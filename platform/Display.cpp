@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -477,6 +478,19 @@ bool Display::padHolds(PadButton button)
             return true;
     return false;
 }
+
+// SDL numbers the pads it opens in the order they come, never reusing a
+// number, so the map's order is the order of connection.
+bool Display::padHolds(size_t pad, PadButton button)
+{
+    if (pad >= pads.size())
+        return false;
+    auto found = pads.begin();
+    std::advance(found, static_cast<std::ptrdiff_t>(pad));
+    return found->second.holdsButton(button);
+}
+
+size_t Display::padCount() { return pads.size(); }
 
 void Display::applyViewport()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,11 +54,16 @@ public:
     static void sleep(uint32_t milliseconds);
 
     // The single place where window, keyboard and game controller events are
-    // handled (the network's are polled by the frame loop itself). A key is held while the keyboard or any pad holds it.
+    // handled (the network's are polled by the frame loop itself). A key is held while the keyboard or any pad holds
+    // it.
     static void keepAlive();
     // Whether any connected pad holds the button (the left stick counting as
     // the d-pad): what a pad button bound to a game action answers to.
     static bool padHolds(PadButton button);
+    // The same for one pad: the pad'th of those connected, in the order they
+    // were connected (0 for the first); false when there is no such pad.
+    static bool padHolds(size_t pad, PadButton button);
+    static size_t padCount();
     // The player has closed the window: every mode ends and the program exits.
     static bool closeRequested();
 };

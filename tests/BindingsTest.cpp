@@ -98,6 +98,123 @@ TEST_F(BindingsTest, AKeyOrButtonTakenFromAnotherActionSwapsAndReservedOnesAreRe
     EXPECT_FALSE(bindings.bind(GameAction::Fire, PadButton::Start));
 }
 
+// The second player's keys out of the box: at the left of the keyboard, none
+// of them the first player's or a key with a meaning of its own, and the
+// usual layout on their own pad.
+TEST_F(BindingsTest, TheSecondPlayerHasKeysOfTheirOwnByDefault)
+{
+    const Bindings bindings;
+    const struct {
+        GameAction action;
+        Key key;
+        PadButton button;
+        const char* setting;
+    } expected[] = {
+        {GameAction::SecondTurnLeft, Key::Z, PadButton::DPadLeft, "second_turn_left"},
+        {GameAction::SecondTurnRight, Key::C, PadButton::DPadRight, "second_turn_right"},
+        {GameAction::SecondThrust, Key::S, PadButton::DPadUp, "second_thrust"},
+        {GameAction::SecondFire, Key::Tab, PadButton::A, "second_fire"},
+    };
+    std::set<Key> keysTaken;
+    for (size_t a = 0; a < Bindings::actionCount; ++a)
+        keysTaken.insert(bindings.key(static_cast<GameAction>(a)));
+    EXPECT_EQ(keysTaken.size(), Bindings::actionCount) << "no key is two actions'";
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.setting);
+        EXPECT_EQ(bindings.key(e.action), e.key);
+        EXPECT_EQ(Bindings::gameKey(e.action), e.key);
+        EXPECT_EQ(bindings.padButton(e.action), e.button);
+        EXPECT_EQ(Bindings::playerOf(e.action), Player::Second);
+        EXPECT_STREQ(Bindings::settingName(e.action), e.setting);
+        EXPECT_TRUE(Bindings::canBind(e.key));
+        for (Key own : {Key::Escape, Key::Enter, Key::Backspace, Key::P, Key::R, Key::F, Key::D, Key::M, Key::O})
+            EXPECT_NE(e.key, own);
+    }
+}
+
+// Both players share the keyboard, so a key moves between them as between
+// any two actions; each has a pad of their own, so a button swaps only
+// among one player's actions.
+TEST_F(BindingsTest, TheTwoPlayersSwapKeysButEachKeepsTheirOwnPadButtons)
+{
+    Bindings bindings;
+    ASSERT_TRUE(bindings.bind(GameAction::SecondFire, Key::Space));
+    EXPECT_EQ(bindings.key(GameAction::SecondFire), Key::Space);
+    EXPECT_EQ(bindings.key(GameAction::Fire), Key::Tab) << "the first player takes the second's old key";
+    ASSERT_TRUE(bindings.bind(GameAction::TurnLeft, Key::C));
+    EXPECT_EQ(bindings.key(GameAction::SecondTurnRight), Key::Left);
+
+    ASSERT_TRUE(bindings.bind(GameAction::SecondTurnLeft, PadButton::DPadRight));
+    EXPECT_EQ(bindings.padButton(GameAction::SecondTurnLeft), PadButton::DPadRight);
+    EXPECT_EQ(bindings.padButton(GameAction::SecondTurnRight), PadButton::DPadLeft) << "swapped on their own pad";
+    EXPECT_EQ(bindings.padButton(GameAction::TurnLeft), PadButton::DPadLeft) << "the first player's pad as it was";
+    EXPECT_EQ(bindings.padButton(GameAction::TurnRight), PadButton::DPadRight);
+    EXPECT_EQ(bindings.actionOf(PadButton::DPadRight, Player::Second), GameAction::SecondTurnLeft);
+    EXPECT_EQ(bindings.actionOf(PadButton::DPadRight, Player::First), GameAction::TurnRight);
+    EXPECT_EQ(bindings.actionOf(PadButton::X, Player::Second), GameAction::COUNT) << "no pause of their own";
+    EXPECT_FALSE(bindings.bind(GameAction::SecondFire, Key::D)) << "the view keys keep their meaning";
+    EXPECT_FALSE(bindings.bind(GameAction::SecondFire, PadButton::Back));
+}
+
+// Each player's command comes from their own keys and their own pad only,
+// whatever the other holds.
+TEST_F(BindingsTest, EachPlayersCommandIsTheirOwnKeysAndPad)
+{
+    Bindings fireOnK;
+    fireOnK.bind(GameAction::SecondFire, Key::K);
+    const auto command = [](bool left, bool right, bool thrust, bool fire) {
+        ShipCommand c;
+        c.turnLeft = left;
+        c.turnRight = right;
+        c.thrust = thrust;
+        c.fire = fire;
+        return c;
+    };
+    const ShipCommand none = command(false, false, false, false);
+    const struct Case {
+        const char* what;
+        const Bindings& bindings;
+        Controls::KeySet keyboard;
+        Controls::PadSet firstPad;
+        Controls::PadSet secondPad;
+        ShipCommand first;
+        ShipCommand second;
+    } cases[] = {
+        {"Z", Bindings{}, keys({Key::Z}), {}, {}, none, command(true, false, false, false)},
+        {"C", Bindings{}, keys({Key::C}), {}, {}, none, command(false, true, false, false)},
+        {"S", Bindings{}, keys({Key::S}), {}, {}, none, command(false, false, true, false)},
+        {"Tab", Bindings{}, keys({Key::Tab}), {}, {}, none, command(false, false, false, true)},
+        {"Left and Up with C and Tab",
+         Bindings{},
+         keys({Key::Left, Key::Up, Key::C, Key::Tab}),
+         {},
+         {},
+         command(true, false, true, false),
+         command(false, true, false, true)},
+        {"the second pad's d-pad and A",
+         Bindings{},
+         {},
+         {},
+         buttons({PadButton::DPadLeft, PadButton::A}),
+         none,
+         command(true, false, false, true)},
+        {"the first pad's d-pad and A",
+         Bindings{},
+         {},
+         buttons({PadButton::DPadRight, PadButton::A}),
+         {},
+         command(false, true, false, true),
+         none},
+        {"K bound to the second fire", fireOnK, keys({Key::K}), {}, {}, none, command(false, false, false, true)},
+        {"Tab no longer fires", fireOnK, keys({Key::Tab}), {}, {}, none, none},
+    };
+    for (const Case& c : cases) {
+        const Controls seen = LiveInput::gameControls(c.bindings, c.keyboard, c.firstPad, c.secondPad, {});
+        EXPECT_EQ(commandFrom(seen), c.first) << c.what;
+        EXPECT_EQ(secondPlayerCommandFrom(seen), c.second) << c.what;
+    }
+}
+
 // What a game sees of the keyboard, the pads and the presses.
 TEST_F(BindingsTest, AGameGetsTheGameKeysForWhatIsBound)
 {
@@ -457,6 +574,49 @@ TEST_F(OptionsScreenTest, EveryActionBoundToANewKeyActsInPlayAndTheOldKeyNoLonge
         EXPECT_EQ(playHolding(c.newKey), byDefault) << "the new key does what the old one did";
         EXPECT_EQ(playHolding(c.oldKey), idle) << "the old key does nothing now";
     }
+}
+
+// The second player's rows, under the first player's: each binds as the
+// first player's do, the row shows the key and the second pad's button, and
+// the key it took from the first player goes to that player.
+TEST_F(OptionsScreenTest, TheSecondPlayersActionsAreBoundOnTheirOwnRows)
+{
+    const struct {
+        GameAction action;
+        int row;
+    } rows[] = {
+        {GameAction::SecondTurnLeft, OptionsMenu::SecondTurnLeftRow},
+        {GameAction::SecondTurnRight, OptionsMenu::SecondTurnRightRow},
+        {GameAction::SecondThrust, OptionsMenu::SecondThrustRow},
+        {GameAction::SecondFire, OptionsMenu::SecondFireRow},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(Bindings::settingName(r.action));
+        EXPECT_EQ(OptionsMenu::actionOf(r.row), r.action);
+        EXPECT_EQ(OptionsMenu::valueText(r.row), inputNames::of(Bindings::gameKey(r.action)));
+    }
+    const auto startBinding = [&](int row) {
+        while (options->selected != row)
+            step(frameWith({press(options->selected < row ? Key::Down : Key::Up)}));
+        step(frameWith({{Key::Enter, 13}}));
+        ASSERT_NE(dynamic_cast<BindingCapture*>(stack.top()), nullptr) << "waiting for the new key";
+    };
+    startBinding(OptionsMenu::SecondThrustRow);
+    step(frameWith({press(Key::Up)}));
+    step(frameWith({}));
+    ASSERT_EQ(stack.top(), options);
+    EXPECT_EQ(bound().key(GameAction::SecondThrust), Key::Up);
+    EXPECT_EQ(bound().key(GameAction::Thrust), Key::S) << "the first player takes the second's old key";
+    EXPECT_EQ(OptionsMenu::valueText(OptionsMenu::SecondThrustRow), "Up");
+    EXPECT_EQ(OptionsMenu::valueText(OptionsMenu::ThrustRow), "S");
+
+    startBinding(OptionsMenu::SecondFireRow);
+    step(frameWith({}, buttons({PadButton::Y})));
+    step(frameWith({}));
+    ASSERT_EQ(stack.top(), options);
+    EXPECT_EQ(bound().padButton(GameAction::SecondFire), PadButton::Y);
+    EXPECT_EQ(bound().padButton(GameAction::Fire), PadButton::A) << "the first player's pad is not the second's";
+    EXPECT_EQ(bound().key(GameAction::SecondFire), Key::Tab);
 }
 
 // The buttons held as the capture starts (the B or Start that chose the row,

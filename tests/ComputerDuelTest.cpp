@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/LiveInput.h"
+#include "core/Bindings.h"
 #include "duel/ComputerDuel.h"
 #include "duel/LocalDuel.h"
 
+using platform::Key;
 using Skill = ComputerPilot::Skill;
 
 namespace {
@@ -84,5 +87,101 @@ TEST(ComputerDuel, ADuelInsideOneProcessShowsEveryNameWhole)
         EXPECT_EQ(std::string(duel.unseen().opponentName), c.host.name);
         const std::string& winner = duel.shown().ownFrags == 1 ? c.host.name : c.joiner.name;
         EXPECT_EQ(duel.shown().message.text(), winner + " wins!\nPress R to restart\nPress Enter to quit");
+    }
+}
+
+namespace {
+
+// Where a ship points and how it moves, as a player sees it.
+struct ShipSeen {
+    float angle;
+    float speed;
+    int bullets;
+};
+
+ShipSeen seen(const Ship& ship) { return {ship.angle, ship.velocity.magnitude, ship.bullets.count()}; }
+
+// How one ship changed: -1 turned left, 1 right, 0 not at all; and whether
+// it sped up and fired.
+struct Change {
+    int turn;
+    bool thrust;
+    bool fire;
+
+    bool operator==(const Change& other) const
+    {
+        return turn == other.turn && thrust == other.thrust && fire == other.fire;
+    }
+};
+
+void PrintTo(const Change& c, std::ostream* os)
+{
+    *os << "turn " << c.turn << (c.thrust ? ", thrust" : "") << (c.fire ? ", fire" : "");
+}
+
+Change changeOf(const ShipSeen& before, const ShipSeen& after)
+{
+    return {after.angle < before.angle   ? -1
+            : after.angle > before.angle ? 1
+                                         : 0,
+            after.speed > before.speed, after.bullets > before.bullets};
+}
+
+} // namespace
+
+// Two players at one keyboard: the keys of each, held alone or beside the
+// other's, fly that player's ship and never the other one. The frames are
+// the keyboard's keys under the default bindings, as the frame loop hands
+// them to the duel.
+TEST(LocalDuel, EachPlayersKeysFlyOnlyTheirOwnShip)
+{
+    const Change still{0, false, false};
+    const struct {
+        const char* what;
+        std::vector<Key> held;
+        Change host;
+        Change joiner;
+    } cases[] = {
+        {"nothing", {}, still, still},
+        {"Left", {Key::Left}, {-1, false, false}, still},
+        {"Right", {Key::Right}, {1, false, false}, still},
+        {"Up", {Key::Up}, {0, true, false}, still},
+        {"Space", {Key::Space}, {0, false, true}, still},
+        {"Z", {Key::Z}, still, {-1, false, false}},
+        {"C", {Key::C}, still, {1, false, false}},
+        {"S", {Key::S}, still, {0, true, false}},
+        {"Tab", {Key::Tab}, still, {0, false, true}},
+        {"Left and C", {Key::Left, Key::C}, {-1, false, false}, {1, false, false}},
+        {"Right, Up and Space with Z, S and Tab",
+         {Key::Right, Key::Up, Key::Space, Key::Z, Key::S, Key::Tab},
+         {1, true, true},
+         {-1, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::srand(41);
+        LocalDuel duel(LocalDuel::player("One"), LocalDuel::secondPlayer("Two"), menuFragLimit, 41, 0);
+        uint32_t now = 0;
+        const auto step = [&](const Controls& controls) {
+            now += Frame::nominalMs;
+            duel.frame(Frame::at(now, Frame::nominalMs, controls));
+        };
+        for (int frame = 0;
+             frame < 2000 && !(duel.shown().state == GameState::Playing && duel.unseen().state == GameState::Playing);
+             ++frame)
+            step(Controls{});
+        ASSERT_EQ(duel.shown().state, GameState::Playing);
+        ASSERT_EQ(duel.unseen().state, GameState::Playing);
+
+        Controls::KeySet keyboard;
+        for (Key key : c.held)
+            keyboard[static_cast<size_t>(key)] = true;
+        const Controls controls = LiveInput::gameControls(Bindings{}, keyboard, {}, {}, {});
+        const ShipSeen hostBefore = seen(duel.shown().ship);
+        const ShipSeen joinerBefore = seen(duel.unseen().ship);
+        for (int frame = 0; frame < 30; ++frame)
+            step(controls);
+        EXPECT_EQ(changeOf(hostBefore, seen(duel.shown().ship)), c.host) << "the host's ship";
+        EXPECT_EQ(changeOf(joinerBefore, seen(duel.unseen().ship)), c.joiner) << "the joining ship";
     }
 }

@@ -1,6 +1,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
 #include "duel/DuelServer.h"
+#include "duel/LocalDuel.h"
 #include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
 #include "platform/Clock.h"
@@ -221,6 +223,10 @@ TEST_F(NetSetupMenuTest, PagesFollowTheEntriesAndBackReturns)
     EXPECT_EQ(menu.page, Page::Join);
     selectAndChoose(3);
     selectAndChoose(2);
+    EXPECT_EQ(menu.page, Page::Practice);
+    selectAndChoose(4);
+    EXPECT_EQ(menu.page, Page::Top);
+    selectAndChoose(4);
     EXPECT_FALSE(menu.isRunning()) << "Back on the top page leaves the menu";
 }
 
@@ -360,7 +366,8 @@ TEST_P(NetSetupMenuWalkTest, UpAndDownStopAtBothEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, NetSetupMenuWalkTest,
-                         ::testing::Values(WalkCase{"Top", -1, 3}, WalkCase{"Host", 0, 4}, WalkCase{"Join", 1, 4}),
+                         ::testing::Values(WalkCase{"Top", -1, 5}, WalkCase{"Host", 0, 4}, WalkCase{"Join", 1, 4},
+                                           WalkCase{"Practice", 2, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(NetSetupMenuEnterTest, EnterActsOnTheSelectedEntry)
@@ -388,16 +395,19 @@ TEST_P(NetSetupMenuEnterTest, EnterActsOnTheSelectedEntry)
 INSTANTIATE_TEST_SUITE_P(
     EveryEntryBothWays, NetSetupMenuEnterTest,
     ::testing::Combine(
-        ::testing::Values(EnterCase{"TopHostGame", -1, 0, "Host Game", Page::Host, EditField::None, true},
-                          EnterCase{"TopJoinGame", -1, 1, "Join Game", Page::Join, EditField::None, true},
-                          EnterCase{"TopBack", -1, 2, "Back", Page::Top, EditField::None, false},
-                          EnterCase{"HostName", 0, 1, "Set Playername", Page::Host, EditField::PlayerName, true},
-                          EnterCase{"HostFragLimit", 0, 2, "Set Fraglimit", Page::Host, EditField::FragLimit, true},
-                          EnterCase{"HostBack", 0, 3, "Back", Page::Top, EditField::None, true},
-                          EnterCase{"JoinName", 1, 1, "Set Playername", Page::Join, EditField::PlayerName, true},
-                          EnterCase{"JoinAddress", 1, 2, "Set Server IP Address", Page::Join, EditField::ServerAddress,
-                                    true},
-                          EnterCase{"JoinBack", 1, 3, "Back", Page::Top, EditField::None, true}),
+        ::testing::Values(
+            EnterCase{"TopHostGame", -1, 0, "Host Game", Page::Host, EditField::None, true},
+            EnterCase{"TopJoinGame", -1, 1, "Join Game", Page::Join, EditField::None, true},
+            EnterCase{"TopPractice", -1, 2, "Practice Against Computer", Page::Practice, EditField::None, true},
+            EnterCase{"TopBack", -1, 4, "Back", Page::Top, EditField::None, false},
+            EnterCase{"HostName", 0, 1, "Set Playername", Page::Host, EditField::PlayerName, true},
+            EnterCase{"HostFragLimit", 0, 2, "Set Fraglimit", Page::Host, EditField::FragLimit, true},
+            EnterCase{"HostBack", 0, 3, "Back", Page::Top, EditField::None, true},
+            EnterCase{"JoinName", 1, 1, "Set Playername", Page::Join, EditField::PlayerName, true},
+            EnterCase{"JoinAddress", 1, 2, "Set Server IP Address", Page::Join, EditField::ServerAddress, true},
+            EnterCase{"JoinBack", 1, 3, "Back", Page::Top, EditField::None, true},
+            EnterCase{"PracticeFragLimit", 2, 3, "Set Fraglimit", Page::Practice, EditField::FragLimit, true},
+            EnterCase{"PracticeBack", 2, 4, "Back", Page::Top, EditField::None, true}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Up" : "Down");
@@ -425,8 +435,10 @@ TEST_F(NetSetupMenuTest, EnterWhileTheRingTurnsDoesNothing)
         {"connect, going Up", 1, 0, Key::Up, Page::Top, EditField::None, true},
         {"joiner's name, going Up", 1, 1, Key::Up, Page::Join, EditField::PlayerName, true},
         {"address, going Down", 1, 2, Key::Down, Page::Join, EditField::ServerAddress, true},
+        {"practice, going Up", -1, 2, Key::Up, Page::Practice, EditField::None, true},
+        {"practice's frag limit, going Down", 2, 3, Key::Down, Page::Practice, EditField::FragLimit, true},
         // Last, as the menu ends.
-        {"back, going Down", -1, 2, Key::Down, Page::Top, EditField::None, false},
+        {"back, going Down", -1, 4, Key::Down, Page::Top, EditField::None, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -540,6 +552,64 @@ TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelWithTheSettingsOrReportTheFai
         referee->tick(0.02f);
         EXPECT_EQ(hosted.ownFrags, frags + 1);
         EXPECT_EQ(hosted.state == GameState::GameOver, frags + 1 == 17) << frags + 1 << " of 17 frags";
+    }
+}
+
+// The duels played inside the program: practice at each skill from its page,
+// and two players at this keyboard from the top page. Each opens a LocalDuel
+// with the name and the frag limit set on the menu, the right pilot on each
+// ship and a seed drawn from the game's generator; the menu comes back on its
+// top page.
+TEST_F(NetSetupMenuTest, PracticeAndTwoPlayersHereOpenALocalDuelWithTheSettings)
+{
+    using Skill = ComputerPilot::Skill;
+    const struct {
+        const char* name;
+        int pageEntry; // the top-page entry that opens the page; -1 for the top page
+        int entry;
+        const char* text;
+        LocalDuel::Flier joiner;
+        int fragLimit;
+        unsigned seed;
+    } cases[] = {
+        {"easy", 2, 0, "Easy", LocalDuel::computer(Skill::Easy, "Computer (easy)"), 1, 11},
+        {"normal", 2, 1, "Normal", LocalDuel::computer(Skill::Normal, "Computer (normal)"), 30, 12},
+        {"hard", 2, 2, "Hard", LocalDuel::computer(Skill::Hard, "Computer (hard)"), 7, 13},
+        {"two players here", -1, 3, "Two Players Here", LocalDuel::secondPlayer("Second Player"), 12, 14},
+    };
+    menu.playerName = "Ace Pilot 7";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu.page = Page::Top;
+        menu.resetRing();
+        menu.fragLimit = c.fragLimit;
+        if (c.pageEntry >= 0)
+            choose(c.pageEntry);
+        turnTo(c.entry);
+        ASSERT_EQ(menu.currentList().selectedItem()->text, c.text);
+        Clock::advance(400);
+        Keyboard::setDown(Key::Enter, true);
+        std::srand(c.seed);
+        const uint64_t drawn = static_cast<uint64_t>(std::rand());
+        std::srand(c.seed);
+        std::unique_ptr<Mode> opened = menu.handleKeys(currentFrame());
+        Keyboard::setDown(Key::Enter, false);
+
+        const auto* duel = dynamic_cast<const LocalDuel*>(opened.get());
+        ASSERT_NE(duel, nullptr) << "the entry opens a duel inside the program";
+        EXPECT_EQ(duel->hostFlier().kind, LocalDuel::Flier::Kind::Player);
+        EXPECT_EQ(duel->hostFlier().name, "Ace Pilot 7");
+        EXPECT_EQ(duel->joinerFlier().kind, c.joiner.kind);
+        EXPECT_EQ(duel->joinerFlier().name, c.joiner.name);
+        if (c.joiner.kind == LocalDuel::Flier::Kind::Computer) {
+            EXPECT_EQ(duel->joinerFlier().skill, c.joiner.skill);
+        }
+        EXPECT_EQ(duel->shown().fragLimit, c.fragLimit);
+        EXPECT_STREQ(duel->shown().ownName, "Ace Pilot 7");
+        EXPECT_EQ(duel->seed(), drawn) << "seeded from the game's draws";
+        EXPECT_EQ(menu.page, Page::Top) << "the menu waits on its top page";
+        EXPECT_EQ(menu.topItems.selected, 0) << "on its first entry, as after a network duel";
+        EXPECT_TRUE(menu.isRunning());
     }
 }
 

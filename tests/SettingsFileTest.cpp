@@ -64,6 +64,8 @@ Settings unusualSettings()
     settings.bindings.bind(GameAction::Fire, Key::X);
     settings.bindings.bind(GameAction::Thrust, Key::W);
     settings.bindings.bind(GameAction::Fire, PadButton::RightShoulder);
+    settings.bindings.bind(GameAction::SecondThrust, Key::G);
+    settings.bindings.bind(GameAction::SecondFire, PadButton::RightShoulder);
     return settings;
 }
 
@@ -128,6 +130,16 @@ const std::vector<Field>& fields()
         padField(GameAction::Thrust, PadButton::LeftShoulder, "Left shoulder", "D-pad up"),
         padField(GameAction::Fire, PadButton::RightShoulder, "Right shoulder", "A"),
         padField(GameAction::Pause, PadButton::DPadDown, "D-pad down", "X"),
+        keyField(GameAction::SecondTurnLeft, Key::J, "J", "Z"),
+        keyField(GameAction::SecondTurnRight, Key::L, "L", "C"),
+        keyField(GameAction::SecondThrust, Key::I, "I", "S"),
+        keyField(GameAction::SecondFire, Key::N, "N", "Tab"),
+        // The second player's pad is their own: these may be what the first
+        // player's buttons are, but none is a default of the second's.
+        padField(GameAction::SecondTurnLeft, PadButton::X, "X", "D-pad left"),
+        padField(GameAction::SecondTurnRight, PadButton::DPadDown, "D-pad down", "D-pad right"),
+        padField(GameAction::SecondThrust, PadButton::B, "B", "D-pad up"),
+        padField(GameAction::SecondFire, PadButton::Y, "Y", "A"),
     };
     return all;
 }
@@ -304,13 +316,27 @@ TEST(SettingsFile, EachSettingOfAHandWrittenFileIsReadIntoItsOwnField)
 TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
 {
     const std::string good[] = {
-        "display = \"window\"",        "vsync = false", "sound = false", "volume = 30",    "music_volume = 40",
-        "pause_on_focus_loss = false", "[keys]",        "fire = \"X\"",  "thrust = \"W\"", "[pad]",
+        "display = \"window\"",
+        "vsync = false",
+        "sound = false",
+        "volume = 30",
+        "music_volume = 40",
+        "pause_on_focus_loss = false",
+        "[keys]",
+        "fire = \"X\"",
+        "thrust = \"W\"",
+        "second_thrust = \"G\"",
+        "[pad]",
         "fire = \"Right shoulder\"",
+        // The second player's own pad may have the first player's button.
+        "second_fire = \"Right shoulder\"",
     };
     const Settings defaults;
     const auto keyDefault = [](GameAction action) {
         return [action](Settings& s) { s.bindings.bind(action, Bindings::gameKey(action)); };
+    };
+    const auto padDefault = [](GameAction action) {
+        return [action](Settings& s) { s.bindings.bind(action, Bindings::defaultPadButton(action)); };
     };
     const struct Case {
         int line; // 1-based, in `good`
@@ -331,8 +357,13 @@ TEST(SettingsFile, AWrongLineIsNamedAndOnlyItsValueFallsBack)
         {8, "fire = \"Enter\"", "fire", keyDefault(GameAction::Fire)},
         {8, "fire = \"Banana\"", "fire", keyDefault(GameAction::Fire)},
         {9, "thrust = \"X\"", "earlier line", keyDefault(GameAction::Thrust)},
-        {11, "fire = \"Start\"", "fire",
+        {12, "fire = \"Start\"", "fire",
          [](Settings& s) { s.bindings.bind(GameAction::Fire, Bindings::defaultPadButton(GameAction::Fire)); }},
+        {10, "second_thrust = \"W\"", "earlier line", keyDefault(GameAction::SecondThrust)},
+        {10, "second_thrust = \"Escape\"", "second_thrust", keyDefault(GameAction::SecondThrust)},
+        {10, "second_thrust = \"Right shoulder\"", "second_thrust", keyDefault(GameAction::SecondThrust)},
+        {13, "second_fire = \"Back\"", "second_fire", padDefault(GameAction::SecondFire)},
+        {13, "second_fire = \"Tab\"", "second_fire", padDefault(GameAction::SecondFire)},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -360,6 +391,35 @@ TEST(SettingsFile, AFileWithoutTheFocusPausePausesOnFocusLoss)
         EXPECT_TRUE(read.values.pauseOnFocusLoss) << text;
     }
     EXPECT_FALSE(SettingsFile::parse("pause_on_focus_loss = false\n", "s").values.pauseOnFocusLoss);
+}
+
+// Files from before a second player could play here name only the first
+// player's keys: the second player has the defaults, unless the first took
+// one of them, which, as on the options screen, hands the second player the
+// first one's old key.
+TEST(SettingsFile, AFileWithoutTheSecondPlayersKeysGivesThemTheDefaults)
+{
+    const struct {
+        const char* text;
+        Key secondTurnLeft;
+        Key secondFire;
+    } cases[] = {
+        {"[keys]\nfire = \"K\"\n[pad]\nfire = \"Y\"\n", Key::Z, Key::Tab},
+        {"[keys]\nturn_left = \"Z\"\n", Key::Left, Key::Tab},
+    };
+    for (const auto& c : cases) {
+        const SettingsFile::Contents read = SettingsFile::parse(c.text, "settings.toml");
+        EXPECT_TRUE(read.problems.empty()) << read.problems.front();
+        const Bindings& b = read.values.bindings;
+        EXPECT_EQ(b.key(GameAction::SecondTurnLeft), c.secondTurnLeft) << c.text;
+        EXPECT_EQ(b.key(GameAction::SecondTurnRight), Key::C) << c.text;
+        EXPECT_EQ(b.key(GameAction::SecondThrust), Key::S) << c.text;
+        EXPECT_EQ(b.key(GameAction::SecondFire), c.secondFire) << c.text;
+        EXPECT_EQ(b.padButton(GameAction::SecondTurnLeft), PadButton::DPadLeft) << c.text;
+        EXPECT_EQ(b.padButton(GameAction::SecondTurnRight), PadButton::DPadRight) << c.text;
+        EXPECT_EQ(b.padButton(GameAction::SecondThrust), PadButton::DPadUp) << c.text;
+        EXPECT_EQ(b.padButton(GameAction::SecondFire), PadButton::A) << c.text;
+    }
 }
 
 TEST(SettingsFile, AFileThatIsNoSettingsAtAllGivesTheDefaults)

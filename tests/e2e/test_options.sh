@@ -10,7 +10,7 @@ SETTINGS="$XDG_CONFIG_HOME/korvane/settings.toml"
 # hundreds of white text pixels where the menu has only a few stars.
 options_shown() {
   local white
-  white=$(convert "$(screenshot options)" -crop 500x30+105+145 +repage \
+  white=$(convert "$(screenshot options)" -crop 500x30+105+105 +repage \
     -fx '(r>0.85&&g>0.85&&b>0.85)?1:0' -format '%[fx:int(mean*15000)]' info:)
   [ "$white" -gt 150 ]
 }
@@ -23,7 +23,7 @@ wait_ammo() {
 }
 
 # True when the prompt for the key to bind is printed at the bottom left.
-capture_prompt_shown() { above "$(region_lit "$(screenshot capture)" 600x30+105+630 50%)" 2; }
+capture_prompt_shown() { above "$(region_lit "$(screenshot capture)" 600x30+105+680 50%)" 2; }
 
 wait_file_has() { wait_until 30 grep -q "$2" "$1" 2>/dev/null || fail "$1 never held $2"; }
 
@@ -33,10 +33,11 @@ wait_menu_at_rest
 press o
 wait_options_shown
 [ ! -e "$SETTINGS" ] || fail "the settings file was written before anything was changed"
-# To "Fire", counted from the last row ("Back", then "Defaults" and "Pause"),
-# which stays where it is whatever rows are added above.
-for _ in $(seq 20); do press Down; done
-for _ in 1 2 3; do press Up; done
+# To "Fire", counted from the last row ("Back", then "Defaults", the second
+# player's four and "Pause"), which stays where it is whatever rows are added
+# above.
+for _ in $(seq 24); do press Down; done
+for _ in $(seq 7); do press Up; done
 press Return
 # A key that came in the frame that began the capture would not be taken.
 wait_until 30 capture_prompt_shown || fail "Enter on \"Fire\" did not ask for a key"
