@@ -553,6 +553,21 @@ text_width() {
 # ones 26 px apart; every message but the match's end is one line.
 duel_message_line_width() { text_width "$1" $((386 + 26 * $2)) 20; }
 
+# wait_winner_line WIDTH TEXT: the first line of the end-of-match message is
+# WIDTH px wide (give or take 2), as TEXT is. The message stays up once the
+# match is over, but a shot or a spark flying across it spoils a picture now
+# and then: the next one is clear.
+winner_line_is() {
+  local width
+  width=$(duel_message_line_width "$(screenshot winner)" 0)
+  echo "$width" >"$WORK/winner_width"
+  [ "$width" -ge $(($1 - 2)) ] && [ "$width" -le $(($1 + 2)) ]
+}
+wait_winner_line() {
+  wait_until 30 winner_line_is "$1" ||
+    fail "the winner's line is $(cat "$WORK/winner_width") px wide, not the $1 px of \"$2\""
+}
+
 # True when a screenshot shows the host's end of a match: three centred lines,
 # the last two as wide as "Press R to restart" (164 px) and "Press Enter to
 # quit" (176 px).

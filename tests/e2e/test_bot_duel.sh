@@ -33,9 +33,7 @@ winner_width=214
 start_xvfb
 start_game_with --windowed --bot-duel hard:easy --seed 7 --frag-limit 1
 wait_until 180 shows match_over_shown over || fail "the match did not end with the winner's text"
-width=$(duel_message_line_width "$WORK/over.png" 0)
-[ "$width" -ge $((winner_width - 2)) ] && [ "$width" -le $((winner_width + 2)) ] ||
-  fail "the winner's line is $width px wide, not the $winner_width px of \"Computer (hard) wins!\""
+wait_winner_line "$winner_width" "Computer (hard) wins!"
 press Return
 wait_exit 30
 code=$EXIT_CODE

@@ -12,9 +12,7 @@ start_xvfb
 watch_listening
 start_game_with --windowed --practice normal --frag-limit 1
 wait_until 180 shows match_over_shown over || fail "the match did not end with the winner's text"
-width=$(duel_message_line_width "$WORK/over.png" 0)
-[ "$width" -ge $((winner_width - 2)) ] && [ "$width" -le $((winner_width + 2)) ] ||
-  fail "the winner's line is $width px wide, not the $winner_width px of \"Computer (normal) wins!\""
+wait_winner_line "$winner_width" "Computer (normal) wins!"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended by itself"
 stop_watching_listening
 
