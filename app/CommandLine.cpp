@@ -120,6 +120,7 @@ const std::vector<Flag>& flags()
         {"--user-folder", [](CommandLine& line) { line.userFolder = true; }},
         {"--headless", [](CommandLine& line) { line.headless = true; }},
         {"--host", [](CommandLine& line) { line.host = true; }},
+        {"--no-attract", [](CommandLine& line) { line.attractMode = false; }},
     };
     return all;
 }
@@ -261,6 +262,7 @@ std::string CommandLine::usage(const std::string& program)
            "                  (as 127.0.0.1 or 127.0.0.1:16777)\n"
            "  --autopilot easy|normal|hard\n"
            "                  with --host or --join: a computer pilot flies your ship\n"
+           "  --no-attract    the main menu, left alone, never shows a computer duel\n"
            "  --version       print the version and exit\n"
            "  --help          print this help and exit, whatever else is given\n"
            "\n"

@@ -20,8 +20,10 @@ struct CommandLine {
     std::string dataFolder;         // --data DIR: where resource.dat is
     bool sound = true;              // --no-sound
     bool vsync = true;              // --no-vsync
-    bool userFolder = false;        // --user-folder: run in the player's own data folder
-    int benchmarkFrames = 0;        // --benchmark-frames N: draw N frames, then exit
+    bool userFolder = false;
+    bool attractMode = true; // --no-attract: the main menu never shows a duel by itself        // --user-folder: run in
+                             // the player's own data folder
+    int benchmarkFrames = 0; // --benchmark-frames N: draw N frames, then exit
     // --benchmark-scene menu|busy: what those frames show, told on the output
     // (the first frame on screen, then the rate); without it, the menu, silently.
     std::optional<BenchmarkScene> benchmarkScene;

@@ -291,6 +291,13 @@ int runHeadless(const CommandLine& options, const Replay* replay, const std::str
     return file.empty() ? 0 : saveRecording(recording, file);
 }
 
+std::unique_ptr<Mode> mainMenu(const CommandLine& options)
+{
+    auto menu = std::make_unique<MainMenu>(platform::Clock::now());
+    menu->attractMode = options.attractMode;
+    return menu;
+}
+
 // What --record and --replay name is checked before any window opens: a
 // recording that could not be saved is refused before the game is played.
 std::optional<Replay> checkFiles(const CommandLine& options)
@@ -426,9 +433,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             showReplay(*replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input, openAudio, [&settings] {
-                settings.carryOut();
-            }).run(std::make_unique<MainMenu>(platform::Clock::now()));
+            Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options));
         }
         modules.deinit();
     } catch (const platform::NoDisplay& error) {

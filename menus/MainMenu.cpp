@@ -55,7 +55,7 @@ std::unique_ptr<Mode> MainMenu::frame(const Frame& frame)
     else
         idleMs += frame.elapsedMs;
     std::unique_ptr<Mode> opened = handleKeys(frame);
-    if (!opened && running && idleMs >= attractAfterMs)
+    if (!opened && running && attractMode && idleMs >= attractAfterMs)
         opened = startAttract(frame.now);
     // Whatever the menu opened, its minute starts afresh when it is back.
     if (opened)

@@ -44,6 +44,8 @@ public:
     // Frame time since a key was last pressed or held here, or since the
     // menu last opened a mode.
     uint32_t idleMs = 0;
+    // Off (--no-attract): the menu never starts a duel by itself.
+    bool attractMode = true;
 
 private:
     std::unique_ptr<Mode> choose(int entry, uint32_t now);

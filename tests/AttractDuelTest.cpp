@@ -150,6 +150,17 @@ TEST_F(AttractDuelTest, TheDuelStartsAfterAMinuteAloneAndATouchAt59SecondsStarts
     }
 }
 
+// With the attract mode off (--no-attract), two minutes alone open nothing.
+TEST_F(AttractDuelTest, AMenuWithoutTheAttractModeStaysItselfWhenLeftAlone)
+{
+    FrameClock frames;
+    MainMenu menu(frames.now());
+    menu.attractMode = false;
+    for (int frame = 1; frame <= 2 * framesInAMinute; ++frame)
+        ASSERT_EQ(menu.frame(frames.next()), nullptr) << "frame " << frame;
+    EXPECT_TRUE(menu.isRunning());
+}
+
 // Whatever key ends the watching, held on for two seconds, does nothing in
 // the menu that comes back (Enter opens no game, Down turns no ring, Escape
 // does not end the game, O opens no options); a fresh press then acts there.

@@ -138,6 +138,13 @@ TEST(CommandLine, HelpWinsAndRepeatedOrValuelessOptionsAreRefused)
     }
 }
 
+TEST(CommandLine, TheAttractModeIsOnUnlessTurnedOff)
+{
+    EXPECT_TRUE(CommandLine::parse({}).attractMode);
+    EXPECT_FALSE(CommandLine::parse({"--no-attract", "--windowed"}).attractMode);
+    EXPECT_EQ(CommandLine::parse({"--no-attract=1"}).action, Action::Fail);
+}
+
 TEST(CommandLine, ValuesAfterAnEqualsSignCountLikeTheNextArgument)
 {
     CommandLine line = CommandLine::parse({"--benchmark-frames=12", "--data=./-odd", "--no-sound", "--windowed"});

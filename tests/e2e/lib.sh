@@ -246,7 +246,9 @@ start_game_in() {
   release_keys
   mkdir -p "$dir"
   touch "$dir/fullscreen.fix"
-  (cd "$dir" && exec "$GAME" "$@" </dev/null >"$dir/game.log" 2>&1) &
+  # One game waits while the test works on the other, longer than the main
+  # menu waits before it shows a duel by itself.
+  (cd "$dir" && exec "$GAME" --no-attract "$@" </dev/null >"$dir/game.log" 2>&1) &
   STARTED_PID=$!
   STARTED_WINDOW=$(wait_game_window "$STARTED_PID" "$name")
   timeout 10 xdotool windowmove --sync "$STARTED_WINDOW" "$left" 0 || fail "the window for $name did not move"
