@@ -199,8 +199,6 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
     // A recording keeps what kind of duel it was, so a replay takes none.
     if (duels > 0 && (result.benchmarkFrames > 0 || !result.replayFile.empty()))
         complain("a duel of the command line cannot be used with --benchmark-frames or --replay");
-    if (result.startsNetworkDuel() && !result.recordFile.empty())
-        complain("a network duel (--host, --join) cannot be recorded");
     if (result.seed && !result.startsDuel())
         complain("option --seed needs --practice or --bot-duel");
     if (result.fragLimit && !result.startsDuel() && !result.host)
@@ -243,7 +241,8 @@ std::string CommandLine::usage(const std::string& program)
            "                  shown\" once the first is on screen and the rate at the end\n"
            "  --record FILE   play one game straight away and record it into FILE;\n"
            "                  exits when the game ends. With --practice or --bot-duel\n"
-           "                  (also --headless), record that duel instead\n"
+           "                  (also --headless), record that duel instead; with --host\n"
+           "                  or --join, this side of the network duel\n"
            "  --replay FILE   show the game or duel recorded in FILE at the pace it was\n"
            "                  played, then exit (Escape leaves)\n"
            "  --practice easy|normal|hard\n"

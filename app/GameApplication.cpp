@@ -15,6 +15,7 @@
 #include "app/LiveInput.h"
 #include "app/Replay.h"
 #include "app/ReplayInput.h"
+#include "app/ReplayLink.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
 #include "app/Runner.h"
@@ -195,6 +196,10 @@ void showReplay(const Replay& replay, const std::function<void()>& afterFirstFra
 {
     std::srand(replay.seed);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
+    if (replay.ofNetworkSide()) {
+        Runner(input, afterFirstFrame).run(startReplayedSide(replay, input, true));
+        return;
+    }
     if (replay.kind == Replay::Kind::LocalDuel) {
         const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
         Runner(input, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
@@ -210,11 +215,40 @@ ReplayFlier computerFlier(ComputerPilot::Skill skill)
     return ReplayFlier{ReplayFlier::Who::Computer, skill, LocalDuel::pilotName(skill)};
 }
 
+// --host or --join with --record: that side of the duel, recorded into
+// `file` with everything it needs to be played again alone, its rand() and
+// autopilot seeded from seeds drawn here so that the file can keep them.
+int recordNetworkDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame)
+{
+    Replay replay;
+    replay.kind = options.host ? Replay::Kind::NetworkHost : Replay::Kind::NetworkJoiner;
+    replay.seed = platform::Clock::randomSeed();
+    replay.side.name = NetSetupMenu::defaultPlayerName;
+    replay.side.fragLimit = options.fragLimit.value_or(DuelGame::defaultFragLimit);
+    if (options.autopilot) {
+        replay.side.autopilot = true;
+        replay.side.skill = *options.autopilot;
+        replay.side.pilotSeed = platform::Clock::randomSeed();
+    }
+    replay.startTime = platform::Clock::now();
+    std::unique_ptr<Mode> duel = startRecordedSide(replay, options.joinAddress, DuelGame::defaultPort);
+    if (!duel) {
+        std::cout << "Could not join the duel at " << platform::printable(options.joinAddress) << std::endl;
+        return 1;
+    }
+    ReplayRecorder recorder(replay);
+    Runner(recorder, afterFirstFrame).run(std::move(duel));
+    return saveRecording(replay, file);
+}
+
 // --host and --join: a network duel on screen, its ship flown by a computer
-// pilot if asked; a failure when no host answered the join.
-int playNetworkDuel(const CommandLine& options, const std::function<void()>& afterFirstFrame,
+// pilot if asked, recorded into `file` unless it is empty; a failure when no
+// host answered the join.
+int playNetworkDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame,
                     const std::function<void()>& afterEachFrame)
 {
+    if (!file.empty())
+        return recordNetworkDuel(options, file, afterFirstFrame);
     const uint32_t now = platform::Clock::now();
     std::unique_ptr<Mode> duel = options.host ? hostDuel(NetSetupMenu::defaultPlayerName,
                                                          options.fragLimit.value_or(DuelGame::defaultFragLimit), now)
@@ -426,7 +460,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         } else if (options.startsDuel()) {
             status = playDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
         } else if (options.startsNetworkDuel()) {
-            status = playNetworkDuel(options, openAudio, [&settings] { settings.carryOut(); });
+            status = playNetworkDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

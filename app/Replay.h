@@ -8,7 +8,30 @@
 
 #include "core/Frame.h"
 #include "duel/ComputerPilot.h"
+#include "duel/DuelLink.h"
 #include "game/HighScoreTable.h"
+
+// What one side of a network duel got from its link in one frame: every
+// answer of the link that the game goes by, so that the side can be played
+// again without the network.
+struct ReplayLinkFrame {
+    // The link's answer to isConnected(peer), which the host's rule on
+    // takeovers asks.
+    struct Answer {
+        DuelLink::PeerId peer = DuelLink::nobody;
+        bool connected = false;
+
+        bool operator==(const Answer& other) const { return peer == other.peer && connected == other.connected; }
+    };
+
+    std::vector<DuelLink::Arrival> arrivals; // what takeArrivals() handed over, oldest first
+    std::vector<Answer> answers;             // in the order they were asked
+
+    bool operator==(const ReplayLinkFrame& other) const
+    {
+        return arrivals == other.arrivals && answers == other.answers;
+    }
+};
 
 // One recorded frame: how long it lasted, the controls it carried and whether
 // the window had the focus. The clock of a frame is not stored; it follows
@@ -49,10 +72,28 @@ struct ReplayDuel {
     }
 };
 
-// A recorded game: a single-player game or a duel inside one process, and
-// everything that made it what it was. Each is a function of its seed, its
-// start time, its frames and (a duel) its setup, so playing these back gives
-// the same game again.
+// One side of a network duel as it was started: what the host and the joining
+// side are told beside their link.
+struct ReplaySide {
+    std::string name;       // the player's, 0 to 31 bytes
+    int32_t fragLimit = 10; // that the host offers; the joining side keeps its own unused
+    bool autopilot = false; // a computer pilot flew the side's ship
+    ComputerPilot::Skill skill = ComputerPilot::Skill::Easy; // of the autopilot; Easy without one
+    uint64_t pilotSeed = 0;                                  // of the autopilot's generator; 0 without one
+    DuelLink::PeerId host = DuelLink::nobody;                // the joining side's: the host its join reached
+
+    bool operator==(const ReplaySide& other) const
+    {
+        return name == other.name && fragLimit == other.fragLimit && autopilot == other.autopilot &&
+               skill == other.skill && pilotSeed == other.pilotSeed && host == other.host;
+    }
+};
+
+// A recorded game: a single-player game, a duel inside one process or one side
+// of a network duel, and everything that made it what it was. Each is a
+// function of its seed, its start time, its frames and (a duel) its setup,
+// and a side of a network duel also of what its link handed it in each
+// frame, so playing these back gives the same game again.
 //
 // The file, every number little-endian:
 //   8 bytes  the tag "KORVRPLY"
@@ -62,7 +103,8 @@ struct ReplayDuel {
 //   u32      frame count, u32 length in bytes of the frames
 //   u32      length of the high-score table, 0 or 240 (version 2 on)
 //   u32      what was played (version 3 on): 0 a single-player game, 1 a
-//            duel inside one process
+//            duel inside one process, 2 the host of a network duel, 3 the
+//            joining side of one
 //   u32      length of the setup below (version 3 on): 0 for a single-player
 //            game
 //   table    the high-score file as it stood when the game began (version 2
@@ -71,11 +113,21 @@ struct ReplayDuel {
 //            pilots' seed; then the host's flier and the joining side's, each
 //            u8 who flies it (0 the player at the keys, 1 a computer pilot),
 //            u8 the pilot's skill (0 easy, 1 normal, 2 hard; 0 for a player),
-//            u8 the length of the name (1 to 31) and the name
+//            u8 the length of the name (1 to 31) and the name;
+//            of a side of a network duel: i32 frag limit (1 to 30), u8 1 when
+//            an autopilot flew the ship else 0, u8 its skill (0 without one),
+//            u64 its seed (0 without one), u8 the length of the player's name
+//            (0 to 31) and the name; the joining side's then u64 the peer id
+//            its join got from the link (not 0)
 //   frames   u32 elapsed ms, at most longestFrameMs; (version 2 on) u8 1 when
 //            the window had lost the focus, else 0; the held keys, one bit
 //            per key, lowest key in the lowest bit, in whole bytes; u32 press
-//            count; per press a u8 key and an i32 character
+//            count; per press a u8 key and an i32 character; a side of a
+//            network duel's frame then ends with what its link took in it (u32
+//            count; per arrival u64 the peer, u8 1 when it hung up else 0, u32
+//            length, 0 for a hang-up, and the bytes) and the link's answers
+//            to isConnected (u32 count; per answer u64 the peer, u8 1 when
+//            connected else 0)
 //   u32      CRC-32 of every byte before it
 // Version 1, written before the table and the focus were recorded, is read
 // as ever: every frame focused, played against an empty table; versions 1 and
@@ -84,14 +136,10 @@ struct ReplayDuel {
 // version.
 //
 // Kept free for what is to come, so that a reader refuses it by name today:
-// kind 2 and 3, the host and the joining side of a network duel, whose setup
-// is the side's own (its name, the frag limit it offers) and whose frames
-// each end with what its link took in that frame (u32 count; per message u64
-// the peer, u8 1 when it hung up, u32 length, the bytes), to be handed back
-// by a link that drops what is sent; and flier 2, a second player at a second key set.
+// flier 2, a second player at a second key set.
 struct Replay {
     // What a recording holds; the numbers are those of the file.
-    enum class Kind : uint32_t { SinglePlayer = 0, LocalDuel = 1 };
+    enum class Kind : uint32_t { SinglePlayer = 0, LocalDuel = 1, NetworkHost = 2, NetworkJoiner = 3 };
 
     static constexpr uint32_t formatVersion = 3;
     static constexpr uint32_t oldestVersion = 1;
@@ -107,16 +155,27 @@ struct Replay {
     Kind kind = Kind::SinglePlayer;
     // What the duel was, when kind is LocalDuel.
     ReplayDuel duel;
+    // The side, when kind is NetworkHost or NetworkJoiner.
+    ReplaySide side;
     uint32_t seed = 0;
     uint32_t startTime = 0;
     // The table the game was played against; none for a version 1 file.
     std::optional<HighScoreTable> table;
     std::vector<ReplayFrame> frames;
+    // Of a side of a network duel, frame by frame, what its link gave; a
+    // frame past the end of these got nothing. Empty for anything else.
+    std::vector<ReplayLinkFrame> links;
+
+    // What the link gave in the frame of that index, kept for it; the frame
+    // must have been added.
+    ReplayLinkFrame& linkFrame(size_t frame);
 
     // In the replay's own version; throws platform::Error for a version this
     // build cannot write, a frame longer than longestFrameMs, a table or a
-    // frame without the focus in version 1, a duel before version 3, or a
-    // duel the reader would refuse (a frag limit or a name out of range).
+    // frame without the focus in version 1, a duel before version 3, a duel
+    // the reader would refuse (a frag limit or a name out of range), or link
+    // answers for frames that are not there or of anything but a side of a
+    // network duel.
     std::vector<uint8_t> encode() const;
     // Throws platform::Error naming `name` and what is wrong when the bytes
     // are not a whole, undamaged replay of this format and this key list.
@@ -134,4 +193,7 @@ struct Replay {
     // The CRC-32 (as zip and PNG have it) that ends a file, over every byte
     // before it.
     static uint32_t checksum(const uint8_t* data, size_t size);
+
+    // A side of a network duel, whose frames carry what its link gave.
+    bool ofNetworkSide() const { return kind == Kind::NetworkHost || kind == Kind::NetworkJoiner; }
 };

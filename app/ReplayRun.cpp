@@ -6,9 +6,12 @@
 
 #include "app/ModeStack.h"
 #include "app/ReplayInput.h"
+#include "app/ReplayLink.h"
 #include "app/StandaloneGame.h"
 #include "core/SoundEvents.h"
 #include "duel/ComputerDuel.h"
+#include "duel/DuelEntry.h"
+#include "duel/DuelGame.h"
 #include "duel/LocalDuel.h"
 #include "game/SinglePlayerGame.h"
 
@@ -74,6 +77,39 @@ ReplayOutcome runDuelHeadless(const Replay& replay)
     return outcome;
 }
 
+// One side of a network duel, alone: its scoreboard gives the line, the host's
+// frags first whichever side it is.
+ReplayOutcome runNetworkSideHeadless(const Replay& replay)
+{
+    ReplayInput input(replay, ReplayInput::ViewerEscape::Ignored);
+    const std::unique_ptr<Mode> side = startReplayedSide(replay, input, false);
+    DuelGame& game = *duelGameOf(side.get());
+    const bool host = replay.kind == Replay::Kind::NetworkHost;
+    ModeStack modes;
+    modes.push(std::make_unique<BorrowedMode>(*side), Controls::KeySet{});
+
+    ReplayOutcome outcome;
+    outcome.kind = replay.kind;
+    uint64_t playedMs = 0;
+    Frame frame;
+    while (!modes.empty() && input.next(frame)) {
+        modes.step(frame);
+        sounds::takeShots(); // nobody hears them, but they must not pile up
+        ++outcome.frames;
+        playedMs += frame.stepMs;
+        if (!outcome.won) {
+            outcome.hostFrags = host ? game.ownFrags : game.opponentFrags;
+            outcome.joinerFrags = host ? game.opponentFrags : game.ownFrags;
+            outcome.seconds = static_cast<double>(playedMs) / 1000.0;
+            outcome.won = game.state == GameState::GameOver;
+        }
+        noteHash(outcome, game.stateHash(), false);
+    }
+    noteHash(outcome, game.stateHash(), true);
+    modes.clear();
+    return outcome;
+}
+
 } // namespace
 
 ReplayHighScores::ReplayHighScores(const Replay& replay)
@@ -111,6 +147,8 @@ ReplayOutcome runReplayHeadless(const Replay& replay)
 {
     if (replay.kind == Replay::Kind::LocalDuel)
         return runDuelHeadless(replay);
+    if (replay.ofNetworkSide())
+        return runNetworkSideHeadless(replay);
     const ReplayHighScores table(replay);
     std::srand(replay.seed);
     SinglePlayerGame game(replay.startTime);

@@ -25,7 +25,8 @@ struct ReplayOutcome {
 
     // A duel: the first match won, as the frags stood in the frame it was won
     // and the game time up to that frame (the frames' steps, as the duel took
-    // them); when no match was won, the frags and the time at the end.
+    // them); when no match was won, the frags and the time at the end. Of one
+    // side of a network duel, as its scoreboard had them.
     int32_t hostFrags = 0;
     int32_t joinerFrags = 0;
     double seconds = 0.0;
@@ -38,7 +39,8 @@ struct ReplayOutcome {
     int32_t accuracyRounds = 0;
     // The entry the game put into the high-score table, if it made one.
     std::optional<HighScoreEntry> tableEntry;
-    // (frames so far, Session::stateHash() or LocalDuel::stateHash() after them)
+    // (frames so far, Session::stateHash(), LocalDuel::stateHash() or the
+    // side's DuelGame::stateHash() after them)
     std::vector<std::pair<size_t, uint64_t>> stateHashes;
 
     // The one line a headless replay prints: "result A B SECONDS" for a duel,
@@ -73,8 +75,10 @@ private:
 std::unique_ptr<LocalDuel> makeLocalDuel(const ReplayDuel& duel, uint32_t startTime);
 
 // Plays a recording without a window or a viewer: seeds rand() with the
-// replay's seed, starts what it recorded (a SinglePlayerGame or a LocalDuel)
-// at its start time and steps a mode stack with its frames, exactly as the
-// runner does but without drawing, until the game ends or the frames run out;
-// a game against the replay's own table (ReplayHighScores).
+// replay's seed, starts what it recorded (a SinglePlayerGame, a LocalDuel or
+// one side of a network duel, over a ReplayLink) at its start time and steps
+// a mode stack with its frames, exactly as the runner does but without
+// drawing, until the game ends or the frames run out; a game against the
+// replay's own table (ReplayHighScores). A side of a network duel opens no
+// socket and writes nothing on the console.
 ReplayOutcome runReplayHeadless(const Replay& replay);

@@ -41,3 +41,19 @@ public:
 private:
     LocalDuel& duel_;
 };
+
+// Any mode that is the whole run, borrowed for the same reason: a side of a
+// network duel, whose screen is read once the stack has let go of it.
+class BorrowedMode : public Mode {
+public:
+    explicit BorrowedMode(Mode& mode) : mode_(mode) {}
+
+    std::unique_ptr<Mode> frame(const Frame& frame) override { return mode_.frame(frame); }
+    void draw() override { mode_.draw(); }
+    bool isRunning() const override { return mode_.isRunning(); }
+    bool wantsText() const override { return mode_.wantsText(); }
+    bool readsGameActions() const override { return mode_.readsGameActions(); }
+
+private:
+    Mode& mode_;
+};

@@ -13,7 +13,6 @@ using PeerId = DuelLink::PeerId;
 
 namespace {
 
-constexpr std::chrono::seconds joinDeadline(3);
 // Half sizes a received asteroid may have; a real host sends 12, 26 or 50.
 constexpr float smallestHalfSize = 1.0f;
 constexpr float largestHalfSize = 64.0f;
@@ -36,15 +35,21 @@ DuelClient::~DuelClient()
 // The name is sent even when the caller gives none, as an empty one.
 bool DuelClient::join(const std::string& address, const std::string& name, uint16_t port)
 {
-    PeerId host;
+    const std::optional<PeerId> host = connect(dynamic_cast<TcpLink&>(*link), address, port);
+    if (!host)
+        return false;
+    greet(*host, name);
+    return true;
+}
+
+std::optional<PeerId> DuelClient::connect(TcpLink& link, const std::string& address, uint16_t port)
+{
     try {
-        host = dynamic_cast<TcpLink&>(*link).connect(address, port, joinDeadline);
+        return link.connect(address, port, joinDeadline);
     } catch (const platform::Error& error) {
         DuelGame::log(std::string(error.what()) + "\n");
-        return false;
+        return std::nullopt;
     }
-    greet(host, name);
-    return true;
 }
 
 void DuelClient::greet(PeerId host, const std::string& name)

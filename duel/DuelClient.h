@@ -1,12 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "duel/DuelPeer.h"
 #include "duel/Messages.h"
+
+class TcpLink;
 
 // The joining side of a duel. It connects to a host by address, flies its own
 // ship and fires its own bullets, reports both, and otherwise mirrors what the
@@ -23,6 +27,12 @@ public:
 
     // What the player is told when another player took this one's place.
     static constexpr const char* replacedText = "Another Player Took Your Place";
+    // How long a join waits for the host's greeting, all in all.
+    static constexpr std::chrono::seconds joinDeadline{3};
+
+    // Connects the link to the host and waits for its greeting, as join()
+    // does: the host's peer id, or nothing (the reason on the console).
+    static std::optional<DuelLink::PeerId> connect(TcpLink& link, const std::string& address, uint16_t port);
 
     // Connects and waits for the host's greeting (a few seconds at most in
     // all), then asks to join. False when no connection to a host of this game

@@ -2,6 +2,7 @@
 
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
+#include "duel/TcpLink.h"
 
 namespace {
 
@@ -24,7 +25,20 @@ private:
 
 std::unique_ptr<Mode> hostDuel(const std::string& playerName, int fragLimit, uint32_t now)
 {
-    auto server = std::make_unique<DuelServer>(DuelGame::defaultPort, now);
+    return hostDuelOn(listenForDuel(DuelGame::defaultPort), playerName, fragLimit, now);
+}
+
+std::unique_ptr<TcpLink> listenForDuel(uint16_t port)
+{
+    auto link = std::make_unique<TcpLink>();
+    link->listen(port);
+    return link;
+}
+
+std::unique_ptr<Mode> hostDuelOn(std::unique_ptr<DuelLink> link, const std::string& playerName, int fragLimit,
+                                 uint32_t now)
+{
+    auto server = std::make_unique<DuelServer>(std::move(link), now);
     server->game.fragLimit = fragLimit;
     DuelGame::copyName(server->game.ownName, playerName);
     return std::make_unique<DuelMode>(std::move(server));
@@ -52,15 +66,34 @@ std::optional<JoinAddress> parseJoinAddress(const std::string& text)
 std::unique_ptr<Mode> joinDuel(const std::string& address, const std::string& playerName, uint32_t now,
                                std::shared_ptr<std::string> farewell)
 {
+    std::optional<JoinedLink> joined = connectToDuel(address);
+    if (!joined)
+        return nullptr;
+    return joinDuelOn(std::move(joined->link), joined->host, playerName, now, std::move(farewell));
+}
+
+std::optional<JoinedLink> connectToDuel(const std::string& address)
+{
     const auto where = parseJoinAddress(address);
     if (!where) {
         DuelGame::log("Could not connect to \"" + address + "\": not an address, or a port outside 1-65535\n");
-        return nullptr;
+        return std::nullopt;
     }
-    auto client = std::make_unique<DuelClient>(now);
+    JoinedLink joined;
+    joined.link = std::make_unique<TcpLink>();
+    const std::optional<DuelLink::PeerId> host = DuelClient::connect(*joined.link, where->host, where->port);
+    if (!host)
+        return std::nullopt;
+    joined.host = *host;
+    return joined;
+}
+
+std::unique_ptr<Mode> joinDuelOn(std::unique_ptr<DuelLink> link, DuelLink::PeerId host, const std::string& playerName,
+                                 uint32_t now, std::shared_ptr<std::string> farewell)
+{
+    auto client = std::make_unique<DuelClient>(std::move(link), now);
     client->farewell = std::move(farewell);
-    if (!client->join(where->host, playerName, where->port))
-        return nullptr;
+    client->greet(host, playerName);
     return std::make_unique<DuelMode>(std::move(client));
 }
 

@@ -10,6 +10,7 @@
 #include "core/Arena.h"
 #include "core/Bindings.h"
 #include "core/SoundEvents.h"
+#include "core/StateDigest.h"
 #include "core/Text.h"
 #include "duel/DuelPeer.h"
 #include "render/Canvas.h"
@@ -172,6 +173,17 @@ PilotView DuelGame::pilotView()
         if (!bullet.isDead())
             view.bullets.push_back({bullet.x, bullet.y, bullet.velocity});
     return view;
+}
+
+uint64_t DuelGame::stateHash()
+{
+    StateDigest digest;
+    digest.add(static_cast<int32_t>(state)).add(ownFrags).add(opponentFrags).add(connected).add(peer);
+    digest.addBody(ship).add(ship.alive).add(ship.shields).add(ship.ammo);
+    digest.addBody(opponent).add(opponent.alive).add(opponent.shields);
+    for (Asteroid& asteroid : asteroids.asteroids)
+        digest.addBody(asteroid).add(asteroid.id).add(asteroid.sizeClass).add(asteroid.isDead());
+    return digest.value();
 }
 
 void DuelGame::bulletFired(Bullet& bullet)

@@ -75,6 +75,10 @@ public:
     // What a pilot of the local ship sees on this screen: the ship, the other
     // ship as last reported, the live asteroids and the other side's bullets.
     PilotView pilotView();
+    // A digest of this screen as it stands: the round, the frags, whether a
+    // peer is there, both ships as this side has them and its asteroids;
+    // what a replay of one side of a network duel is held to.
+    uint64_t stateHash();
 
     // Sends one message image to the other side on the game's channel.
     void sendToPeer(const std::vector<uint8_t>& image) const;

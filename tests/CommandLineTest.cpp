@@ -245,7 +245,13 @@ TEST(CommandLine, NetworkDuelOptionsCarryTheAddressFragLimitAndAutopilot)
         {{"--host", "--seed", "3"}, Action::Fail, true, "", {}, {}},
         {{"--autopilot", "normal"}, Action::Fail, false, "", Skill::Normal, {}},
         {{"--host", "--autopilot", "expert"}, Action::Fail, true, "", {}, {}},
-        {{"--host", "--record", "duel.replay"}, Action::Fail, true, "", {}, {}},
+        {{"--host", "--record", "duel.replay"}, Action::Play, true, "", {}, {}},
+        {{"--join", "127.0.0.1", "--record=j.replay", "--autopilot", "hard"},
+         Action::Play,
+         false,
+         "127.0.0.1",
+         Skill::Hard,
+         {}},
     };
     for (const Case& c : cases) {
         const std::string shown = described(c.arguments);
@@ -259,8 +265,9 @@ TEST(CommandLine, NetworkDuelOptionsCarryTheAddressFragLimitAndAutopilot)
 }
 
 // Recording and replaying duels: --record keeps the duel asked for (on screen
-// or, between computers, headless), --replay takes nothing that the recording
-// already says, and --headless needs computers or a replay, never a player.
+// or, between computers, headless; of a network duel, this side of it),
+// --replay takes nothing that the recording already says, and --headless
+// needs computers or a replay, never a player nor a network.
 TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
 {
     using Skill = ComputerPilot::Skill;
@@ -316,6 +323,21 @@ TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
          "",
          false,
          Skill::Easy},
+        {{"--host", "--frag-limit", "2", "--autopilot", "hard", "--record", "h.replay"}, "", "h.replay"},
+        {{"--record=j.replay", "--join", "127.0.0.1:16777"}, "", "j.replay"},
+        {{"--host", "--record", "h.replay", "--headless"},
+         "option --headless needs --bot-duel or --replay",
+         "h.replay",
+         "",
+         true},
+        {{"--join", "::1", "--replay", "j.replay"},
+         "a duel of the command line cannot be used with --benchmark-frames or --replay",
+         "",
+         "j.replay"},
+        {{"--replay", "j.replay", "--autopilot", "easy"}, "option --autopilot needs --host or --join", "", "j.replay"},
+        {{"--join", "127.0.0.1", "--record", "j.replay", "--frag-limit", "3"},
+         "option --frag-limit needs --practice, --bot-duel or --host",
+         "j.replay"},
     };
     for (const Case& c : cases) {
         const std::string shown = described(c.arguments);

@@ -932,8 +932,9 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignDuelByName)
         {"cut in the setup", [](std::vector<uint8_t>& b) { b.resize(hostFlierOffset + 1); }, "truncated"},
         {"flipped bit in a name", [](std::vector<uint8_t>& b) { b[hostFlierOffset + 5] ^= 0x20; }, "checksum"},
         {"flipped bit in the frag limit", [](std::vector<uint8_t>& b) { b[setupOffset] ^= 0x01; }, "checksum"},
-        {"a network duel's host", setU32(kindOffset, 2), "a recording of a network duel's host"},
-        {"a network duel's joining side", setU32(kindOffset, 3), "network duel's joining side"},
+        // A network duel's side's frames are longer than a duel inside one process's.
+        {"taken for a network duel's host", setU32(kindOffset, 2), "its frame count 5 cannot fit"},
+        {"taken for a network duel's joining side", setU32(kindOffset, 3), "its frame count 5 cannot fit"},
         {"an unknown kind", setU32(kindOffset, 9), "a recording of kind 9"},
         {"a single-player game with a setup", setU32(kindOffset, 0), "single-player game has a setup"},
         {"a setup longer than the file", setU32(setupLengthOffset, 0x7FFFFFFFu), "truncated"},
