@@ -15,6 +15,7 @@ public:
     std::unique_ptr<Mode> frame(const Frame& frame) override { return side_->game.frame(frame); }
     void draw() override { side_->game.draw(); }
     bool isRunning() const override { return side_->game.isRunning(); }
+    bool readsGameActions() const override { return side_->game.readsGameActions(); }
     DuelGame& game() { return side_->game; }
 
 private:

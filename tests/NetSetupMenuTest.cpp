@@ -540,6 +540,10 @@ TEST_F(NetSetupMenuTest, TheNetworkEntriesOpenADuelWithTheSettingsOrReportTheFai
     EXPECT_STREQ(hosted.opponentName, "Joe Joiner") << "the name typed on the join page is the one sent";
     EXPECT_STREQ(joining.ownName, "Joe Joiner");
     EXPECT_STREQ(joining.opponentName, "Ace Pilot 7") << "and the host's comes back";
+    // Both screens ask the frame loop for the bound keys, so a ship rebound
+    // on the options screen steers in a network duel too.
+    EXPECT_TRUE(host->readsGameActions());
+    EXPECT_TRUE(joined->readsGameActions());
 
     // The host's player one frag short of the limit, then a kill.
     auto* referee = dynamic_cast<DuelServer*>(hosted.side);
