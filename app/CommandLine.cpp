@@ -120,6 +120,7 @@ const std::vector<Flag>& flags()
         {"--user-folder", [](CommandLine& line) { line.userFolder = true; }},
         {"--headless", [](CommandLine& line) { line.headless = true; }},
         {"--host", [](CommandLine& line) { line.host = true; }},
+        {"--two-players", [](CommandLine& line) { line.twoPlayers = true; }},
         {"--no-attract", [](CommandLine& line) { line.attractMode = false; }},
     };
     return all;
@@ -192,17 +193,17 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
         complain("option --benchmark-scene needs --benchmark-frames");
     if (result.benchmarkFrames > 0 && (!result.recordFile.empty() || !result.replayFile.empty()))
         complain("option --benchmark-frames cannot be used with --record or --replay");
-    const int duels = (result.practice ? 1 : 0) + (result.botDuel ? 1 : 0) + (result.host ? 1 : 0) +
-                      (result.joinAddress.empty() ? 0 : 1);
+    const int duels = (result.practice ? 1 : 0) + (result.botDuel ? 1 : 0) + (result.twoPlayers ? 1 : 0) +
+                      (result.host ? 1 : 0) + (result.joinAddress.empty() ? 0 : 1);
     if (duels > 1)
-        complain("only one of --practice, --bot-duel, --host and --join can be used");
+        complain("only one of --practice, --bot-duel, --two-players, --host and --join can be used");
     // A recording keeps what kind of duel it was, so a replay takes none.
     if (duels > 0 && (result.benchmarkFrames > 0 || !result.replayFile.empty()))
         complain("a duel of the command line cannot be used with --benchmark-frames or --replay");
     if (result.seed && !result.startsDuel())
-        complain("option --seed needs --practice or --bot-duel");
+        complain("option --seed needs --practice, --bot-duel or --two-players");
     if (result.fragLimit && !result.startsDuel() && !result.host)
-        complain("option --frag-limit needs --practice, --bot-duel or --host");
+        complain("option --frag-limit needs --practice, --bot-duel, --two-players or --host");
     if (result.autopilot && !result.startsNetworkDuel())
         complain("option --autopilot needs --host or --join");
     // Nobody is at the keys of a headless run: only computers duel in it.
@@ -240,13 +241,15 @@ std::string CommandLine::usage(const std::string& program)
            "                  (a fixed scene, replayed every 40 frames), say \"first frame\n"
            "                  shown\" once the first is on screen and the rate at the end\n"
            "  --record FILE   play one game straight away and record it into FILE;\n"
-           "                  exits when the game ends. With --practice or --bot-duel\n"
-           "                  (also --headless), record that duel instead; with --host\n"
+           "                  exits when the game ends. With --practice, --two-players\n"
+           "                  or --bot-duel (also --headless), record that duel; with --host\n"
            "                  or --join, this side of the network duel\n"
            "  --replay FILE   show the game or duel recorded in FILE at the pace it was\n"
            "                  played, then exit (Escape leaves)\n"
            "  --practice easy|normal|hard\n"
            "                  duel a computer pilot of that skill straight away\n"
+           "  --two-players   a duel of two players at this keyboard straight away (the\n"
+           "                  second on Z, C, S and Tab unless bound otherwise)\n"
            "  --bot-duel SKILL:SKILL\n"
            "                  watch two computer pilots duel (as in --bot-duel hard:easy)\n"
            "  --headless      with --bot-duel or --replay: no window and no sound, as fast\n"

@@ -36,13 +36,14 @@ struct CommandLine {
     bool headless = false;        // --headless: a computer duel or a replay without a window, as fast as it runs
     std::optional<uint32_t> seed; // --seed N: the duel's draws; else a fresh one
     std::optional<int> fragLimit; // --frag-limit N: of the duel started here
+    bool twoPlayers = false;      // --two-players: two players at this keyboard, straight away
     bool host = false;            // --host: host a network duel straight away
     std::string joinAddress;      // --join ADDRESS: join one straight away
     // --autopilot SKILL: a computer pilot flies this side's ship in that duel.
     std::optional<ComputerPilot::Skill> autopilot;
 
     // A duel inside the process (practice or computer) is asked for.
-    bool startsDuel() const { return practice || botDuel; }
+    bool startsDuel() const { return practice || botDuel || twoPlayers; }
     bool startsNetworkDuel() const { return host || !joinAddress.empty(); }
     std::string error; // the one-line complaint when action is Fail
 

@@ -277,6 +277,11 @@ Replay commandLineDuel(const CommandLine& options)
         replay.duel.host = ReplayFlier{ReplayFlier::Who::Keys, ComputerPilot::Skill::Easy,
                                        NetSetupMenu::defaultPlayerName};
         replay.duel.joiner = computerFlier(*options.practice);
+    } else if (options.twoPlayers) {
+        replay.duel.host = ReplayFlier{ReplayFlier::Who::Keys, ComputerPilot::Skill::Easy,
+                                       NetSetupMenu::defaultPlayerName};
+        replay.duel.joiner = ReplayFlier{ReplayFlier::Who::SecondKeys, ComputerPilot::Skill::Easy,
+                                         NetSetupMenu::secondPlayerName};
     } else {
         replay.duel.host = computerFlier(options.botDuel->first);
         replay.duel.joiner = computerFlier(options.botDuel->second);

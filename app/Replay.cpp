@@ -239,11 +239,11 @@ private:
         const uint8_t skill = bytes_[at_ + 1];
         const size_t length = bytes_[at_ + 2];
         at_ += 3;
-        if (who > 1)
+        if (who > 2)
             throw fail("the " + which + "'s ship is flown by " + std::to_string(who) +
-                       ", neither 0 (the keys) nor 1 (a computer pilot)");
+                       ", not 0 (the keys), 1 (a computer pilot) or 2 (the second player's keys)");
         flier.who = static_cast<ReplayFlier::Who>(who);
-        if (skill > 2 || (flier.who == ReplayFlier::Who::Keys && skill != 0))
+        if (skill > 2 || (flier.who != ReplayFlier::Who::Computer && skill != 0))
             throw fail("the " + which + "'s pilot has skill " + std::to_string(skill));
         flier.skill = static_cast<ComputerPilot::Skill>(skill);
         if (length == 0 || length > longestName)

@@ -44,9 +44,9 @@ struct ReplayFrame {
 
 // Who flew one ship of a recorded duel.
 struct ReplayFlier {
-    // The numbers are those of the file. Kept free for a second player at a
-    // second key set: 2.
-    enum class Who : uint8_t { Keys = 0, Computer = 1 };
+    // The numbers are those of the file: the first player's keys, a computer
+    // pilot, the second player's keys.
+    enum class Who : uint8_t { Keys = 0, Computer = 1, SecondKeys = 2 };
     Who who = Who::Keys;
     ComputerPilot::Skill skill = ComputerPilot::Skill::Easy; // of a computer pilot; Easy for a player
     std::string name;                                        // 1 to 31 bytes

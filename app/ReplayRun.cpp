@@ -34,8 +34,15 @@ std::optional<HighScoreEntry> entryMade(const HighScoreTable& before, const High
 
 LocalDuel::Flier flierOf(const ReplayFlier& flier)
 {
-    return flier.who == ReplayFlier::Who::Computer ? LocalDuel::computer(flier.skill, flier.name)
-                                                   : LocalDuel::player(flier.name);
+    switch (flier.who) {
+    case ReplayFlier::Who::Computer:
+        return LocalDuel::computer(flier.skill, flier.name);
+    case ReplayFlier::Who::SecondKeys:
+        return LocalDuel::secondPlayer(flier.name);
+    case ReplayFlier::Who::Keys:
+        break;
+    }
+    return LocalDuel::player(flier.name);
 }
 
 // A digest after every hashInterval frames and after the last.

@@ -306,9 +306,12 @@ TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
          "a duel of the command line cannot be used with --benchmark-frames or --replay",
          "",
          "d.replay"},
-        {{"--replay", "d.replay", "--seed", "3"}, "option --seed needs --practice or --bot-duel", "", "d.replay"},
+        {{"--replay", "d.replay", "--seed", "3"},
+         "option --seed needs --practice, --bot-duel or --two-players",
+         "",
+         "d.replay"},
         {{"--replay", "d.replay", "--headless", "--frag-limit", "3"},
-         "option --frag-limit needs --practice, --bot-duel or --host",
+         "option --frag-limit needs --practice, --bot-duel, --two-players or --host",
          "",
          "d.replay",
          true},
@@ -336,7 +339,7 @@ TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
          "j.replay"},
         {{"--replay", "j.replay", "--autopilot", "easy"}, "option --autopilot needs --host or --join", "", "j.replay"},
         {{"--join", "127.0.0.1", "--record", "j.replay", "--frag-limit", "3"},
-         "option --frag-limit needs --practice, --bot-duel or --host",
+         "option --frag-limit needs --practice, --bot-duel, --two-players or --host",
          "j.replay"},
     };
     for (const Case& c : cases) {
@@ -351,4 +354,16 @@ TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
         EXPECT_EQ(line.headless, c.headless) << shown;
         EXPECT_EQ(line.practice, c.practice) << shown;
     }
+}
+
+TEST(CommandLine, TwoPlayersAtOneKeyboardIsADuelOfTheCommandLine)
+{
+    const CommandLine line = CommandLine::parse({"--two-players", "--frag-limit", "5", "--record", "two.replay"});
+    EXPECT_EQ(line.action, Action::Play) << line.error;
+    EXPECT_TRUE(line.twoPlayers);
+    EXPECT_TRUE(line.startsDuel());
+    EXPECT_EQ(line.fragLimit, 5);
+    EXPECT_EQ(line.recordFile, "two.replay");
+    EXPECT_EQ(CommandLine::parse({"--two-players", "--practice", "easy"}).action, Action::Fail);
+    EXPECT_EQ(CommandLine::parse({"--two-players", "--headless"}).action, Action::Fail);
 }

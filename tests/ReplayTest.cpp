@@ -850,13 +850,15 @@ TEST(ReplayFile, KeepsWhatMakesADuelTheDuelItIs)
     computers.duel.pilotSeed = 0xFFFFFFFFFFFFFFFFull;
     computers.duel.host = ReplayFlier{Who::Computer, Skill::Normal, "Computer (normal)"};
     computers.duel.joiner = ReplayFlier{Who::Computer, Skill::Easy, std::string(31, 'n')};
+    Replay twoPlayers = practice;
+    twoPlayers.duel.joiner = ReplayFlier{Who::SecondKeys, Skill::Easy, "Second Player"};
     Replay shortest = practice;
     shortest.duel.fragLimit = 1;
     shortest.duel.pilotSeed = 0;
     shortest.duel.host.name = "A";
     shortest.frames.clear();
-    for (const Replay* duel :
-         {&practice, static_cast<const Replay*>(&computers), static_cast<const Replay*>(&shortest)}) {
+    for (const Replay* duel : {&practice, static_cast<const Replay*>(&computers),
+                               static_cast<const Replay*>(&twoPlayers), static_cast<const Replay*>(&shortest)}) {
         const Replay back = Replay::parse(duel->encode(), "duel.replay");
         EXPECT_EQ(back.kind, Replay::Kind::LocalDuel);
         EXPECT_TRUE(back.duel == duel->duel) << duel->duel.joiner.name;
@@ -944,7 +946,12 @@ TEST(ReplayFile, RefusesEveryDamagedOrForeignDuelByName)
         {"a setup length that leaves a byte", setU32(setupLengthOffset, setupLength - 1), "unexpected bytes"},
         {"a frag limit of 0", setU32(setupOffset, 0), "its duel is to 0 frags"},
         {"a frag limit of 31", setU32(setupOffset, 31), "its duel is to 31 frags"},
-        {"a ship flown by a second key set", setByte(hostFlierOffset, 2), "the host's ship is flown by 2"},
+        {"a ship flown by a fourth kind of flier", setByte(hostFlierOffset, 3), "the host's ship is flown by 3"},
+        {"the second player with a skill", sealed([](std::vector<uint8_t>& b) {
+             b[hostFlierOffset] = 2;
+             b[hostFlierOffset + 1] = 1;
+         }),
+         "the host's pilot has skill 1"},
         {"a skill past hard", setByte(joinerOffset + 1, 3), "the joining side's pilot has skill 3"},
         {"a player with a skill", setByte(hostFlierOffset + 1, 1), "the host's pilot has skill 1"},
         {"an empty name", setByte(hostFlierOffset + 2, 0), "the host's name is 0 bytes"},
@@ -1227,4 +1234,30 @@ TEST(ReplayOutcome, TheHeadlessLineSaysTheResultOrTheScore)
     game.level = 2;
     game.hostFrags = 3; // a game has none to show
     EXPECT_EQ(game.line(), "score 10700 level 2");
+}
+
+// Each kind of flier in a recording flies its ship again as it did: the first
+// player's keys, the second player's keys, or a pilot of the recorded skill.
+TEST(ReplayFile, EachRecordedFlierFliesItsShipAgain)
+{
+    using Kind = LocalDuel::Flier::Kind;
+    ReplayDuel setup;
+    setup.fragLimit = 3;
+    setup.pilotSeed = 5;
+    const struct {
+        ReplayFlier recorded;
+        LocalDuel::Flier flies;
+    } cases[] = {
+        {{Who::Keys, Skill::Easy, "One"}, LocalDuel::player("One")},
+        {{Who::SecondKeys, Skill::Easy, "Two"}, LocalDuel::secondPlayer("Two")},
+        {{Who::Computer, Skill::Hard, "Pilot"}, LocalDuel::computer(Skill::Hard, "Pilot")},
+    };
+    for (const auto& c : cases) {
+        setup.host = setup.joiner = c.recorded;
+        std::srand(5);
+        const std::unique_ptr<LocalDuel> duel = makeLocalDuel(setup, 0);
+        EXPECT_TRUE(duel->hostFlier() == c.flies) << c.recorded.name;
+        EXPECT_TRUE(duel->joinerFlier() == c.flies) << c.recorded.name;
+        EXPECT_EQ(duel->joinerFlier().kind == Kind::SecondPlayer, c.recorded.who == Who::SecondKeys);
+    }
 }
