@@ -445,6 +445,8 @@ std::vector<uint8_t> Replay::encode() const
 {
     if (version < oldestVersion || version > formatVersion)
         throw platform::Error("A replay cannot be written in format version " + std::to_string(version));
+    if (incomplete)
+        throw platform::Error("The network brought more than a recording keeps; the duel was not recorded whole");
     std::vector<uint8_t> bytes(tag.begin(), tag.end());
     putU32(bytes, version);
     putU32(bytes, static_cast<uint32_t>(keyCount));

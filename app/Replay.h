@@ -165,6 +165,9 @@ struct Replay {
     // Of a side of a network duel, frame by frame, what its link gave; a
     // frame past the end of these got nothing. Empty for anything else.
     std::vector<ReplayLinkFrame> links;
+    // The link brought more than a recording keeps (TapLink::maxKeptBytes):
+    // what is kept is not the whole duel, and is not written.
+    bool incomplete = false;
 
     // What the link gave in the frame of that index, kept for it; the frame
     // must have been added.
@@ -173,9 +176,9 @@ struct Replay {
     // In the replay's own version; throws platform::Error for a version this
     // build cannot write, a frame longer than longestFrameMs, a table or a
     // frame without the focus in version 1, a duel before version 3, a duel
-    // the reader would refuse (a frag limit or a name out of range), or link
+    // the reader would refuse (a frag limit or a name out of range), link
     // answers for frames that are not there or of anything but a side of a
-    // network duel.
+    // network duel, or an incomplete recording.
     std::vector<uint8_t> encode() const;
     // Throws platform::Error naming `name` and what is wrong when the bytes
     // are not a whole, undamaged replay of this format and this key list.

@@ -37,19 +37,35 @@ std::unique_ptr<Mode> startSide(const Replay& replay, std::unique_ptr<DuelLink> 
 std::vector<DuelLink::Arrival> TapLink::takeArrivals()
 {
     std::vector<Arrival> arrived = inner_->takeArrivals();
-    if (!replay_.frames.empty()) {
-        std::vector<Arrival>& kept = replay_.linkFrame(replay_.frames.size() - 1).arrivals;
-        kept.insert(kept.end(), arrived.begin(), arrived.end());
-    }
+    size_t bytes = 0;
+    for (const Arrival& arrival : arrived)
+        bytes += sizeof(Arrival) + arrival.packet.size();
+    if (replay_.frames.empty() || !keep(bytes))
+        return arrived;
+    std::vector<Arrival>& kept = replay_.linkFrame(replay_.frames.size() - 1).arrivals;
+    kept.insert(kept.end(), arrived.begin(), arrived.end());
     return arrived;
 }
 
 bool TapLink::isConnected(PeerId peer) const
 {
     const bool connected = inner_->isConnected(peer);
-    if (!replay_.frames.empty())
+    if (!replay_.frames.empty() && keep(sizeof(peer) + 1))
         replay_.linkFrame(replay_.frames.size() - 1).answers.push_back({peer, connected});
     return connected;
+}
+
+bool TapLink::keep(size_t bytes) const
+{
+    if (replay_.incomplete)
+        return false;
+    keptBytes_ += bytes;
+    if (keptBytes_ <= maxKeptBytes)
+        return true;
+    replay_.incomplete = true;
+    replay_.links.clear();
+    replay_.links.shrink_to_fit();
+    return false;
 }
 
 const ReplayLinkFrame* ReplayLink::current() const

@@ -18,6 +18,11 @@ class ReplayInput;
 // the frame that the recorder added last, which is the frame being played.
 class TapLink : public DuelLink {
 public:
+    // The bytes of arrivals a recording keeps: well inside what a recording
+    // is read back with (readLimit::replay), however much a peer sends. Past
+    // it the recording is marked incomplete and keeps nothing more.
+    static constexpr size_t maxKeptBytes = 128 * 1024 * 1024;
+
     TapLink(std::unique_ptr<DuelLink> inner, Replay& replay) : inner_(std::move(inner)), replay_(replay) {}
 
     void send(PeerId to, const std::vector<uint8_t>& packet) override { inner_->send(to, packet); }
@@ -32,6 +37,10 @@ public:
 private:
     std::unique_ptr<DuelLink> inner_;
     Replay& replay_;
+    // Keeps `bytes` more, or marks the recording incomplete; false then.
+    bool keep(size_t bytes) const;
+
+    mutable size_t keptBytes_ = 0;
 };
 
 // The link of a replayed side of a network duel: in each frame it hands back

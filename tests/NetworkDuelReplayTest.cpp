@@ -25,6 +25,7 @@
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
 #include "duel/DuelPeer.h"
+#include "duel/MemoryLink.h"
 #include "duel/TcpLink.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -472,4 +473,32 @@ TEST(NetworkDuelReplayFile, RefusesEveryDamagedSideByName)
             EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << ": one line";
         }
     }
+}
+
+// A peer that sends without end cannot make a recording hold more than
+// TapLink keeps: past it the recording keeps nothing more and says it is not
+// whole, and such a recording is never written.
+TEST(NetworkDuelRecording, APeerThatFloodsLeavesTheRecordingIncompleteAndBounded)
+{
+    Replay replay;
+    replay.kind = Replay::Kind::NetworkHost;
+    replay.frames.push_back(ReplayFrame{});
+    auto [ours, theirs] = MemoryLink::pair();
+    TapLink tap(std::move(ours), replay);
+    const std::vector<uint8_t> megabyte(1024 * 1024, 0x5A);
+    size_t sent = 0;
+    while (sent <= TapLink::maxKeptBytes) {
+        theirs->send(MemoryLink::peerId, megabyte);
+        sent += megabyte.size();
+        tap.takeArrivals();
+        if (!replay.incomplete) {
+            ASSERT_EQ(replay.links.size(), 1u);
+        }
+    }
+    EXPECT_TRUE(replay.incomplete);
+    EXPECT_TRUE(replay.links.empty()) << "what was kept is let go";
+    theirs->send(MemoryLink::peerId, megabyte);
+    EXPECT_EQ(tap.takeArrivals().size(), 1u) << "the duel still gets what arrives";
+    EXPECT_TRUE(replay.links.empty());
+    EXPECT_THROW(replay.encode(), platform::Error);
 }
