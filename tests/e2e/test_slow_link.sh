@@ -12,11 +12,14 @@ PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
 # Two pilots of normal skill trade a frag in about half a minute; the slow
 # link makes their aim at the reported ship a little worse.
 MATCH_SECONDS=180
-# Lines of the scoreboard (printed right-aligned at (1018, 6)), 26 rows apart.
-BOARD_LINE_1=200x26+818+4
-BOARD_LINE_2=200x26+818+30
+# The frags at the end of each line of the scoreboard (printed right-aligned
+# at (1018, 6), lines 26 rows apart); the names are the same on both lines.
+# The rest of a line may lie over one of the sky's bright images, which do
+# not move away.
+BOARD_LINE_1=40x26+978+4
+BOARD_LINE_2=40x26+978+30
 # Pixels in which two pictures of one line may differ: a bright star behind
-# the text passes the threshold too. Lines with another digit differ by ~100.
+# the text passes the threshold too. Another digit differs by ~90.
 SAME_LINE_PIXELS=30
 
 HOST_PID=""
