@@ -239,15 +239,22 @@ Fields fieldsOf(const ReplayOutcome& outcome)
     return fields;
 }
 
-std::string outcomeText(const std::string& game, const Fields& fields)
+// An outcome file: the comment that says what it holds, then a line a field.
+std::string fieldsText(const std::string& comment, const Fields& fields)
 {
-    std::string text = "# How " + game +
-                       ".replay comes out when replayed headless in an empty table.\n"
-                       "# Written by scripts/update-replay-outcomes.sh; hashes are stateHash() after\n"
-                       "# that many frames.\n";
+    std::string text = comment;
     for (const auto& [key, value] : fields)
         text += key + " = " + value + "\n";
     return text;
+}
+
+std::string outcomeText(const std::string& game, const Fields& fields)
+{
+    return fieldsText("# How " + game +
+                          ".replay comes out when replayed headless in an empty table.\n"
+                          "# Written by scripts/update-replay-outcomes.sh; hashes are stateHash() after\n"
+                          "# that many frames.\n",
+                      fields);
 }
 
 std::map<std::string, std::string> readFields(const std::filesystem::path& path)
@@ -1107,13 +1114,11 @@ Fields duelFieldsOf(const ReplayOutcome& outcome)
 
 std::string duelOutcomeText(const std::string& duel, const Fields& fields)
 {
-    std::string text = "# How " + duel +
-                       ".replay comes out when replayed headless: the first match won, and\n"
-                       "# LocalDuel::stateHash() after that many frames (both sides and every\n"
-                       "# message that crossed the link). Written by scripts/update-replay-outcomes.sh.\n";
-    for (const auto& [key, value] : fields)
-        text += key + " = " + value + "\n";
-    return text;
+    return fieldsText("# How " + duel +
+                          ".replay comes out when replayed headless: the first match won, and\n"
+                          "# LocalDuel::stateHash() after that many frames (both sides and every\n"
+                          "# message that crossed the link). Written by scripts/update-replay-outcomes.sh.\n",
+                      fields);
 }
 
 struct StoredDuel {
