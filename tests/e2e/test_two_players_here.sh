@@ -1,6 +1,8 @@
-# Two players at one keyboard: "Two Players Here" on the network menu starts
-# a duel with no socket, and each player's keys turn that player's ship
-# only. The host's ship starts at arena (-300, 0) and the joining ship at
+# Two players at one keyboard: `--two-players` starts a duel with no socket,
+# and each player's keys turn that player's ship only. (The menu's "Two
+# Players Here" opens the same duel; NetSetupMenuTest shows it does.) Its seed
+# lays out rocks that pass nowhere near either ship for well over a minute of
+# play, so nothing but the keys moves them. The host's ship starts at arena (-300, 0) and the joining ship at
 # (300, 0): on screen, around (212, 384) and (812, 384). The first player's
 # Left, held, turns the ship on the left and leaves the one on the right as
 # it was; the second player's Z turns the ship on the right and not the
@@ -53,9 +55,10 @@ both_there() {
 
 # turns_only KEY MINE OTHER NAME: once both ships stand still, KEY held for
 # a moment changes how the ship at x MINE looks and leaves the one at OTHER
-# as it was. A rock drifting over a ship spoils a try, so a few are made; a
-# key that turns the wrong ship, or both, or none, fails every one. Returns 2
-# when a ship has left its start place, so that nothing can be told.
+# as it was. A bright star twinkling beside a ship can spoil a try, so a few
+# are made; a key that turns the wrong ship, or both, or none, fails every
+# one. Returns 2 when a ship has left its start place, so that nothing can be
+# told.
 turns_only() {
   local key="$1" mine="$2" other="$3" name="$4" try after
   for try in 1 2 3 4; do
@@ -69,37 +72,22 @@ turns_only() {
   return 1
 }
 
-# One duel from the menu's "Two Players Here", the fourth entry of its top
-# page, with both keys tried; 2 when a rock spoilt it.
-two_players_here() {
-  local result=0
-  for _ in 1 2 3; do menu_step_in "$WINDOW" Down; done
-  wait_menu_at_rest_in "$WINDOW"
-  press Return
-  wait_under_way "$WINDOW"
-  [ "$(ss -Htln | wc -l)" = 0 ] || fail "a duel at one keyboard listens: $(ss -Htln)"
-  wait_until 30 in_play || fail "the round never came into play"
-  turns_only Left 212 812 left || result=$?
-  [ "$result" = 1 ] && fail "Left did not turn the first player's ship alone"
-  [ "$result" = 0 ] && { turns_only z 812 212 z || result=$?; }
-  [ "$result" = 1 ] && fail "Z did not turn the second player's ship alone"
-  return "$result"
-}
+# Rocks that leave both ships alone for over 100 s of play (found by playing
+# the seeds' duels headless with nobody at the keys).
+QUIET_SEED=111
 
 start_xvfb
-start_game
-open_netgame_in "$WINDOW"
-# A duel whose rocks knocked a ship off its place is left with Escape (back
-# to the menu's first entry) and played again.
-done_ok=""
-for round in 1 2 3 4; do
-  result=0
-  two_players_here || result=$?
-  [ "$result" = 0 ] && done_ok=1 && break
-  press Escape
-  wait_menu_at_rest_in "$WINDOW"
-done
-[ -n "$done_ok" ] || fail "a rock knocked a ship away in every one of $round duels"
+start_game_with --windowed --two-players --seed "$QUIET_SEED"
+wait_under_way "$WINDOW"
+[ "$(ss -Htln | wc -l)" = 0 ] || fail "a duel at one keyboard listens: $(ss -Htln)"
+wait_until 30 in_play || fail "the round never came into play"
+result=0
+turns_only Left 212 812 left || result=$?
+[ "$result" = 2 ] && fail "a ship left its start place before Left was tried"
+[ "$result" = 1 ] && fail "Left did not turn the first player's ship alone"
+turns_only z 812 212 z || result=$?
+[ "$result" = 2 ] && fail "a ship left its start place before Z was tried"
+[ "$result" = 1 ] && fail "Z did not turn the second player's ship alone"
 
 quit_with_escape_in "$WINDOW"
 wait_exit 30
