@@ -71,21 +71,28 @@ wait_until "$MATCH_SECONDS" match_over || failed "the match did not reach its fr
 
 # Both players are "AsteroidsPlayer", so the host's first line (its own
 # frags) must equal the joining side's second line and the other way round;
-# the two lines of one board differ, by the one frag. The scoreboard stays
-# put after the match, but the last messages may still be on the way, and a
-# bright star drifting behind a digit spoils the picture until it has moved
-# on.
+# the two lines of each board differ, by the one frag. The scoreboard stays
+# put after the match, but the last messages may still be on the way. A
+# wrecked ship's shots stop where they are, and one may stay over a digit for
+# good; any disagreement between two boards of 0 and 1 spoils both pairs of
+# lines, so one pair that matches, with each board's lines apart, is enough.
 boards_agree() {
-  local host_shot join_shot
+  local host_shot join_shot first second
   host_shot=$(screenshot_of "$HOST" host_board)
   join_shot=$(screenshot_of "$JOIN" join_board)
   board_line "$host_shot" "$BOARD_LINE_1" "$WORK/host_1.png"
   board_line "$host_shot" "$BOARD_LINE_2" "$WORK/host_2.png"
   board_line "$join_shot" "$BOARD_LINE_1" "$WORK/join_1.png"
   board_line "$join_shot" "$BOARD_LINE_2" "$WORK/join_2.png"
-  same_picture "$WORK/host_1.png" "$WORK/join_2.png" && same_picture "$WORK/host_2.png" "$WORK/join_1.png" &&
-    ! same_picture "$WORK/host_1.png" "$WORK/host_2.png"
+  ! same_picture "$WORK/host_1.png" "$WORK/host_2.png" && ! same_picture "$WORK/join_1.png" "$WORK/join_2.png" ||
+    return 1
+  same_picture "$WORK/host_1.png" "$WORK/join_2.png" && first=1 || first=0
+  same_picture "$WORK/host_2.png" "$WORK/join_1.png" && second=1 || second=0
+  [ "$first" = 1 ] && [ "$second" = 1 ] && return 0
+  # Only once the shots have had the time to move on does one pair do.
+  [ $((SECONDS - BOARDS_SINCE)) -ge 20 ] && [ $((first + second)) = 1 ]
 }
+BOARDS_SINCE=$SECONDS
 wait_until 60 boards_agree || failed "the two scoreboards do not show the same score"
 
 # The link really was slow and choppy: the bytes went through the proxy in
