@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "app/ModeStack.h"
@@ -54,16 +55,21 @@ void noteHash(ReplayOutcome& outcome, uint64_t hash, bool last)
         outcome.stateHashes.emplace_back(outcome.frames, hash);
 }
 
-ReplayOutcome runDuelHeadless(const Replay& replay)
-{
-    std::srand(replay.seed);
-    const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
-    ModeStack modes;
-    modes.push(std::make_unique<StandaloneDuel>(*duel), Controls::KeySet{});
-    ReplayInput input(replay, ReplayInput::ViewerEscape::Ignored);
+// What a duel shows while it is played: each side's frags, whether the match
+// is won, and the digest of its state.
+struct DuelProgress {
+    std::function<int32_t()> hostFrags;
+    std::function<int32_t()> joinerFrags;
+    std::function<bool()> won;
+    std::function<uint64_t()> stateHash;
+};
 
+// Steps the duel at the bottom of `modes` with the replay's frames to their
+// end; the result is that of the first match won.
+ReplayOutcome playDuelOut(ModeStack& modes, ReplayInput& input, Replay::Kind kind, const DuelProgress& progress)
+{
     ReplayOutcome outcome;
-    outcome.kind = Replay::Kind::LocalDuel;
+    outcome.kind = kind;
     uint64_t playedMs = 0;
     Frame frame;
     while (!modes.empty() && input.next(frame)) {
@@ -72,16 +78,28 @@ ReplayOutcome runDuelHeadless(const Replay& replay)
         ++outcome.frames;
         playedMs += frame.stepMs;
         if (!outcome.won) {
-            outcome.hostFrags = duel->shown().ownFrags;
-            outcome.joinerFrags = duel->shown().opponentFrags;
+            outcome.hostFrags = progress.hostFrags();
+            outcome.joinerFrags = progress.joinerFrags();
             outcome.seconds = static_cast<double>(playedMs) / 1000.0;
-            outcome.won = duel->over();
+            outcome.won = progress.won();
         }
-        noteHash(outcome, duel->stateHash(), false);
+        noteHash(outcome, progress.stateHash(), false);
     }
-    noteHash(outcome, duel->stateHash(), true);
+    noteHash(outcome, progress.stateHash(), true);
     modes.clear();
     return outcome;
+}
+
+ReplayOutcome runDuelHeadless(const Replay& replay)
+{
+    std::srand(replay.seed);
+    const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
+    ModeStack modes;
+    modes.push(std::make_unique<StandaloneDuel>(*duel), Controls::KeySet{});
+    ReplayInput input(replay, ReplayInput::ViewerEscape::Ignored);
+    return playDuelOut(modes, input, Replay::Kind::LocalDuel,
+                       {[&] { return duel->shown().ownFrags; }, [&] { return duel->shown().opponentFrags; },
+                        [&] { return duel->over(); }, [&] { return duel->stateHash(); }});
 }
 
 // One side of a network duel, alone: its scoreboard gives the line, the host's
@@ -94,27 +112,10 @@ ReplayOutcome runNetworkSideHeadless(const Replay& replay)
     const bool host = replay.kind == Replay::Kind::NetworkHost;
     ModeStack modes;
     modes.push(std::make_unique<BorrowedMode>(*side), Controls::KeySet{});
-
-    ReplayOutcome outcome;
-    outcome.kind = replay.kind;
-    uint64_t playedMs = 0;
-    Frame frame;
-    while (!modes.empty() && input.next(frame)) {
-        modes.step(frame);
-        sounds::takeShots(); // nobody hears them, but they must not pile up
-        ++outcome.frames;
-        playedMs += frame.stepMs;
-        if (!outcome.won) {
-            outcome.hostFrags = host ? game.ownFrags : game.opponentFrags;
-            outcome.joinerFrags = host ? game.opponentFrags : game.ownFrags;
-            outcome.seconds = static_cast<double>(playedMs) / 1000.0;
-            outcome.won = game.state == GameState::GameOver;
-        }
-        noteHash(outcome, game.stateHash(), false);
-    }
-    noteHash(outcome, game.stateHash(), true);
-    modes.clear();
-    return outcome;
+    return playDuelOut(modes, input, replay.kind,
+                       {[&] { return host ? game.ownFrags : game.opponentFrags; },
+                        [&] { return host ? game.opponentFrags : game.ownFrags; },
+                        [&] { return game.state == GameState::GameOver; }, [&] { return game.stateHash(); }});
 }
 
 } // namespace
