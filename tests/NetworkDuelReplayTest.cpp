@@ -31,8 +31,12 @@
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "platform/NetSession.h"
+#include "support/ReplayBytes.h"
 
 using platform::Clock;
+using testing_support::getU32;
+using testing_support::putU32;
+using testing_support::reseal;
 using Skill = ComputerPilot::Skill;
 using Kind = Replay::Kind;
 
@@ -330,25 +334,6 @@ const size_t firstPacketLengthOffset = arrivalsOffset + 4 + 8 + 1;
 const size_t secondHungUpOffset = firstPacketLengthOffset + 4 + 3 + 8;
 const size_t thirdHungUpOffset = secondHungUpOffset + 1 + 4 + 8;
 const size_t answersOffset = thirdHungUpOffset + 1 + 4;
-
-void putU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= uint32_t(bytes[offset + size_t(i)]) << (8 * i);
-    return value;
-}
-
-void reseal(std::vector<uint8_t>& bytes)
-{
-    putU32(bytes, bytes.size() - 4, Replay::checksum(bytes.data(), bytes.size() - 4));
-}
 
 } // namespace
 

@@ -32,8 +32,12 @@
 #include "platform/Display.h"
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
+#include "support/ReplayBytes.h"
 
 using platform::Key;
+using testing_support::getU32;
+using testing_support::putU32;
+using testing_support::reseal;
 
 namespace {
 
@@ -474,27 +478,6 @@ void expectSameReplay(const Replay& actual, const Replay& expected)
     EXPECT_EQ(actual.seed, expected.seed);
     EXPECT_EQ(actual.startTime, expected.startTime);
     expectSameFrames(actual.frames, expected.frames);
-}
-
-void putU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint32_t getU32(const std::vector<uint8_t>& bytes, size_t offset)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= uint32_t(bytes[offset + size_t(i)]) << (8 * i);
-    return value;
-}
-
-// A file with forged counts gets a checksum that holds: the reader must
-// refuse it on what it says, not only on its damage.
-void reseal(std::vector<uint8_t>& bytes)
-{
-    putU32(bytes, bytes.size() - 4, Replay::checksum(bytes.data(), bytes.size() - 4));
 }
 
 } // namespace
