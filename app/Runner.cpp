@@ -37,6 +37,7 @@ void Runner::run(std::unique_ptr<Mode> first)
             typing = shown->wantsText();
             typing ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
         }
+        render::setViewport(Display::viewport());
         shown->draw();
         render::flush();
         Display::flip();
