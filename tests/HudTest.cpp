@@ -1,9 +1,9 @@
 #include <GL/gl.h>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
+#include "core/GameRandom.h"
 #include "game/Hud.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         HighScoreFolderTest::SetUp();
-        std::srand(99);
+        gameRandom::seed(99);
         platform::Clock::set(400000);
         game = std::make_unique<SinglePlayerGame>(platform::Clock::now());
     }

@@ -23,6 +23,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
 #include "app/StandaloneGame.h"
+#include "core/GameRandom.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
 #include "duel/ComputerDuel.h"
@@ -91,7 +92,7 @@ public:
         loadHighScores();
         replay_.seed = seed;
         replay_.startTime = scriptStartTime;
-        std::srand(seed);
+        gameRandom::seed(seed);
         game_ = std::make_unique<SinglePlayerGame>(scriptStartTime);
         modes_.push(std::make_unique<StandaloneGame>(*game_), Controls::KeySet{});
     }
@@ -978,7 +979,7 @@ public:
         replay_.duel = setup;
         replay_.seed = seed;
         replay_.startTime = scriptStartTime;
-        std::srand(seed);
+        gameRandom::seed(seed);
         duel_ = makeLocalDuel(setup, scriptStartTime);
         modes_.push(std::make_unique<StandaloneDuel>(*duel_), Controls::KeySet{});
         played_.kind = Replay::Kind::LocalDuel;
@@ -1242,7 +1243,7 @@ TEST(ReplayFile, EachRecordedFlierFliesItsShipAgain)
     };
     for (const auto& c : cases) {
         setup.host = setup.joiner = c.recorded;
-        std::srand(5);
+        gameRandom::seed(5);
         const std::unique_ptr<LocalDuel> duel = makeLocalDuel(setup, 0);
         EXPECT_TRUE(duel->hostFlier() == c.flies) << c.recorded.name;
         EXPECT_TRUE(duel->joinerFlier() == c.flies) << c.recorded.name;
