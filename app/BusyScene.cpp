@@ -1,9 +1,9 @@
 #include "app/BusyScene.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "core/Bindings.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
@@ -22,7 +22,7 @@ BusyScene::~BusyScene() = default;
 void BusyScene::rebuild(bool drawn)
 {
     game_.reset();
-    std::srand(sceneSeed);
+    gameRandom::seed(sceneSeed);
     game_ = std::make_unique<SinglePlayerGame>(clock_);
     SinglePlayerGame& g = *game_;
     g.session.asteroids.clear();

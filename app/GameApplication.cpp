@@ -1,7 +1,6 @@
 #include "app/GameApplication.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
@@ -23,6 +22,7 @@
 #include "app/SettingsKeeper.h"
 #include "app/StandaloneGame.h"
 #include "core/Arena.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "duel/ComputerDuel.h"
@@ -183,7 +183,7 @@ int recordGame(const std::string& file, const std::function<void()>& afterFirstF
     replay.table = highScores;
     replay.seed = platform::Clock::randomSeed();
     replay.startTime = platform::Clock::now();
-    std::srand(replay.seed);
+    gameRandom::seed(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ReplayRecorder recorder(replay);
     Runner(recorder, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
@@ -194,7 +194,7 @@ int recordGame(const std::string& file, const std::function<void()>& afterFirstF
 // game against the table it was recorded with, the player's own left alone.
 void showReplay(const Replay& replay, const std::function<void()>& afterFirstFrame)
 {
-    std::srand(replay.seed);
+    gameRandom::seed(replay.seed);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
     if (replay.ofNetworkSide()) {
         Runner(input, afterFirstFrame).run(startReplayedSide(replay, input, true));
@@ -215,9 +215,9 @@ ReplayFlier computerFlier(ComputerPilot::Skill skill)
     return ReplayFlier{ReplayFlier::Who::Computer, skill, LocalDuel::pilotName(skill)};
 }
 
-// --host or --join with --record: that side of the duel, recorded into
-// `file` with everything it needs to be played again alone, its rand() and
-// autopilot seeded from seeds drawn here so that the file can keep them.
+// --host or --join with --record: that side of the duel, recorded into `file`
+// with everything it needs to be played again alone, the game's generator and
+// the autopilot seeded from seeds drawn here so that the file can keep them.
 int recordNetworkDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
@@ -265,7 +265,7 @@ int playNetworkDuel(const CommandLine& options, const std::string& file, const s
 }
 
 // --practice and --bot-duel: the duel asked for, as a recording keeps it, its
-// pilots seeded as rand() is.
+// pilots seeded as the game's generator is.
 Replay commandLineDuel(const CommandLine& options)
 {
     Replay replay;
@@ -295,7 +295,7 @@ int playDuel(const CommandLine& options, const std::string& file, const std::fun
 {
     Replay replay = commandLineDuel(options);
     replay.startTime = platform::Clock::now();
-    std::srand(replay.seed);
+    gameRandom::seed(replay.seed);
     const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
     if (file.empty()) {
         LiveInput input;
@@ -442,7 +442,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         platform::Display::setVideoMode(platform::Display::logicalWidth, platform::Display::logicalHeight,
                                         fullscreenFlag, title());
         platform::Display::setVsync(chosen.vsync);
-        std::srand(platform::Clock::randomSeed());
+        gameRandom::seed(platform::Clock::randomSeed());
         resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
         resourceManager->checkFiles();
         gameFont = resourceManager->font("Fonts/font");

@@ -58,7 +58,7 @@ struct ReplayFlier {
 };
 
 // What makes a duel inside one process (LocalDuel) the duel it is, beside the
-// seed of rand(), the start time and the frames that every recording keeps.
+// seed of the game's generator, the start time and the frames that every recording keeps.
 struct ReplayDuel {
     int32_t fragLimit = 10;
     uint64_t pilotSeed = 0; // of the computer pilots' own generators

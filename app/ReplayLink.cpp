@@ -1,15 +1,15 @@
 #include "app/ReplayLink.h"
 
-#include <cstdlib>
-
 #include "app/ReplayInput.h"
+#include "core/GameRandom.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
 #include "duel/TcpLink.h"
 
 namespace {
 
-// The autopilot's generator is its own, so its seed is kept beside rand()'s.
+// The autopilot's generator is its own, so its seed is kept beside the game's
+// generator's.
 std::unique_ptr<Mode> withAutopilot(std::unique_ptr<Mode> mode, const ReplaySide& side)
 {
     if (mode && side.autopilot)
@@ -17,11 +17,11 @@ std::unique_ptr<Mode> withAutopilot(std::unique_ptr<Mode> mode, const ReplaySide
     return mode;
 }
 
-// The same start for a side recorded and replayed: rand() is seeded just
-// before the side is made, as nothing before it draws.
+// The same start for a side recorded and replayed: the game's generator is
+// seeded just before the side is made, as nothing before it draws.
 std::unique_ptr<Mode> startSide(const Replay& replay, std::unique_ptr<DuelLink> link)
 {
-    std::srand(replay.seed);
+    gameRandom::seed(replay.seed);
     const ReplaySide& side = replay.side;
     if (replay.kind == Replay::Kind::NetworkHost)
         return withAutopilot(hostDuelOn(std::move(link), side.name, side.fragLimit, replay.startTime), side);

@@ -78,16 +78,16 @@ private:
 };
 
 // The side of a network duel that `replay` describes (its kind and side set,
-// its seed and start time chosen), started over TCP and recorded: rand() is
-// seeded with the replay's seed as the side starts, the autopilot (if any)
-// with the side's pilot seed, and the link's answers go into the replay's
-// frames as a ReplayRecorder adds them. The host listens on `port`; the
-// joining side connects to `address`, and the peer its join reached is kept
-// in its setup. Nothing when no host answered the join; throws
+// its seed and start time chosen), started over TCP and recorded: the game's
+// generator (gameRandom) is seeded with the replay's seed as the side starts,
+// the autopilot (if any) with the side's pilot seed, and the link's answers go
+// into the replay's frames as a ReplayRecorder adds them. The host listens on
+// `port`; the joining side connects to `address`, and the peer its join reached
+// is kept in its setup. Nothing when no host answered the join; throws
 // platform::Error when the port cannot be opened.
 std::unique_ptr<Mode> startRecordedSide(Replay& replay, const std::string& address, uint16_t port);
 
-// The side a recording of a network duel holds, started as it was (rand()
-// seeded, the autopilot too) over a ReplayLink that follows `input`; the
-// replay and the input must outlive the mode.
+// The side a recording of a network duel holds, started as it was (the game's
+// generator seeded, the autopilot too) over a ReplayLink that follows `input`;
+// the replay and the input must outlive the mode.
 std::unique_ptr<Mode> startReplayedSide(const Replay& replay, const ReplayInput& input, bool console);

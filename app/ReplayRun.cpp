@@ -1,7 +1,6 @@
 #include "app/ReplayRun.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -9,6 +8,7 @@
 #include "app/ReplayInput.h"
 #include "app/ReplayLink.h"
 #include "app/StandaloneGame.h"
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "duel/ComputerDuel.h"
 #include "duel/DuelEntry.h"
@@ -92,7 +92,7 @@ ReplayOutcome playDuelOut(ModeStack& modes, ReplayInput& input, Replay::Kind kin
 
 ReplayOutcome runDuelHeadless(const Replay& replay)
 {
-    std::srand(replay.seed);
+    gameRandom::seed(replay.seed);
     const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
     ModeStack modes;
     modes.push(std::make_unique<StandaloneDuel>(*duel), Controls::KeySet{});
@@ -158,7 +158,7 @@ ReplayOutcome runReplayHeadless(const Replay& replay)
     if (replay.ofNetworkSide())
         return runNetworkSideHeadless(replay);
     const ReplayHighScores table(replay);
-    std::srand(replay.seed);
+    gameRandom::seed(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ModeStack modes;
     modes.push(std::make_unique<StandaloneGame>(game), Controls::KeySet{});

@@ -69,16 +69,16 @@ private:
     HighScoreFileStatus previousStatus_;
 };
 
-// The duel a recording's setup describes, started at `startTime`; rand() is
-// the caller's to seed. The same for a duel about to be recorded and one
-// being replayed, so that the two cannot differ.
+// The duel a recording's setup describes, started at `startTime`; the game's
+// generator is the caller's to seed. The same for a duel about to be recorded
+// and one being replayed, so that the two cannot differ.
 std::unique_ptr<LocalDuel> makeLocalDuel(const ReplayDuel& duel, uint32_t startTime);
 
-// Plays a recording without a window or a viewer: seeds rand() with the
-// replay's seed, starts what it recorded (a SinglePlayerGame, a LocalDuel or
-// one side of a network duel, over a ReplayLink) at its start time and steps
-// a mode stack with its frames, exactly as the runner does but without
-// drawing, until the game ends or the frames run out; a game against the
-// replay's own table (ReplayHighScores). A side of a network duel opens no
+// Plays a recording without a window or a viewer: seeds the game's generator
+// with the replay's seed, starts what it recorded (a SinglePlayerGame, a
+// LocalDuel or one side of a network duel, over a ReplayLink) at its start time
+// and steps a mode stack with its frames, exactly as the runner does but
+// without drawing, until the game ends or the frames run out; a game against
+// the replay's own table (ReplayHighScores). A side of a network duel opens no
 // socket and writes nothing on the console.
 ReplayOutcome runReplayHeadless(const Replay& replay);

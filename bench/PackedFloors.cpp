@@ -1,7 +1,8 @@
 #include "PackedFloors.h"
 
 #include <cmath>
-#include <cstdlib>
+
+#include "core/GameRandom.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ constexpr float degreesToRadians = 0.017453292f;
 
 float randomIn(float low, float high)
 {
-    return low + (high - low) * static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX);
+    return low + (high - low) * static_cast<float>(gameRandom::next()) / static_cast<float>(gameRandom::maxValue);
 }
 
 } // namespace

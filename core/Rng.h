@@ -4,9 +4,9 @@
 
 // The game's own seeded generator for whatever must play out the same on every
 // machine from a seed alone (the computer pilot's reactions and aim), apart
-// from the C library's rand() that the world's own draws share. A plain value:
-// copying one forks the sequence, and nothing else touches its state.
-// SplitMix64: one 64-bit counter, every output a mix of it.
+// from the game's shared generator (gameRandom) that the world's own draws use.
+// A plain value: copying one forks the sequence, and nothing else touches its
+// state. SplitMix64: one 64-bit counter, every output a mix of it.
 class Rng {
 public:
     explicit Rng(uint64_t seed) : state_(seed) {}

@@ -1,9 +1,9 @@
 #include "duel/ComputerDuel.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "duel/LocalDuel.h"
 
 std::string ComputerDuelResult::line() const
@@ -16,7 +16,7 @@ std::string ComputerDuelResult::line() const
 ComputerDuelResult playComputerDuel(ComputerPilot::Skill first, ComputerPilot::Skill second, uint32_t seed,
                                     int fragLimit, double maxSeconds, const std::function<void(const Frame&)>& played)
 {
-    std::srand(seed);
+    gameRandom::seed(seed);
     LocalDuel duel(LocalDuel::computer(first, LocalDuel::pilotName(first)),
                    LocalDuel::computer(second, LocalDuel::pilotName(second)), fragLimit, seed, 0);
     const long maxFrames = static_cast<long>(maxSeconds * 1000.0 / Frame::nominalMs);

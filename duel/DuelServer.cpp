@@ -1,10 +1,10 @@
 #include "duel/DuelServer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "core/GameRandom.h"
 #include "duel/TcpLink.h"
 
 using duel::MessageType;
@@ -397,8 +397,8 @@ void DuelServer::respawnShip(bool hostShip)
     ship.alive = true;
     ship.respawn();
     do {
-        ship.x = static_cast<float>(rand() % 994 - 497);
-        ship.y = static_cast<float>(rand() % 738 - 369);
+        ship.x = static_cast<float>(gameRandom::next() % 994 - 497);
+        ship.y = static_cast<float>(gameRandom::next() % 738 - 369);
     } while (overlapsAnything(ship, other));
     game.sendToPeer(duel::encode(duel::ShipRespawn{!hostShip, ship.x, ship.y}));
 }

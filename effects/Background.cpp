@@ -7,8 +7,9 @@
 
 namespace {
 
-// Built during static initialisation, before start-up seeds rand(), so every
-// run shows the same sky. The first layer is built (and drawn) first.
+// Built during static initialisation, before start-up seeds the game's
+// generator, so every run shows the same sky. The first layer is built (and
+// drawn) first.
 std::array<StarField, 2> layers;
 // Initialised after the layers, since it comes later in this file.
 const std::array<StarField, 2> builtLayers = layers;

@@ -1,9 +1,9 @@
 #include "effects/BulletTrail.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "core/Body.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 
 const platform::Sprite* BulletTrail::picture_ = nullptr;
@@ -43,7 +43,7 @@ void BulletTrail::spawn()
     spark.x = owner->x;
     spark.y = owner->y;
     spark.halfSize = 18.0f;
-    const float direction = owner->velocity.direction + 180.0f + static_cast<float>(std::rand() % 50 - 25);
+    const float direction = owner->velocity.direction + 180.0f + static_cast<float>(gameRandom::next() % 50 - 25);
     spark.velocity += PolarVector(direction, 15.0f);
     store(spark);
 }

@@ -1,10 +1,10 @@
 #include "effects/ExhaustTrail.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/Angles.h"
 #include "core/Body.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 
 const platform::Sprite* ExhaustTrail::picture_ = nullptr;
@@ -37,14 +37,14 @@ void ExhaustTrail::draw() { drawBatch(*picture_); }
 void ExhaustTrail::spawn()
 {
     const float facing = owner->angle;
-    const float jitter = static_cast<float>(std::rand() % 6 - 3);
+    const float jitter = static_cast<float>(gameRandom::next() % 6 - 3);
     const float back = (facing + 180.0f) * degreesToRadians;
     const float side = (facing + 90.0f) * degreesToRadians;
 
     Particle flame;
     flame.x = owner->x + std::cos(back) * 28.0f + std::cos(side) * jitter;
     flame.y = owner->y + std::sin(back) * 28.0f + std::sin(side) * jitter;
-    const float direction = facing + 180.0f + static_cast<float>(std::rand() % 50 - 25);
+    const float direction = facing + 180.0f + static_cast<float>(gameRandom::next() % 50 - 25);
     flame.velocity += PolarVector(direction, 80.0f);
     flame.initialLife = flame.life = 0.75f;
     flame.r = 1.0f;
@@ -59,7 +59,7 @@ void ExhaustTrail::spawn()
 // banded; the late stages swell into smoke and speed up.
 void ExhaustTrail::age(Particle& particle, float ratio)
 {
-    const float stage = ratio - 0.25f + 0.05f * static_cast<float>(std::rand() % 4);
+    const float stage = ratio - 0.25f + 0.05f * static_cast<float>(gameRandom::next() % 4);
     if (stage > 0.8f) {
         particle.r = particle.g = particle.b = 1.0f;
     } else if (stage > 0.6f) {

@@ -1,8 +1,7 @@
 #include "effects/FragmentBurst.h"
 
-#include <cstdlib>
-
 #include "core/Body.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 
 std::array<const platform::Sprite*, 4> FragmentBurst::pictures_;
@@ -37,7 +36,7 @@ FragmentBurst::FragmentBurst()
         for (size_t i = 0; i < pictures_.size(); ++i)
             pictures_[i] = &resourceManager->sprite(names[i]);
     }
-    textureIndex = std::rand() % 4;
+    textureIndex = gameRandom::next() % 4;
 }
 
 void FragmentBurst::update(float dt)
@@ -63,9 +62,9 @@ void FragmentBurst::emit(int n)
 
 Particle FragmentBurst::makeFragment() const
 {
-    const FragmentKind& kind = fragmentKinds[std::rand() % 3];
-    const int speed = std::rand() % kind.speedRange + kind.minSpeed;
-    const int direction = std::rand() % 360;
+    const FragmentKind& kind = fragmentKinds[gameRandom::next() % 3];
+    const int speed = gameRandom::next() % kind.speedRange + kind.minSpeed;
+    const int direction = gameRandom::next() % 360;
 
     Particle fragment;
     fragment.r = kind.r;

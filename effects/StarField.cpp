@@ -1,9 +1,9 @@
 #include "effects/StarField.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/Arena.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "render/Canvas.h"
 
@@ -16,10 +16,10 @@ StarField::StarField()
         store(makeStar());
     backgroundImagesVisible = true;
     image.halfSize = imageHalfSize;
-    imageAngle = static_cast<float>(std::rand() % 360);
+    imageAngle = static_cast<float>(gameRandom::next() % 360);
     // Keeps the image centre on the screen, between (0, 0) and (948, 692).
-    image.y = static_cast<float>(std::rand() % 693 - screenHeight / 2);
-    image.x = static_cast<float>(std::rand() % 949 - screenWidth / 2);
+    image.y = static_cast<float>(gameRandom::next() % 693 - screenHeight / 2);
+    image.x = static_cast<float>(gameRandom::next() % 949 - screenWidth / 2);
     imageIndex = 0;
 }
 
@@ -28,17 +28,17 @@ StarField::StarField()
 Particle StarField::makeStar()
 {
     Particle star;
-    const int size = std::rand() % 5 + 5;
+    const int size = gameRandom::next() % 5 + 5;
     star.halfSize = static_cast<float>(size);
-    star.r = star.g = static_cast<float>(std::rand() % 10) * 0.033333335f + static_cast<float>(size) * 0.1f;
-    star.b = static_cast<float>(std::rand() % 10) * 0.033333335f + static_cast<float>(size) * 0.1f;
+    star.r = star.g = static_cast<float>(gameRandom::next() % 10) * 0.033333335f + static_cast<float>(size) * 0.1f;
+    star.b = static_cast<float>(gameRandom::next() % 10) * 0.033333335f + static_cast<float>(size) * 0.1f;
     star.a = 1.0f;
-    star.life = static_cast<float>(std::rand() % 360);
-    star.initialLife = static_cast<float>(std::rand() % 10) * 0.1f + 0.3f;
+    star.life = static_cast<float>(gameRandom::next() % 360);
+    star.initialLife = static_cast<float>(gameRandom::next() % 10) * 0.1f + 0.3f;
     if (star.initialLife > 1.0f)
         star.initialLife = 1.0f;
-    star.y = static_cast<float>(std::rand() % screenHeight - screenHeight / 2);
-    star.x = static_cast<float>(std::rand() % screenWidth - screenWidth / 2);
+    star.y = static_cast<float>(gameRandom::next() % screenHeight - screenHeight / 2);
+    star.x = static_cast<float>(gameRandom::next() % screenWidth - screenWidth / 2);
     return star;
 }
 

@@ -1,10 +1,10 @@
 #include "game/Session.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/Arena.h"
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
 #include "core/Text.h"
@@ -78,7 +78,7 @@ void Session::newLevel()
     ship.hits = ship.shots = 0;
     ship.protectTime = 0.0f;
     special.reset();
-    ufoTimer = static_cast<float>(rand() % 10 + 5);
+    ufoTimer = static_cast<float>(gameRandom::next() % 10 + 5);
 }
 
 void Session::restart()
@@ -157,7 +157,7 @@ void Session::runUfoTimer(float dt)
 {
     if (ufoTimer < 0.0f) {
         ufo.launch();
-        ufoTimer = static_cast<float>(rand() % 10 + 10);
+        ufoTimer = static_cast<float>(gameRandom::next() % 10 + 10);
     } else if (ufo.isDead()) {
         ufoTimer -= dt;
     }

@@ -1,7 +1,6 @@
 #include "menus/MainMenu.h"
 
-#include <cstdlib>
-
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "effects/Background.h"
@@ -68,7 +67,7 @@ std::unique_ptr<Mode> MainMenu::frame(const Frame& frame)
 std::unique_ptr<Mode> MainMenu::startAttract(uint32_t now)
 {
     resetRing();
-    const uint64_t seed = static_cast<uint64_t>(std::rand());
+    const uint64_t seed = static_cast<uint64_t>(gameRandom::next());
     return std::make_unique<AttractDuel>(seed, now);
 }
 

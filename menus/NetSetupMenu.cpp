@@ -1,9 +1,9 @@
 #include "menus/NetSetupMenu.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "core/Arena.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/Text.h"
@@ -265,14 +265,14 @@ std::unique_ptr<Mode> NetSetupMenu::connectToServer(uint32_t now)
 // the menu reads no clock.
 std::unique_ptr<Mode> NetSetupMenu::practice(ComputerPilot::Skill skill, uint32_t now)
 {
-    const uint64_t seed = static_cast<uint64_t>(std::rand());
+    const uint64_t seed = static_cast<uint64_t>(gameRandom::next());
     return std::make_unique<LocalDuel>(LocalDuel::player(playerName),
                                        LocalDuel::computer(skill, LocalDuel::pilotName(skill)), fragLimit, seed, now);
 }
 
 std::unique_ptr<Mode> NetSetupMenu::twoPlayersHere(uint32_t now)
 {
-    const uint64_t seed = static_cast<uint64_t>(std::rand());
+    const uint64_t seed = static_cast<uint64_t>(gameRandom::next());
     return std::make_unique<LocalDuel>(LocalDuel::player(playerName), LocalDuel::secondPlayer(secondPlayerName),
                                        fragLimit, seed, now);
 }

@@ -1,11 +1,11 @@
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "core/Angles.h"
+#include "core/GameRandom.h"
 #include "support/GlTestEnvironment.h"
 #include "world/Asteroid.h"
 #include "world/AsteroidCollection.h"
@@ -14,17 +14,17 @@ namespace {
 
 TEST(Asteroid, ConstructorDrawsSpeedSpinFacingTextureAndPlaceInThatOrder)
 {
-    srand(1234);
+    gameRandom::seed(1234);
     Asteroid asteroid;
 
-    srand(1234);
-    rand(); // the fragment burst member picks its image before the constructor body runs
-    const float speed = static_cast<float>(rand() % 50 + 25);
-    const float spin = static_cast<float>(rand() % 50) * 0.01f - 0.75f;
-    const float facing = static_cast<float>(rand() % 360);
-    const int texture = rand() % 3;
-    const float distance = static_cast<float>(rand() % 300 + 100);
-    const float bearing = static_cast<float>(rand() % 360) * degreesToRadians;
+    gameRandom::seed(1234);
+    gameRandom::next(); // the fragment burst member picks its image before the constructor body runs
+    const float speed = static_cast<float>(gameRandom::next() % 50 + 25);
+    const float spin = static_cast<float>(gameRandom::next() % 50) * 0.01f - 0.75f;
+    const float facing = static_cast<float>(gameRandom::next() % 360);
+    const int texture = gameRandom::next() % 3;
+    const float distance = static_cast<float>(gameRandom::next() % 300 + 100);
+    const float bearing = static_cast<float>(gameRandom::next() % 360) * degreesToRadians;
 
     EXPECT_EQ(asteroid.spin, spin);
     EXPECT_EQ(asteroid.angle, facing);
@@ -184,15 +184,15 @@ TEST_P(PieceSpeed, IsTheLevelFactorTimesLaunchPlusQuarterHitterPlusParent)
     Asteroid twinParent;
     const int pieces = speed.sizeClass == Asteroid::big ? 2 : 4;
 
-    srand(99);
+    gameRandom::seed(99);
     field.collection.split(field.parent, field.hitter, speed.level);
 
-    srand(99);
+    gameRandom::seed(99);
     twinParent.hit();
     std::vector<PolarVector> expected;
     for (int i = 0; i < pieces; ++i) {
         Asteroid launch;
-        rand(); // the piece's texture
+        gameRandom::next(); // the piece's texture
         PolarVector combined = launch.velocity;
         combined += PolarVector(-100.0f, 100.0f);
         combined += field.parent.velocity;
@@ -244,7 +244,7 @@ TEST_P(PieceRange, EveryTextureDirectionAndSpeedIsReached)
         Field field(c.parentSize);
         field.parent.velocity = PolarVector();
         field.hitter.velocity = PolarVector();
-        srand(seed);
+        gameRandom::seed(seed);
         std::vector<Asteroid*> pieces;
         field.collection.split(field.parent, field.hitter, 6, &pieces);
         ASSERT_EQ(static_cast<int>(pieces.size()), c.pieces);
@@ -278,7 +278,7 @@ TEST(Asteroid, EveryBigTextureAndSpinIsReached)
     std::set<int> textures;
     std::set<int> spinSteps; // hundredths of a degree above the fastest spin
     for (unsigned seed = 1; seed <= 500; ++seed) {
-        srand(seed);
+        gameRandom::seed(seed);
         Asteroid asteroid;
         textures.insert(asteroid.textureIndex);
         spinSteps.insert(static_cast<int>(std::lround((asteroid.spin + 0.75f) * 100.0f)));
@@ -305,7 +305,7 @@ TEST_P(SpawnAsteroid, NeverLandsOnTheAvoidedObject)
     avoided.collision.radius = 300.0f;
     avoided.alive = !GetParam().avoidedIsDead;
 
-    srand(5);
+    gameRandom::seed(5);
     for (int i = 0; i < 40; ++i) {
         Asteroid& spawned = collection.spawnAsteroid(avoided);
         EXPECT_FALSE(spawned.collision.overlaps(avoided.collision)) << "spawn " << i;

@@ -2,7 +2,6 @@
 // of frames without a key, never sooner; any key ends the watching without
 // acting in the menu; a match that is over shows its winner and gives the
 // menu back, whose minute starts again. The duel is not heard over the menu.
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "HighScoreTestFolder.h"
 #include "app/ModeStack.h"
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "menus/AttractDuel.h"
 #include "menus/MainMenu.h"
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         HighScoreFolderTest::SetUp();
-        std::srand(21);
+        gameRandom::seed(21);
         sounds::takeShots();
         sounds::stopLoops();
         sounds::playMusic(platform::Music::Silence);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Runner.h"
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "duel/DuelGame.h"
 #include "game/SinglePlayerGame.h"
@@ -316,7 +317,7 @@ TEST_F(AudioTest, TheMKeyTogglesMuteButNotWhileTextIsTyped)
 TEST_F(AudioTest, SessionLoopsFollowThrustAndUfoFlight)
 {
     Audio::open(soundFolder, true);
-    std::srand(77);
+    gameRandom::seed(77);
     platform::Clock::set(400000);
     auto game = std::make_unique<SinglePlayerGame>(platform::Clock::now());
     // As the runner does: the frame, then the sounds it asked for.
@@ -558,7 +559,7 @@ Fit fit(const std::vector<int16_t>& output, size_t outputFrom, const std::vector
 // volume is 128, so 60 % plays at 76/128), and at 0 it is silence.
 TEST_F(MixedOutputTest, EveryModePlaysItsPieceAtTheMusicVolume)
 {
-    std::srand(11);
+    gameRandom::seed(11);
     platform::Clock::set(500000);
     const struct Case {
         const char* mode;

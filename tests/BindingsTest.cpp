@@ -1,7 +1,6 @@
 // The game's actions through the binding table: keys and pad buttons swap
 // rather than get lost, the frames a game gets hold the game keys for what
 // the player bound, and the options screen binds from the frames it is given.
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
 #include "core/Bindings.h"
+#include "core/GameRandom.h"
 #include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "game/SinglePlayerGame.h"
@@ -508,7 +508,7 @@ void PrintTo(const PlayOutcome& o, std::ostream* os)
 // the first 400 ms, in which no timed key acts.
 PlayOutcome playHolding(Key held)
 {
-    std::srand(2024);
+    gameRandom::seed(2024);
     platform::Clock::set(700000);
     SinglePlayerGame game(platform::Clock::now());
     game.session.state = GameState::Playing;

@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "app/LiveInput.h"
 #include "core/Bindings.h"
+#include "core/GameRandom.h"
 #include "duel/ComputerDuel.h"
 #include "duel/LocalDuel.h"
 
@@ -75,7 +75,7 @@ TEST(ComputerDuel, ADuelInsideOneProcessShowsEveryNameWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.host.name + " against " + c.joiner.name);
-        std::srand(5);
+        gameRandom::seed(5);
         LocalDuel duel(c.host, c.joiner, 1, 5, 0);
         uint32_t now = 0;
         while (!duel.over() && now < 600000) {
@@ -159,7 +159,7 @@ TEST(LocalDuel, EachPlayersKeysFlyOnlyTheirOwnShip)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::srand(41);
+        gameRandom::seed(41);
         LocalDuel duel(LocalDuel::player("One"), LocalDuel::secondPlayer("Two"), menuFragLimit, 41, 0);
         uint32_t now = 0;
         const auto step = [&](const Controls& controls) {

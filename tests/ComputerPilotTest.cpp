@@ -10,6 +10,7 @@
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "core/GameRandom.h"
 #include "core/Rng.h"
 #include "duel/ComputerPilot.h"
 #include "duel/PilotGeometry.h"
@@ -330,7 +331,7 @@ class PilotDuel {
 public:
     explicit PilotDuel(unsigned worldSeed)
     {
-        std::srand(worldSeed);
+        gameRandom::seed(worldSeed);
         flown = makeShip(now);
         target = makeShip(now);
     }

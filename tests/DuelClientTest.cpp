@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/Messages.h"
@@ -68,7 +69,7 @@ class DuelClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(17);
+        gameRandom::seed(17);
         Clock::set(startClock);
         Keyboard::releaseAll();
         clearScreen();

@@ -1,6 +1,5 @@
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "duel/DuelServer.h"
 #include "duel/Messages.h"
 #include "platform/Clock.h"
@@ -115,7 +115,7 @@ class DuelHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(11);
+        gameRandom::seed(11);
         Clock::set(startClock);
         Keyboard::releaseAll();
         server = std::make_unique<DuelServer>(0);
@@ -392,11 +392,11 @@ TEST_F(DuelHostTest, ADeathScoresForTheOtherPlayerAndStartsAFiveSecondRespawn)
 TEST_F(DuelHostTest, RespawnsComeHostFirstAndAreDrawnAgainUntilClearOfLiveAsteroidsAndTheOtherShip)
 {
     constexpr unsigned seed = 23;
-    std::srand(seed);
+    gameRandom::seed(seed);
     std::vector<std::pair<float, float>> draws;
     for (int i = 0; i < 5; ++i) {
-        const float x = static_cast<float>(rand() % 994 - 497);
-        draws.emplace_back(x, static_cast<float>(rand() % 738 - 369));
+        const float x = static_cast<float>(gameRandom::next() % 994 - 497);
+        draws.emplace_back(x, static_cast<float>(gameRandom::next() % 738 - 369));
     }
     RecordingPeer peer(port());
     join(peer);
@@ -412,7 +412,7 @@ TEST_F(DuelHostTest, RespawnsComeHostFirstAndAreDrawnAgainUntilClearOfLiveAstero
     game().ship.explode();
     game().hostRespawnTime = game().joinerRespawnTime = 0.01f;
 
-    std::srand(seed);
+    gameRandom::seed(seed);
     server->tick(0.02f);
     syncToPeer(peer);
 
@@ -436,7 +436,7 @@ TEST_F(DuelHostTest, RoundAsteroidsNeverStartOnAShipAndAreAnnouncedInTheOrderMad
     join(peer);
     const std::vector<std::string> announced = {"AsteroidSpawn 0", "AsteroidSpawn 1", "AsteroidSpawn 2"};
     for (unsigned seed = 1; seed <= 100; ++seed) {
-        std::srand(seed);
+        gameRandom::seed(seed);
         game().asteroids.clear();
         peer.received.clear();
         server->startRound();

@@ -1,7 +1,6 @@
 #include <GL/gl.h>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
 #include "duel/Messages.h"
@@ -73,7 +73,7 @@ class DuelMatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(3);
+        gameRandom::seed(3);
         Clock::set(startClock);
         Keyboard::releaseAll();
     }
@@ -314,7 +314,7 @@ MatchResult playMatch(int fragLimit, int maxFrames)
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     glViewport(0, 0, 32, 24); // nobody looks at the picture
-    std::srand(7);
+    gameRandom::seed(7);
     Clock::set(startClock);
     MatchResult result;
     {

@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelGame.h"
@@ -70,7 +71,7 @@ class DuelScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(5);
+        gameRandom::seed(5);
         Clock::set(startClock);
         Keyboard::releaseAll();
         clearScreen();
@@ -462,7 +463,7 @@ TEST_F(DuelScreenTest, TheStatusLinesStayOverAnAsteroidThatPassesUnderThem)
 TEST_F(DuelScreenTest, AFrameWithoutTheFocusDoesNotPauseTheDuel)
 {
     auto play = [](bool focused) {
-        std::srand(5);
+        gameRandom::seed(5);
         Clock::set(startClock);
         auto client = std::make_unique<DuelClient>();
         DuelGame& game = client->game;

@@ -491,7 +491,7 @@ TEST_F(ExitStatusTest, AHeadlessReplayPrintsItsOneLine)
 {
     runCases({
         {{"--replay", storedRecording("lose-all-ships"), "--headless"}, 0, "score 0 level 1\n", ""},
-        {{"--headless", "--replay", storedRecording("clear-level-enter-name")}, 0, "score 10700 level 2\n", ""},
+        {{"--headless", "--replay", storedRecording("clear-level-enter-name")}, 0, "score 12500 level 2\n", ""},
         {{"--replay", storedRecording("computer-duel"), "--headless"},
          0,
          storedOutcome("computer-duel", "line") + "\n",

@@ -2,7 +2,6 @@
 // to the top do not act there, timers keep seconds at any frame rate, and a
 // stall never turns the ship around or throws it across the arena.
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "app/ReplayInput.h"
 #include "app/Runner.h"
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         HighScoreFolderTest::SetUp();
-        std::srand(8);
+        gameRandom::seed(8);
     }
 
     // Steps the stack until the condition holds; false after `frames` frames.

@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
+#include "core/GameRandom.h"
 #include "game/HighScoreTable.h"
 #include "support/HangGuard.h"
 
@@ -402,10 +402,10 @@ TEST_F(HighScoreTableTest, TheNextStartRemovesWhatAnInterruptedSaveLeft)
 
 TEST(HighScoreEncoding, DecodingThenEncodingKeepsEveryByte)
 {
-    srand(4711);
+    gameRandom::seed(4711);
     HighScoreBytes bytes{};
     for (uint8_t& byte : bytes)
-        byte = uint8_t(rand() % 256);
+        byte = uint8_t(gameRandom::next() % 256);
     HighScoreTable table{};
     decodeHighScores(bytes.data(), bytes.size(), table);
     EXPECT_EQ(encodeHighScores(table), bytes);

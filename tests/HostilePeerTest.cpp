@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelServer.h"
 #include "duel/Messages.h"
@@ -256,7 +257,7 @@ class HostilePeerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(5);
+        gameRandom::seed(5);
         Clock::set(startClock);
         Keyboard::releaseAll();
         server = std::make_unique<DuelServer>(0);

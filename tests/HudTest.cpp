@@ -1,9 +1,9 @@
 #include <GL/gl.h>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
+#include "core/GameRandom.h"
 #include "game/Hud.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         HighScoreFolderTest::SetUp();
-        std::srand(99);
+        gameRandom::seed(99);
         platform::Clock::set(400000);
         game = std::make_unique<SinglePlayerGame>(platform::Clock::now());
     }
@@ -131,8 +131,11 @@ TEST_F(HudTest, TheStatusLinesAndTheMessageStayOverAnAsteroidThatPassesUnderThem
         Rect text;
         float asteroidX, asteroidY; // arena coordinates of an asteroid over the text
     } cases[] = {
-        {"status lines", {6, 6, 130, 80}, -452.0f, -344.0f},
-        {"message", {440, 384, 584, 410}, 0.0f, 13.0f},
+        // Each asteroid lies over letters but over none of the sky's bright
+        // stars inside the rectangle: a star it hid would count as a lost
+        // letter pixel.
+        {"status lines", {6, 6, 130, 80}, -432.0f, -360.0f},
+        {"message", {440, 384, 584, 410}, -24.0f, -7.0f},
     };
     const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     for (const Case& c : cases) {
@@ -141,6 +144,7 @@ TEST_F(HudTest, TheStatusLinesAndTheMessageStayOverAnAsteroidThatPassesUnderThem
         game->session.showPersistent("Level: 1");
         game->draw();
         const std::vector<uint8_t> alone = readRect(c.text);
+        gameRandom::seed(99); // the same rock, turned the same way, for every case
         Asteroid& asteroid = game->session.asteroids.add(std::make_unique<Asteroid>());
         asteroid.x = c.asteroidX;
         asteroid.y = c.asteroidY;

@@ -1,8 +1,8 @@
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "duel/LocalDuel.h"
 #include "effects/Background.h"
@@ -20,7 +20,7 @@ Frame frameNumber(int frame)
 
 LocalDuel computerDuel()
 {
-    std::srand(9);
+    gameRandom::seed(9);
     return LocalDuel(LocalDuel::computer(Skill::Hard, "A"), LocalDuel::computer(Skill::Normal, "B"),
                      DuelGame::defaultFragLimit, 9, 0);
 }

@@ -1,7 +1,6 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <arpa/inet.h>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <netinet/in.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
@@ -593,9 +593,9 @@ TEST_F(NetSetupMenuTest, PracticeAndTwoPlayersHereOpenALocalDuelWithTheSettings)
         ASSERT_EQ(menu.currentList().selectedItem()->text, c.text);
         Clock::advance(400);
         Keyboard::setDown(Key::Enter, true);
-        std::srand(c.seed);
-        const uint64_t drawn = static_cast<uint64_t>(std::rand());
-        std::srand(c.seed);
+        gameRandom::seed(c.seed);
+        const uint64_t drawn = static_cast<uint64_t>(gameRandom::next());
+        gameRandom::seed(c.seed);
         std::unique_ptr<Mode> opened = menu.handleKeys(currentFrame());
         Keyboard::setDown(Key::Enter, false);
 

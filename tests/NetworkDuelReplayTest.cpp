@@ -21,6 +21,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
 #include "app/StandaloneGame.h"
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
@@ -67,26 +68,34 @@ constexpr uint32_t elapsedCycle[] = {16, 17, 10, 33, 16, 24};
 // Far more frames than a match of hard against easy to one frag lasts.
 constexpr size_t maxFrames = 60000;
 
-// Each program of a network duel has a rand() of its own, which its recording
-// seeds; two sides in one test process get one each. glibc's rand() draws from
-// random()'s state (rand(3)), which setstate() switches; a state of 128 bytes
-// is the kind srand() seeds by default, so a side draws here as it will when
+// Each program of a network duel has a generator of its own, which its
+// recording seeds; two sides in one test process get one each. Switching to a
+// side's sequence keeps where the one in use had got to, and each starts as a
+// program's does, as if seeded with 1, so a side draws here as it will when
 // replayed alone.
 class RandStates {
 public:
-    RandStates() : original_(initstate(1, host, sizeof host))
+    RandStates() : original_(gameRandom::state())
     {
-        initstate(1, joiner, sizeof joiner);
-        setstate(original_);
+        gameRandom::seed(1);
+        host = joiner = gameRandom::state();
+        gameRandom::setState(original_);
     }
     ~RandStates() { restore(); }
-    void restore() { setstate(original_); }
+    void use(gameRandom::State& sequence)
+    {
+        *inUse_ = gameRandom::state();
+        inUse_ = &sequence;
+        gameRandom::setState(sequence);
+    }
+    void restore() { use(original_); }
 
-    alignas(int32_t) char host[128];
-    alignas(int32_t) char joiner[128];
+    gameRandom::State host;
+    gameRandom::State joiner;
 
 private:
-    char* original_;
+    gameRandom::State original_;
+    gameRandom::State* inUse_ = &original_;
 };
 
 // The sockets this process has open now.
@@ -115,7 +124,9 @@ Fields fieldsOf(const ReplayOutcome& outcome)
 // reckoned as a headless replay reckons it.
 class RecordedSide {
 public:
-    RecordedSide(Kind kind, const ReplaySide& setup, uint32_t seed, char* rand) : rand_(rand)
+    RecordedSide(Kind kind, const ReplaySide& setup, uint32_t seed, RandStates& rands, gameRandom::State& own)
+        : rands_(rands),
+          own_(own)
     {
         replay.kind = kind;
         replay.side = setup;
@@ -125,7 +136,7 @@ public:
 
     bool start(const std::string& address)
     {
-        setstate(rand_);
+        rands_.use(own_);
         replay.startTime = Clock::now();
         mode_ = startRecordedSide(replay, address, 0);
         if (!mode_)
@@ -140,7 +151,7 @@ public:
 
     void frame()
     {
-        setstate(rand_);
+        rands_.use(own_);
         Frame frame;
         recorder_->next(frame);
         modes_.step(frame);
@@ -184,7 +195,8 @@ public:
     Replay replay;
 
 private:
-    char* rand_;
+    RandStates& rands_;
+    gameRandom::State& own_;
     std::unique_ptr<Mode> mode_;
     std::unique_ptr<ReplayRecorder> recorder_;
     ModeStack modes_;
@@ -232,8 +244,9 @@ protected:
 TEST_F(NetworkDuelReplayTest, EachSideRecordedOverLoopbackReplaysAloneAsItWasPlayed)
 {
     RandStates rand;
-    RecordedSide host(Kind::NetworkHost, {"Host", 1, true, Skill::Hard, 5, DuelLink::nobody}, 11, rand.host);
-    RecordedSide joiner(Kind::NetworkJoiner, {"Joiner", 10, true, Skill::Easy, 6, DuelLink::nobody}, 12, rand.joiner);
+    RecordedSide host(Kind::NetworkHost, {"Host", 1, true, Skill::Hard, 5, DuelLink::nobody}, 11, rand, rand.host);
+    RecordedSide joiner(Kind::NetworkJoiner, {"Joiner", 10, true, Skill::Easy, 6, DuelLink::nobody}, 12, rand,
+                        rand.joiner);
     ASSERT_TRUE(host.start(""));
     ASSERT_TRUE(joiner.start("127.0.0.1:" + std::to_string(host.port())));
     EXPECT_NE(joiner.replay.side.host, DuelLink::nobody) << "the join's peer id is kept";

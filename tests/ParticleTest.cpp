@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "effects/BulletTrail.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
@@ -100,7 +101,7 @@ TEST(ParticleEffects, FreshEffectsAreFinished)
 
 TEST(ParticleRing, SlotNinetyNineIsNeverWrittenAndTheHundredthSpawnWrapsToSlotZero)
 {
-    std::srand(3);
+    gameRandom::seed(3);
     Anchor anchor;
     FragmentBurst burst;
     burst.owner = &anchor;
@@ -118,7 +119,7 @@ TEST(ParticleRing, SlotNinetyNineIsNeverWrittenAndTheHundredthSpawnWrapsToSlotZe
 
 TEST(ParticleRing, BurstFadesAfterItsLongestLife)
 {
-    std::srand(4);
+    gameRandom::seed(4);
     Anchor anchor;
     FragmentBurst burst;
     burst.owner = &anchor;
@@ -136,7 +137,7 @@ TEST(ParticleRing, BurstFadesAfterItsLongestLife)
 
 TEST(FragmentBurstTest, FragmentKindsStartWithTheirOwnLifeAndSpeed)
 {
-    std::srand(5);
+    gameRandom::seed(5);
     Anchor anchor(40.0f, -30.0f);
     FragmentBurst burst;
     burst.owner = &anchor;
@@ -167,7 +168,7 @@ TEST(FragmentBurstTest, FragmentKindsStartWithTheirOwnLifeAndSpeed)
 
 TEST(FragmentBurstTest, OnlyTheFirstFiftySlotsAreDrawn)
 {
-    std::srand(6);
+    gameRandom::seed(6);
     Anchor anchor;
     FragmentBurst burst;
     burst.owner = &anchor;
@@ -204,7 +205,7 @@ TEST(TrailEmission, NeverEmitsWithoutRateOrWhileNotEmitting)
 
 TEST(TrailEmission, OneParticlePerUpdateEvenWhenFramesAreLong)
 {
-    std::srand(7);
+    gameRandom::seed(7);
     Anchor anchor;
     BulletTrail trail;
     trail.owner = &anchor;
@@ -245,7 +246,7 @@ TEST(BulletTrailTest, SparkFadesOutWithTheLastFifthOfItsLife)
 
 TEST(BulletTrailTest, SparkDriftsBackwardsFromTheBulletInItsColour)
 {
-    std::srand(8);
+    gameRandom::seed(8);
     Anchor bullet(100.0f, 50.0f);
     bullet.velocity = PolarVector(0.0f, 300.0f);
     BulletTrail trail;
@@ -265,7 +266,7 @@ TEST(BulletTrailTest, SparkDriftsBackwardsFromTheBulletInItsColour)
 
 TEST(ExhaustTrailTest, FlameLeavesTheNozzleBehindTheShip)
 {
-    std::srand(9);
+    gameRandom::seed(9);
     Anchor ship(100.0f, 50.0f);
     ship.angle = 0.0f; // facing +x, so the nozzle is 28 px to the left
     ExhaustTrail exhaust;
@@ -296,7 +297,7 @@ TEST(ExhaustTrailTest, FlameCoolsThroughItsColourStages)
         {0.47f, 0.8f, 0.5f, 0.4f, 1.0625f, 1.01f},
         {0.25f, 0.5f, 0.5f, 0.5f, 1.0714285746f, 1.03f},
     };
-    std::srand(10);
+    gameRandom::seed(10);
     for (const Case& c : cases) {
         for (int repeat = 0; repeat < 8; ++repeat) {
             ExhaustTrail exhaust;

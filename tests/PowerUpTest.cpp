@@ -1,9 +1,9 @@
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "core/Angles.h"
+#include "core/GameRandom.h"
 #include "support/GlTestEnvironment.h"
 #include "world/Bullet.h"
 #include "world/PowerUp.h"
@@ -33,11 +33,11 @@ void advance(Special& special, float seconds)
         special.update(step);
 }
 
-// The first seed (from 1) whose opening rand() draws satisfy the predicate.
+// The first seed (from 1) whose opening draws of the game's generator satisfy the predicate.
 unsigned seedWhere(const std::function<bool()>& draws)
 {
     for (unsigned seed = 1;; ++seed) {
-        srand(seed);
+        gameRandom::seed(seed);
         if (draws())
             return seed;
     }
@@ -46,7 +46,7 @@ unsigned seedWhere(const std::function<bool()>& draws)
 // A seed whose first draw gives appear() this interval in seconds (15..24).
 unsigned seedForInterval(int seconds)
 {
-    return seedWhere([&] { return rand() % 10 + 15 == seconds; });
+    return seedWhere([&] { return gameRandom::next() % 10 + 15 == seconds; });
 }
 
 } // namespace
@@ -68,12 +68,12 @@ TEST(SpecialTest, FirstShowsWhenTheClockPassesTenSeconds)
 TEST(SpecialTest, AppearDrawsTheIntervalThenThePosition)
 {
     Special special;
-    srand(77);
-    int interval = rand() % 10 + 15;
-    int x = rand() % 1024 - 512;
-    int y = rand() % 768 - 384;
+    gameRandom::seed(77);
+    int interval = gameRandom::next() % 10 + 15;
+    int x = gameRandom::next() % 1024 - 512;
+    int y = gameRandom::next() % 768 - 384;
 
-    srand(77);
+    gameRandom::seed(77);
     special.appear();
     EXPECT_EQ(special.interval, static_cast<float>(interval));
     EXPECT_EQ(special.x, static_cast<float>(x));
@@ -86,7 +86,7 @@ TEST(SpecialTest, NeverAppearsOnTheShip)
     ShipStandIn ship(0, 0, 300); // covers about 40 % of the arena
     special.target = &ship.object;
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        srand(seed);
+        gameRandom::seed(seed);
         special.appear();
         EXPECT_FALSE(special.collidesWith(ship.object.collision)) << "seed " << seed;
     }
@@ -107,7 +107,7 @@ TEST_P(SpecialShowingTest, ANewIntervalFiveSecondsShorterHidesItAtOnce)
     Special special;
     special.interval = 24.0f;
     special.clock = 24.0f;
-    srand(seedForInterval(c.newInterval));
+    gameRandom::seed(seedForInterval(c.newInterval));
 
     special.update(0.5f);
     EXPECT_EQ(special.interval, static_cast<float>(c.newInterval));
@@ -136,16 +136,16 @@ TEST(SpecialTest, TakenItReturnsAfterExactlyTheIntervalDrawnAtItsAppearance)
     ship.object.x = special.x;
     ship.object.y = special.y;
     unsigned seed = 5;
-    srand(seed);
-    int expectedKind = rand() % 7;
-    srand(seed);
+    gameRandom::seed(seed);
+    int expectedKind = gameRandom::next() % 7;
+    gameRandom::seed(seed);
     EXPECT_EQ(special.checkPickup(), expectedKind);
     EXPECT_FALSE(special.visible);
     EXPECT_EQ(special.lastChange, 10.25f);
 
     advance(special, special.interval);
     EXPECT_FALSE(special.visible);
-    srand(seedForInterval(24)); // long enough not to hide it again at once
+    gameRandom::seed(seedForInterval(24)); // long enough not to hide it again at once
     special.update(step);
     EXPECT_TRUE(special.visible);
 }
@@ -162,7 +162,7 @@ TEST(SpecialTest, ResetRestartsTheWaitWithTheCurrentInterval)
     EXPECT_EQ(special.lastChange, 0.0f);
     advance(special, interval);
     EXPECT_FALSE(special.visible);
-    srand(seedForInterval(24)); // long enough not to hide it again at once
+    gameRandom::seed(seedForInterval(24)); // long enough not to hide it again at once
     special.update(step);
     EXPECT_TRUE(special.visible);
 }

@@ -17,6 +17,7 @@
 
 #include "HighScoreTestFolder.h"
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "duel/DuelGame.h"
 #include "effects/Background.h"
@@ -229,7 +230,7 @@ protected:
     {
         HighScoreFolderTest::SetUp();
         ASSERT_TRUE(skyAsBuilt()) << "the star field twinkled before the scene began";
-        std::srand(20240611);
+        gameRandom::seed(20240611);
         showCollisionBounds = false;
     }
 

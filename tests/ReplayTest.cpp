@@ -23,6 +23,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ReplayRun.h"
 #include "app/StandaloneGame.h"
+#include "core/GameRandom.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
 #include "duel/ComputerDuel.h"
@@ -91,7 +92,7 @@ public:
         loadHighScores();
         replay_.seed = seed;
         replay_.startTime = scriptStartTime;
-        std::srand(seed);
+        gameRandom::seed(seed);
         game_ = std::make_unique<SinglePlayerGame>(scriptStartTime);
         modes_.push(std::make_unique<StandaloneGame>(*game_), Controls::KeySet{});
     }
@@ -372,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Games, StoredReplay, ::testing::ValuesIn(storedGames())
 
 // A replay plays against the table it carries, or an empty one, whatever the
 // player's table holds, and leaves the player's file as it was. The stored
-// name-entry game scores 10700: against the player's table of 99999s it would
+// name-entry game scores 12500: against the player's table of 99999s it would
 // make no entry; against a carried table of 99999s it makes none.
 TEST_F(ReplayFolderTest, AReplayPlaysAgainstItsOwnTableAndNeverTouchesThePlayers)
 {
@@ -392,7 +393,7 @@ TEST_F(ReplayFolderTest, AReplayPlaysAgainstItsOwnTableAndNeverTouchesThePlayers
     const ReplayOutcome againstNone = runReplayHeadless(replay);
     ASSERT_TRUE(againstNone.tableEntry.has_value()) << "an empty table takes the score";
     EXPECT_EQ(againstNone.tableEntry->shownName(), "ACE");
-    EXPECT_EQ(againstNone.tableEntry->score, 10700);
+    EXPECT_EQ(againstNone.tableEntry->score, 12500);
     EXPECT_EQ(readFile(), playersFile) << "the player's table was written";
     EXPECT_EQ(std::filesystem::last_write_time(highScoreFileName), written);
     EXPECT_EQ(encodeHighScores(highScores), encodeHighScores(best)) << "the player's table in memory comes back";
@@ -400,8 +401,8 @@ TEST_F(ReplayFolderTest, AReplayPlaysAgainstItsOwnTableAndNeverTouchesThePlayers
     replay.version = Replay::formatVersion;
     replay.table = best;
     const ReplayOutcome againstBest = runReplayHeadless(Replay::parse(replay.encode()));
-    EXPECT_FALSE(againstBest.tableEntry.has_value()) << "10700 does not make a table of 99999s";
-    EXPECT_EQ(againstBest.score, 10700);
+    EXPECT_FALSE(againstBest.tableEntry.has_value()) << "12500 does not make a table of 99999s";
+    EXPECT_EQ(againstBest.score, 12500);
     std::filesystem::remove(highScoreFileName);
     replay.table = HighScoreTable{};
     const ReplayOutcome againstEmpty = runReplayHeadless(replay);
@@ -418,8 +419,12 @@ TEST_F(ReplayFolderTest, StoredGamesAreRecordedAnewWhenAsked)
         GTEST_SKIP() << "set " << recordGamesVariable << "=1 to record the stored games anew";
     for (const StoredGame& game : storedGames()) {
         std::filesystem::remove(highScoreFileName); // each game starts with an empty table
-        const Replay replay = game.record();
+        Replay replay = game.record();
         ASSERT_LT(replay.frames.size(), maxScriptFrames) << game.name << ": the script never reached its end";
+        // Written in the first version, as they were made, so that the oldest
+        // files go on being read: every scripted frame has the focus, and each
+        // game begins with the empty table that version stands for.
+        replay.version = 1;
         replay.write(replayPath(game).string());
     }
 }
@@ -978,7 +983,7 @@ public:
         replay_.duel = setup;
         replay_.seed = seed;
         replay_.startTime = scriptStartTime;
-        std::srand(seed);
+        gameRandom::seed(seed);
         duel_ = makeLocalDuel(setup, scriptStartTime);
         modes_.push(std::make_unique<StandaloneDuel>(*duel_), Controls::KeySet{});
         played_.kind = Replay::Kind::LocalDuel;
@@ -1242,7 +1247,7 @@ TEST(ReplayFile, EachRecordedFlierFliesItsShipAgain)
     };
     for (const auto& c : cases) {
         setup.host = setup.joiner = c.recorded;
-        std::srand(5);
+        gameRandom::seed(5);
         const std::unique_ptr<LocalDuel> duel = makeLocalDuel(setup, 0);
         EXPECT_TRUE(duel->hostFlier() == c.flies) << c.recorded.name;
         EXPECT_TRUE(duel->joinerFlier() == c.flies) << c.recorded.name;

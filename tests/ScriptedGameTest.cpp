@@ -1,11 +1,11 @@
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
 #include "app/LiveInput.h"
+#include "core/GameRandom.h"
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
@@ -76,7 +76,7 @@ Outcome play(const std::vector<RecordedFrame>& script)
     std::filesystem::remove(highScoreFileName);
     highScores = HighScoreTable{};
     Keyboard::releaseAll();
-    std::srand(seed);
+    gameRandom::seed(seed);
     Clock::set(startClock);
     Outcome outcome;
     {

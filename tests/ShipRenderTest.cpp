@@ -1,11 +1,11 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "core/Angles.h"
+#include "core/GameRandom.h"
 #include "platform/Clock.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
@@ -55,7 +55,7 @@ class ShipRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(99);
+        gameRandom::seed(99);
         ship.respawn();
         // Past the protection and the last hit: only the hull is drawn.
         ship.protectTime = 10.0f;

@@ -1,8 +1,8 @@
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "game/GameStates.h"
 #include "world/Ship.h"
 
@@ -21,7 +21,7 @@ class ShipTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(1234);
+        gameRandom::seed(1234);
         ship = std::make_unique<Ship>(now);
         ship->respawn();
     }

@@ -18,6 +18,7 @@
 #include "app/LiveInput.h"
 #include "app/ModeStack.h"
 #include "core/Angles.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "game/HighScoreScreen.h"
@@ -60,7 +61,7 @@ protected:
     void freshGame()
     {
         game.reset();
-        std::srand(4321);
+        gameRandom::seed(4321);
         Clock::set(startClock);
         game = std::make_unique<SinglePlayerGame>(Clock::now());
         input = std::make_unique<LiveInput>();
@@ -326,7 +327,7 @@ TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEf
         session.special.visible = true;
         session.special.x = session.ship.x + 10.0f;
         session.special.y = session.ship.y;
-        std::srand(seed);
+        gameRandom::seed(seed);
         frames(1);
         ASSERT_FALSE(session.special.visible) << "taken";
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
@@ -40,7 +40,7 @@ class StarDrawing : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::srand(11);
+        gameRandom::seed(11);
         testing_support::clearScreen();
     }
     void TearDown() override
@@ -79,9 +79,9 @@ void expectSameLayout(const StarField& actual, const StarField& expected)
 
 TEST(StarFieldLayout, GlobalLayersAreTheFirstTwoLayersOfTheDefaultSeed)
 {
-    // rand() starts as if seeded with 1, and the layers are built before start-up
-    // seeds it, so every run shows this sky.
-    std::srand(1);
+    // The game's generator starts as if seeded with 1, and the layers are built
+    // before start-up seeds it, so every run shows this sky.
+    gameRandom::seed(1);
     StarField first;
     StarField second;
     expectSameLayout(backgroundLayer(0), first);
@@ -91,11 +91,11 @@ TEST(StarFieldLayout, GlobalLayersAreTheFirstTwoLayersOfTheDefaultSeed)
 
 TEST(StarFieldLayout, StarsAndImageTakeTheirDrawsInOrder)
 {
-    std::srand(12);
+    gameRandom::seed(12);
     std::vector<int> draws(703);
     for (int& draw : draws)
-        draw = std::rand();
-    std::srand(12);
+        draw = gameRandom::next();
+    gameRandom::seed(12);
     StarField layer;
 
     // 100 stars of 7 draws each; the 100th overwrites slot 0, slot 99 stays empty.
@@ -122,7 +122,7 @@ TEST(StarFieldLayout, StarsAndImageTakeTheirDrawsInOrder)
 
 TEST(StarFieldTwinkle, TwinklingStarFollowsItsPhaseAndSteadyStarsStayPut)
 {
-    std::srand(13);
+    gameRandom::seed(13);
     StarField layer;
     Particle& twinkling = layer.particles[0];
     twinkling.initialLife = 0.5f;

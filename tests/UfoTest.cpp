@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "support/GlTestEnvironment.h"
 #include "world/Bullet.h"
@@ -28,11 +29,11 @@ struct ShipStandIn {
     Bullet object;
 };
 
-// The first seed (from 1) whose opening rand() draws satisfy the predicate.
+// The first seed (from 1) whose opening draws of the game's generator satisfy the predicate.
 unsigned seedWhere(const std::function<bool()>& draws)
 {
     for (unsigned seed = 1;; ++seed) {
-        srand(seed);
+        gameRandom::seed(seed);
         if (draws())
             return seed;
     }
@@ -42,8 +43,9 @@ unsigned seedWhere(const std::function<bool()>& draws)
 // returns the seed.
 unsigned launchWith(UFO& ufo, bool rightwards, int speed)
 {
-    unsigned seed = seedWhere([&] { return (rand() % 2 == 0) == rightwards && rand() % 45 + 85 == speed; });
-    srand(seed);
+    unsigned seed = seedWhere(
+        [&] { return (gameRandom::next() % 2 == 0) == rightwards && gameRandom::next() % 45 + 85 == speed; });
+    gameRandom::seed(seed);
     ufo.launch();
     return seed;
 }
@@ -96,10 +98,10 @@ TEST_P(UfoCrossingTest, LastsTheWholeSecondsOfArenaWidthOverSpeed)
     ShipStandIn ship(0, 0); // out of reach of both edges: no height is redrawn
     ufo.target = &ship.object;
     // The third draw of the sequence is the height.
-    srand(launchWith(ufo, c.rightwards, c.speed));
-    rand();
-    rand();
-    const float expectedY = static_cast<float>(rand() % 768 - 384);
+    gameRandom::seed(launchWith(ufo, c.rightwards, c.speed));
+    gameRandom::next();
+    gameRandom::next();
+    const float expectedY = static_cast<float>(gameRandom::next() % 768 - 384);
 
     EXPECT_EQ(ufo.x, c.startX);
     EXPECT_EQ(ufo.y, expectedY);
@@ -125,7 +127,7 @@ TEST(UfoTest, NeverStartsOnTheShip)
     ShipStandIn ship(0, 0, 500); // reaches both edges for heights within 190 px of the middle
     ufo.target = &ship.object;
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        srand(seed);
+        gameRandom::seed(seed);
         ufo.launch();
         EXPECT_FALSE(ufo.collidesWith(ship.object.collision)) << "seed " << seed;
     }
@@ -186,7 +188,7 @@ TEST(UfoTest, FiresEveryThreeSecondsAndKeepsTheTimerAcrossCrossings)
 
 struct AimCase {
     float shipDx, shipDy; // from the UFO
-    int errorDraw;        // rand() % 45
+    int errorDraw;        // gameRandom::next() % 45
     float expectedDirection;
 };
 
@@ -199,7 +201,7 @@ TEST_P(UfoAimTest, AimsAtTheShipWithAnErrorOfMinus23ToPlus21Degrees)
     launchWith(ufo, true, 100);
     ShipStandIn ship(ufo.x + c.shipDx, ufo.y + c.shipDy);
     ufo.target = &ship.object;
-    srand(seedWhere([&] { return rand() % 45 == c.errorDraw; }));
+    gameRandom::seed(seedWhere([&] { return gameRandom::next() % 45 == c.errorDraw; }));
 
     ufo.fire();
     ASSERT_EQ(ufo.bullets.count(), 1);
@@ -324,7 +326,7 @@ TEST(UfoRandomOutcomes, EverySideSpeedAndAimingErrorIsReachedAndFliesAsItShould)
     ufo.target = &ship.object;
     for (unsigned seed = 1; seed <= 1000; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        srand(seed);
+        gameRandom::seed(seed);
         ufo.launch();
         const float heading = ufo.velocity.direction;
         headings.insert(heading);

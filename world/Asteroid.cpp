@@ -1,10 +1,10 @@
 #include "world/Asteroid.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/Angles.h"
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 
@@ -44,11 +44,11 @@ void Asteroid::loadTextures()
 
 Asteroid::Asteroid()
 {
-    float launchSpeed = static_cast<float>(rand() % 50 + 25);
+    float launchSpeed = static_cast<float>(gameRandom::next() % 50 + 25);
     // Always negative: every asteroid turns counter-clockwise on the screen.
-    spin = static_cast<float>(rand() % 50) * 0.01f - 0.75f;
-    angle = static_cast<float>(rand() % 360);
-    textureIndex = rand() % 3;
+    spin = static_cast<float>(gameRandom::next() % 50) * 0.01f - 0.75f;
+    angle = static_cast<float>(gameRandom::next() % 360);
+    textureIndex = gameRandom::next() % 3;
     placeRandomly();
     velocity += PolarVector(angle, launchSpeed);
     halfSize = 50.0f;
@@ -61,8 +61,8 @@ void Asteroid::placeRandomly()
 {
     // The distance can exceed the half height of the arena; the wrap of the
     // first draw brings such a position back on screen.
-    float distance = static_cast<float>(rand() % 300 + 100);
-    float bearing = static_cast<float>(rand() % 360) * degreesToRadians;
+    float distance = static_cast<float>(gameRandom::next() % 300 + 100);
+    float bearing = static_cast<float>(gameRandom::next() % 360) * degreesToRadians;
     x = std::cos(bearing) * distance;
     y = std::sin(bearing) * distance;
 }

@@ -17,7 +17,7 @@ public:
     static constexpr int textureCount = 9; // three variants for each size class
 
     // A random big asteroid at a random place, drifting the way it faces. The
-    // order of the rand() draws is fixed (speed, spin, facing, texture, place)
+    // order of the generator's draws is fixed (speed, spin, facing, texture, place)
     // so that every run with the same seed builds the same field.
     Asteroid();
 

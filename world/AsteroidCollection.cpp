@@ -1,8 +1,8 @@
 #include "world/AsteroidCollection.h"
 
-#include <cstdlib>
 #include <memory>
 
+#include "core/GameRandom.h"
 #include "effects/Background.h"
 
 namespace {
@@ -52,7 +52,7 @@ std::unique_ptr<Asteroid> makePiece(const Asteroid& parent, const GameObject& hi
     piece->halfSize = kind.halfSize;
     piece->collision.radius = kind.halfSize;
     piece->sizeClass = parent.sizeClass + 1;
-    piece->textureIndex = kind.textureBase + rand() % 3;
+    piece->textureIndex = kind.textureBase + gameRandom::next() % 3;
     piece->velocity += PolarVector(hitter.velocity.direction, hitter.velocity.magnitude * 0.25f);
     piece->velocity += parent.velocity;
     piece->velocity.magnitude *= speedFactor;

@@ -1,10 +1,9 @@
 #include "world/PowerUp.h"
 
-#include <cstdlib>
-
 #include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "render/Canvas.h"
@@ -57,10 +56,10 @@ void Special::appear()
     showTime = showDuration;
     spin = 0.0f;
     visible = true;
-    interval = static_cast<float>(rand() % 10 + 15);
+    interval = static_cast<float>(gameRandom::next() % 10 + 15);
     do {
-        x = static_cast<float>(rand() % screenWidth - screenWidth / 2);
-        y = static_cast<float>(rand() % screenHeight - screenHeight / 2);
+        x = static_cast<float>(gameRandom::next() % screenWidth - screenWidth / 2);
+        y = static_cast<float>(gameRandom::next() % screenHeight - screenHeight / 2);
     } while (touchesTarget());
 }
 
@@ -73,7 +72,7 @@ int Special::checkPickup()
     sounds::play(platform::Sound::PowerUpTaken);
     visible = false;
     lastChange = clock;
-    return rand() % kindCount;
+    return gameRandom::next() % kindCount;
 }
 
 void Special::update(float dt)

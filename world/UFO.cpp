@@ -7,6 +7,7 @@
 #include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/Frame.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 
@@ -39,16 +40,16 @@ void UFO::launch()
     alpha = 0.0f;
     fadeRate = launchFadeRate;
     alive = true;
-    if (rand() % 2 == 0) {
+    if (gameRandom::next() % 2 == 0) {
         velocity.direction = 0.0f;
         x = halfSize - arenaHalfWidth;
     } else {
         velocity.direction = 180.0f;
         x = arenaHalfWidth - halfSize;
     }
-    velocity.magnitude = static_cast<float>(rand() % 45 + 85);
+    velocity.magnitude = static_cast<float>(gameRandom::next() % 45 + 85);
     do {
-        y = static_cast<float>(rand() % screenHeight - screenHeight / 2);
+        y = static_cast<float>(gameRandom::next() % screenHeight - screenHeight / 2);
     } while (touchesTarget());
     // Whole-number arithmetic on purpose: the crossing lasts 7 to 12 full seconds.
     int horizontalSpeed = std::abs(
@@ -78,7 +79,7 @@ void UFO::fire()
         return;
     sounds::play(platform::Sound::UfoShot);
     float aim = std::atan2(target->y - y, target->x - x) * radiansToDegrees;
-    angle = aim + static_cast<float>(rand() % 45 - 23);
+    angle = aim + static_cast<float>(gameRandom::next() % 45 - 23);
     // The bullet takes its direction from the UFO's facing, so turn it for the
     // shot only.
     bullets.pushFront(std::make_unique<Bullet>(*this, 1.0f, 0.8f, 0.8f));

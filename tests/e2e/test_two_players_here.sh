@@ -74,7 +74,7 @@ turns_only() {
 
 # Rocks that leave both ships alone for over 100 s of play (found by playing
 # the seeds' duels headless with nobody at the keys).
-QUIET_SEED=111
+QUIET_SEED=23293
 
 start_xvfb
 start_game_with --windowed --two-players --seed "$QUIET_SEED"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
+#include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
@@ -43,7 +44,7 @@ public:
     // Before each test's fixture is made, so that its constructor sees it too.
     void startAfresh() const
     {
-        std::srand(testSeed);
+        gameRandom::seed(testSeed);
         platform::Clock::set(startClock);
         platform::Keyboard::releaseAll();
         playerSettings::choose(startSettings_);

@@ -14,7 +14,7 @@
 // and the star field as built.
 namespace testing_support {
 
-constexpr unsigned testSeed = 1; // what rand() starts from when nothing seeds it
+constexpr unsigned testSeed = 1; // what the game's generator starts from when nothing seeds it
 constexpr uint32_t startClock = 100000;
 
 struct Pixel {
