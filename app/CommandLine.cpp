@@ -200,8 +200,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments)
     // A recording keeps what kind of duel it was, so a replay takes none.
     if (duels > 0 && (result.benchmarkFrames > 0 || !result.replayFile.empty()))
         complain("a duel of the command line cannot be used with --benchmark-frames or --replay");
-    if (result.seed && !result.startsDuel())
-        complain("option --seed needs --practice, --bot-duel or --two-players");
+    if (result.seed && !result.startsDuel() && result.benchmarkScene != CommandLine::BenchmarkScene::Menu)
+        complain("option --seed needs --practice, --bot-duel, --two-players or --benchmark-scene menu");
     if (result.fragLimit && !result.startsDuel() && !result.host)
         complain("option --frag-limit needs --practice, --bot-duel, --two-players or --host");
     if (result.autopilot && !result.startsNetworkDuel())
@@ -256,8 +256,9 @@ std::string CommandLine::usage(const std::string& program)
            "                  as the machine runs; print \"result A B SECONDS\" for a duel\n"
            "                  (the host's frags, the joining side's and the seconds of\n"
            "                  play) or \"score N level L\" for a game, and exit\n"
-           "  --seed N        with a duel: the seed of its draws (0 to 4294967295), so that\n"
-           "                  the same seed plays the same duel\n"
+           "  --seed N        with a duel or --benchmark-scene menu: the seed of its draws\n"
+           "                  (0 to 4294967295), so that the same seed plays the same duel\n"
+           "                  or draws the same menu\n"
            "  --frag-limit N  with a duel: the frags that win it, 1 to 30 (default 10)\n"
            "  --host          host a network duel straight away, on port 16777\n"
            "  --join ADDRESS  join the network duel hosted at ADDRESS straight away\n"

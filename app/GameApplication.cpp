@@ -101,13 +101,16 @@ void reportRate(bool report, int frames, double seconds)
 
 // --benchmark-frames: the menu's opening frames as the runner draws them,
 // without waiting, reading keys or pumping events, so that a script can time
-// start-up and weigh the menu; what the runner does after the first frame
+// start-up and weigh the menu (and, with --seed, the same picture in the
+// browser as on the desktop); what the runner does after the first frame
 // happens here too. Each frame is finished before the next, as a real
 // display's swap would make it: unfinished frames would pile up in a software
 // renderer and count as the menu's memory.
-void drawMenuFrames(int frames, bool report, const std::function<void()>& afterFirstFrame)
+void drawMenuFrames(int frames, bool report, std::optional<uint32_t> seed, const std::function<void()>& afterFirstFrame)
 {
     const auto start = BenchmarkClock::now();
+    if (seed)
+        gameRandom::seed(*seed);
     MainMenu menu(0);
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
@@ -459,7 +462,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
             drawBusyFrames(options.benchmarkFrames, openAudio);
         } else if (options.benchmarkFrames > 0) {
-            drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), openAudio);
+            drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed, openAudio);
         } else if (options.headless) {
             status = runHeadless(options, replay, recordFile);
         } else if (options.startsDuel()) {

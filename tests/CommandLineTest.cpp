@@ -307,7 +307,7 @@ TEST(CommandLine, DuelsAreRecordedAndAnyRecordingReplaysHeadless)
          "",
          "d.replay"},
         {{"--replay", "d.replay", "--seed", "3"},
-         "option --seed needs --practice, --bot-duel or --two-players",
+         "option --seed needs --practice, --bot-duel, --two-players or --benchmark-scene menu",
          "",
          "d.replay"},
         {{"--replay", "d.replay", "--headless", "--frag-limit", "3"},

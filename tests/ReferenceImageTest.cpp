@@ -345,11 +345,15 @@ TEST_F(ReferencePictureTest, TheFrameStartsWithTheTopRowOfTheScreen)
     }
 }
 
+// The last of the frames that `korvane --benchmark-scene menu
+// --benchmark-frames 300 --seed 20240611` draws (the seed the fixture draws
+// from): the ring long at rest, the stars as those frames twinkled them. The
+// browser's test holds its page to this same picture.
 TEST_F(ReferenceImageTest, MainMenuAtRest)
 {
-    MainMenu menu(clock.now());
-    for (int frame = 0; frame < 500 && !menu.ring.atRest(); ++frame)
-        menu.frame(clock.next());
+    MainMenu menu(0);
+    for (int frame = 0; frame < 300; ++frame)
+        menu.frame(Frame::at(uint32_t(frame) * Frame::nominalMs, Frame::nominalMs, Controls{}));
     ASSERT_TRUE(menu.ring.atRest());
     menu.draw();
     expectFrameMatches("main-menu");
