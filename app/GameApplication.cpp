@@ -411,6 +411,14 @@ int GameApplication::run(const std::string& program, const std::vector<std::stri
     case CommandLine::Action::Play:
         break;
     }
+#ifdef __EMSCRIPTEN__
+    // The page never gets back to what follows the game, where the file
+    // would be written.
+    if (!options.recordFile.empty()) {
+        std::cerr << program << ": --record is not offered in the browser" << std::endl;
+        return 2;
+    }
+#endif
     std::optional<Replay> replay;
     try {
         replay = checkFiles(options);
