@@ -379,8 +379,8 @@ std::string GameApplication::resourceDescriptionPath(const std::string& dataFold
 
 void GameApplication::setFixedGlState()
 {
-    platform::Display::applyViewport();
     render::setUp();
+    render::setViewport(platform::Display::viewport());
 }
 
 int GameApplication::main(int argc, char** argv)

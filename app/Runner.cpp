@@ -58,6 +58,7 @@ bool Runner::step()
         typing_ = shown->wantsText();
         typing_ ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
     }
+    render::setViewport(Display::viewport());
     shown->draw();
     render::flush();
     Display::flip();

@@ -1,6 +1,5 @@
 #include "CoverageBreakdown.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -45,16 +44,16 @@ CoverageBreakdown::CoverageBreakdown()
     const std::string folder = KORVANE_BENCH_DATA_DIR "/";
     for (const AtlasFile& atlas : atlasFiles) {
         const platform::AtlasTable table = platform::parseAtlasTable(readFile(folder + atlas.table), atlas.table);
-        const unsigned int texture = resourceManager->sprite(atlas.knownPicture).texture.id();
+        const Picture texture = resourceManager->sprite(atlas.knownPicture).texture.picture();
         sheetSizes_.push_back({texture, table.width});
         for (const platform::AtlasEntry& entry : table.entries)
             for (const platform::AtlasPiece& piece : entry.pieces)
                 pieces_.push_back({texture, piece.sheetX, piece.sheetY, entry.source});
     }
-    fontTexture_ = gameFont->texture().id();
+    fontTexture_ = gameFont->texture().picture();
 }
 
-std::string CoverageBreakdown::pictureAt(unsigned int texture, float u, float v) const
+std::string CoverageBreakdown::pictureAt(Picture texture, float u, float v) const
 {
     if (texture == fontTexture_)
         return "text";
@@ -72,12 +71,10 @@ std::vector<CoverageBreakdown::Share> CoverageBreakdown::shares(const DrawCaptur
 {
     std::map<std::string, Share> byPicture;
     for (const DrawCapture::Batch& batch : frame) {
-        if (batch.primitive != GL_QUADS)
-            continue;
         for (size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
             const DrawCapture::Vertex* quad = &batch.vertices[i];
             const float u = std::min(quad[0].u, quad[2].u), v = std::min(quad[0].v, quad[2].v);
-            Share& share = byPicture[pictureAt(batch.texture, u, v)];
+            Share& share = byPicture[pictureAt(batch.picture, u, v)];
             ++share.quads;
             share.pixels += quadArea(quad);
         }
@@ -96,8 +93,6 @@ double CoverageBreakdown::faintPixels(const DrawCapture::Frame& frame)
     constexpr int faint = 3; // of 255
     double pixels = 0.0;
     for (const DrawCapture::Batch& batch : frame) {
-        if (batch.primitive != GL_QUADS)
-            continue;
         for (size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
             const DrawCapture::Vertex& c = batch.vertices[i];
             if (std::max({c.r, c.g, c.b, c.a}) <= faint)

@@ -27,14 +27,15 @@ public:
     static double faintPixels(const DrawCapture::Frame& frame);
 
 private:
+    using Picture = const platform::Texture::Picture*;
     struct Piece {
-        unsigned int texture;
+        Picture texture;
         int sheetX, sheetY;
         std::string picture;
     };
-    std::string pictureAt(unsigned int texture, float u, float v) const;
+    std::string pictureAt(Picture texture, float u, float v) const;
 
     std::vector<Piece> pieces_;
-    unsigned int fontTexture_ = 0;
-    std::vector<std::pair<unsigned int, int>> sheetSizes_;
+    Picture fontTexture_ = nullptr;
+    std::vector<std::pair<Picture, int>> sheetSizes_;
 };

@@ -6,7 +6,6 @@
 // `korvane --benchmark-frames N --benchmark-scene busy` does, so that
 // process_bench can read both. Run by scripts/bench.sh under Xvfb.
 
-#include <GL/gl.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,13 +57,13 @@ int main(int argc, char** argv)
         platform::Display::flip();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
         if (i == 0) {
-            glFinish();
+            render::finish();
             std::puts("first frame shown");
             std::fflush(stdout);
         }
     }
     const auto start = Clock::now();
-    glFinish();
+    render::finish();
     seconds += std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("benchmark: %d frames in %.1f ms, %.1f frames a second\n", frames, seconds * 1000.0, frames / seconds);
     return 0;

@@ -2,7 +2,6 @@
 // single-player game, each timed alternately with its floor. Run by
 // scripts/bench.sh; not part of CTest.
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -122,7 +121,7 @@ void busyFrame(benchmark::State& state)
         const auto& frame = cycle->drawing[static_cast<size_t>(scene.frame() - 1)];
         timer.floor([&frame] {
             DrawCapture::draw(frame);
-            glFinish();
+            render::finish();
         });
     }
     timer.report(state);

@@ -12,7 +12,9 @@
 //       rendered with SDL_ttf into one 512-pixel-wide sheet; then N frames,
 //       each drawing every texture once over the screen.
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,9 +65,8 @@ GLuint upload(const SDL_Surface* rgba)
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    // Four-byte pixels: SDL's rows are never padded.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return texture;
 }
 
@@ -128,21 +130,40 @@ GLuint renderFont(const std::string& path, int size)
     return texture;
 }
 
+// The least a shader path can do: one program that shows a texel, and one
+// buffer holding the corners of the whole screen.
+void setUpDrawing()
+{
+    const char* vertex = "#version 120\nattribute vec2 corner; varying vec2 at;\n"
+                         "void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5;"
+                         " gl_Position = vec4(corner, 0.0, 1.0); }\n";
+    const char* fragment = "#version 120\nuniform sampler2D picture; varying vec2 at;\n"
+                           "void main() { gl_FragColor = texture2D(picture, at); }\n";
+    const GLuint program = glCreateProgram();
+    for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+    }
+    glBindAttribLocation(program, 0, "corner");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const float corners[] = {-1, 1, 1, 1, -1, -1, 1, -1};
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
 void drawEach(const std::vector<GLuint>& textures)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     for (GLuint texture : textures) {
         glBindTexture(GL_TEXTURE_2D, texture);
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(-1, 1);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, 1);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, -1);
-        glTexCoord2f(0, 1);
-        glVertex2f(-1, -1);
-        glEnd();
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
 }
 
@@ -173,7 +194,7 @@ int main(int argc, char** argv)
     if (!options.font.empty())
         textures.push_back(renderFont(options.font, options.fontSize));
     if (!textures.empty()) {
-        glEnable(GL_TEXTURE_2D);
+        setUpDrawing();
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }

@@ -61,10 +61,6 @@ target_link_libraries(korvane_core PUBLIC
   ${KORVANE_WEB_DEPS}/lib/libSDL2_mixer.a
   ${KORVANE_WEB_DEPS}/lib/libSDL2.a)
 
-# Until the drawing runs on shaders alone, the page has the fixed-function
-# OpenGL calls emulated over WebGL.
-option(KORVANE_WEB_LEGACY_GL "Emulate fixed-function OpenGL over WebGL" ON)
-
 set(shell ${PROJECT_SOURCE_DIR}/web/shell.html)
 # Read by emcc from a file: a '$' on the link line would reach it doubled.
 set(library_functions ${CMAKE_BINARY_DIR}/library-functions.json)
@@ -90,9 +86,6 @@ target_link_options(korvane PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_functions}
   # Emscripten 3.1.6's minifier breaks on the page.
   -sMINIFY_HTML=0)
-if(KORVANE_WEB_LEGACY_GL)
-  target_link_options(korvane PRIVATE -sLEGACY_GL_EMULATION=1)
-endif()
 # The data are packed at link time: a new data folder means a new page.
 set_property(TARGET korvane APPEND PROPERTY LINK_DEPENDS ${KORVANE_WEB_DATA}/resource.dat)
 # Emscripten's tools need acorn, which Debian keeps in its node folder: set

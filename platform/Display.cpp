@@ -1,6 +1,5 @@
 #include "platform/Display.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 #include <algorithm>
 #include <array>
@@ -330,10 +329,24 @@ void handlePadEvent(const SDL_Event& event)
     }
 }
 
+Viewport laidOut{0, 0, Display::logicalWidth, Display::logicalHeight};
+
+// Where the picture goes now, by the window's real size; the drawing layer
+// points its viewport there before it next clears the picture.
 void relayOut()
 {
-    Display::applyViewport();
-    glClear(GL_COLOR_BUFFER_BIT);
+    int drawableWidth = Display::logicalWidth;
+    int drawableHeight = Display::logicalHeight;
+    // What the X server says, not what SDL believes (see
+    // placeWithoutWindowManager). Elsewhere, on HiDPI screens the drawable
+    // has more pixels than the window has points.
+#ifdef __EMSCRIPTEN__
+    if (window)
+#else
+    if (window && !x11::realSize(window, drawableWidth, drawableHeight))
+#endif
+        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    laidOut = letterbox(drawableWidth, drawableHeight);
 }
 
 void handleWindowEvent(const SDL_WindowEvent& event)
@@ -515,22 +528,7 @@ bool Display::padHolds(size_t pad, PadButton button)
 
 size_t Display::padCount() { return pads.size(); }
 
-void Display::applyViewport()
-{
-    int drawableWidth = logicalWidth;
-    int drawableHeight = logicalHeight;
-    // What the X server says, not what SDL believes (see
-    // placeWithoutWindowManager). Elsewhere, on HiDPI screens the drawable
-    // has more pixels than the window has points.
-#ifdef __EMSCRIPTEN__
-    if (window)
-#else
-    if (window && !x11::realSize(window, drawableWidth, drawableHeight))
-#endif
-        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-    Viewport view = letterbox(drawableWidth, drawableHeight);
-    glViewport(view.x, view.y, view.width, view.height);
-}
+Viewport Display::viewport() { return laidOut; }
 
 void Display::flip()
 {

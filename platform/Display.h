@@ -43,9 +43,9 @@ public:
     // during the last pump counts as lost even when it came back in it.
     static bool hasFocus();
 
-    // Points the GL viewport at the letterboxed 1024x768 picture, by the
-    // window's real size.
-    static void applyViewport();
+    // Where in the drawable the letterboxed 1024x768 picture goes, by the
+    // window's real size as it was when the window last changed.
+    static Viewport viewport();
 
     static void flip();
     // Sleeps in short slices and returns early once the window is closed, the

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "platform/Error.h"
@@ -98,7 +99,7 @@ Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atl
     TTF_CloseFont(font);
 
     int atlasHeight = nextPowerOfTwo(y + rowHeight);
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, atlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!sheet)
         throw Error("Could not build the glyph atlas for '" + path + "': " + SDL_GetError());
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 255, 255, 255, 0));
@@ -118,9 +119,16 @@ Font::Font(const std::string& path, int pixelSize) : atlas_(std::make_unique<Atl
         SDL_FreeSurface(rendered[i]);
     }
 
-    atlas_->texture = Texture::fromPixels(atlasWidth, atlasHeight, sheet->pixels, sheet->pitch / 4,
-                                          Texture::Filter::Linear, Texture::Edges::Repeat);
+    Image pixels;
+    pixels.width = atlasWidth;
+    pixels.height = atlasHeight;
+    pixels.rgba.resize(size_t(atlasWidth) * size_t(atlasHeight) * 4);
+    const size_t rowBytes = size_t(atlasWidth) * 4;
+    for (int row = 0; row < atlasHeight; ++row)
+        std::memcpy(pixels.rgba.data() + size_t(row) * rowBytes,
+                    static_cast<const uint8_t*>(sheet->pixels) + size_t(row) * size_t(sheet->pitch), rowBytes);
     SDL_FreeSurface(sheet);
+    atlas_->texture = Texture::fromImage(std::move(pixels), Texture::Filter::Linear, Texture::Edges::Repeat);
 }
 
 // The atlas texture lives until the program ends, like every other texture.

@@ -1,34 +1,44 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/Image.h"
 
 namespace platform {
 
-// A loaded OpenGL texture. Textures live until the program ends, so a Texture
-// is a cheap handle that can be copied freely.
+// A picture decoded for the drawing layer. Decoding is all this layer does:
+// the drawing layer makes the GPU's texture from the pixels when the picture
+// is first drawn, keeps its name here and lets the pixels go. Pictures live
+// until the program ends, so a Texture is a cheap handle; its copies share one
+// picture.
 class Texture {
 public:
-    Texture() = default;
-
     enum class Filter { Linear, Nearest };
     enum class Edges { Repeat, Clamp };
 
-    static Texture loadPng(const std::string& path);
-    // A texture of 8-bit RGBA pixels, rows rowPixels apart. Making it leaves
-    // the texture binding as it found it: the drawing layer remembers which
-    // texture it bound last and binds again only for another one, so a
-    // picture made between two draws must not take the remembered one's place.
-    static Texture fromPixels(int width, int height, const void* pixels, int rowPixels, Filter filter, Edges edges);
+    struct Picture {
+        Image pixels; // emptied once the drawing layer holds them
+        Filter filter = Filter::Linear;
+        Edges edges = Edges::Clamp;
+        unsigned int gpuName = 0; // the drawing layer's own; 0 until it has made one
+    };
 
-    bool isLoaded() const { return id_ != 0; }
-    unsigned int id() const { return id_; }
+    Texture() = default;
+
+    static Texture loadPng(const std::string& path);
+    static Texture fromImage(Image image, Filter filter, Edges edges);
+
+    bool isLoaded() const { return picture_ != nullptr; }
     int width() const { return width_; }
     int height() const { return height_; }
+    Picture* picture() const { return picture_.get(); }
+
+    bool operator==(const Texture& other) const { return picture_ == other.picture_; }
+    bool operator!=(const Texture& other) const { return !(*this == other); }
 
 private:
-    Texture(unsigned int id, int width, int height) : id_(id), width_(width), height_(height) {}
-
-    unsigned int id_ = 0;
+    std::shared_ptr<Picture> picture_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -1,35 +1,79 @@
 #include "render/Canvas.h"
 
-#include <GL/gl.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "core/Arena.h"
+#include "platform/Error.h"
+#include "render/Gl.h"
 
 namespace render {
 
 namespace {
 
-struct Vertex {
-    float x, y, u, v;
-    uint8_t r, g, b, a;
-};
-
 struct Colour8 {
     uint8_t r, g, b, a;
 };
+
+// The attributes' places, fixed before the program is linked.
+enum Attribute : GLuint { position, texel, colour };
+
+// Vertices are numbered by 16 bits, all that WebGL 1 can be sure of, so one
+// call draws at most this many quads.
+constexpr size_t maxQuadsPerCall = 65536 / 4;
+
+// The screen's pixels, y down, onto OpenGL's clip square: what the
+// projection used to do.
+const char* const vertexShader = R"(
+uniform vec2 pixelToClip;
+attribute vec2 position;
+attribute vec2 texel;
+attribute vec4 colour;
+varying vec2 texelAt;
+varying vec4 shade;
+void main()
+{
+    texelAt = texel;
+    shade = colour;
+    gl_Position = vec4(position.x * pixelToClip.x - 1.0, 1.0 - position.y * pixelToClip.y, 0.0, 1.0);
+}
+)";
+
+// Each texel's colour is multiplied by its own opacity and by the vertex
+// colour, and the opacity is the texel's times the vertex's; with the blend
+// function (1, 1 - alpha) that is what blending by source alpha gives with
+// pictures as painted, so no picture has to be stored premultiplied, and a
+// filtered edge between a clear and a covered texel looks as it always did.
+const char* const fragmentShader = R"(
+uniform sampler2D picture;
+varying vec2 texelAt;
+varying vec4 shade;
+void main()
+{
+    vec4 texel = texture2D(picture, texelAt);
+    gl_FragColor = vec4(texel.rgb * texel.a, texel.a) * shade;
+}
+)";
+
+#ifdef __EMSCRIPTEN__
+const char* const shaderPreamble = "#version 100\n"
+                                   "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n"
+                                   "#else\nprecision mediump float;\n#endif\n";
+#else
+const char* const shaderPreamble = "#version 120\n";
+#endif
 
 float clamped(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 uint8_t toByte(float value) { return uint8_t(std::lround(value * 255.0f)); }
 
 // One blend function serves pictures laid over and pictures added, so both
-// share a batch: the texture stages multiply each texel's colour by its own
-// opacity and by this colour (setUpTextureStages), and the screen keeps (1 - alpha) of
-// what is beneath. A picture laid over carries its opacity in alpha; an added
-// one carries none, so what is beneath shows through whole. Each part is
-// clamped first, as OpenGL clamps a colour before it blends.
+// share a batch: the fragment step multiplies each texel's colour by its own
+// opacity and by this colour, and the screen keeps (1 - alpha) of what is
+// beneath. A picture laid over carries its opacity in alpha; an added one
+// carries none, so what is beneath shows through whole. Each part is clamped
+// first, as OpenGL clamps a colour before it blends.
 Colour8 premultiplied(Colour colour, Blend blend)
 {
     const float a = clamped(colour.a);
@@ -42,19 +86,114 @@ Colour8 premultiplied(Colour colour, Blend blend)
 // or puff faded out in all but name) is left out, exactly.
 bool changesNothing(Colour8 shade) { return (shade.r | shade.g | shade.b | shade.a) == 0; }
 
-// The queue: vertices that share a texture, a kind of primitive and a line
-// width. Lines are drawn with a plain white texture, so nothing switches
-// texturing off and on.
+bool isPowerOfTwo(int size) { return size > 0 && (size & (size - 1)) == 0; }
+
+// Makes the GPU's texture from a picture's pixels, leaves it bound, and lets
+// the pixels go: the texture holds them now.
+GLuint upload(platform::Texture::Picture& picture)
+{
+    using platform::Texture;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    const GLint sampling = picture.filter == Texture::Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampling);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampling);
+    // WebGL 1 repeats only a picture whose sides are powers of two.
+    const platform::Image& pixels = picture.pixels;
+    const bool repeats = picture.edges == Texture::Edges::Repeat && isPowerOfTwo(pixels.width) &&
+                         isPowerOfTwo(pixels.height);
+    const GLint edges = repeats ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, edges);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, edges);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.rgba.data());
+    picture.gpuName = name;
+    picture.pixels = platform::Image{};
+    return name;
+}
+
+GLuint compiled(GLenum kind, const char* source)
+{
+    const GLuint shader = glCreateShader(kind);
+    const char* parts[] = {shaderPreamble, source};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = "";
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        throw platform::Error(std::string("Could not compile the drawing shader: ") + log);
+    }
+    return shader;
+}
+
+// The one program everything is drawn with.
+GLuint linkedProgram()
+{
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compiled(GL_VERTEX_SHADER, vertexShader));
+    glAttachShader(program, compiled(GL_FRAGMENT_SHADER, fragmentShader));
+    glBindAttribLocation(program, position, "position");
+    glBindAttribLocation(program, texel, "texel");
+    glBindAttribLocation(program, colour, "colour");
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[1024] = "";
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        throw platform::Error(std::string("Could not link the drawing shaders: ") + log);
+    }
+    return program;
+}
+
+// Every quad is two triangles, corners 0-1-2 and 0-2-3, the same for all
+// quads, so the numbering is made once.
+void makeQuadIndices()
+{
+    std::vector<uint16_t> indices;
+    indices.reserve(maxQuadsPerCall * 6);
+    for (size_t quad = 0; quad < maxQuadsPerCall; ++quad) {
+        const auto first = static_cast<uint16_t>(quad * 4);
+        for (int corner : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<uint16_t>(first + corner));
+    }
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+// One buffer that each run's vertices stream through, read as the
+// program's three attributes.
+void makeVertexStream()
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glEnableVertexAttribArray(position);
+    glEnableVertexAttribArray(texel);
+    glEnableVertexAttribArray(colour);
+    glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(texel, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(colour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+}
+
+// The queue: the quads of one run of the same picture. Lines are quads of a
+// plain white picture, so they join the runs of rectangles filled.
 class Queue {
 public:
-    void use(unsigned int texture, GLenum primitive, float lineWidth)
+    void use(platform::Texture::Picture* picture)
     {
-        if (texture == texture_ && primitive == primitive_ && lineWidth == lineWidth_)
+        if (picture == picture_)
             return;
         flush();
-        texture_ = texture;
-        primitive_ = primitive;
-        lineWidth_ = lineWidth;
+        picture_ = picture;
     }
 
     void add(const Vertex& vertex) { vertices_.push_back(vertex); }
@@ -63,53 +202,74 @@ public:
     {
         if (vertices_.empty())
             return;
-        applyState();
-        const Vertex& first = vertices_.front();
-        glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &first.x);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &first.u);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &first.r);
-        glDrawArrays(primitive_, 0, GLsizei(vertices_.size()));
-        ++stats_.drawCalls;
+        if (recording_)
+            recording_->push_back({picture_, vertices_});
+        draw(picture_, vertices_);
         vertices_.clear();
     }
+
+    void draw(platform::Texture::Picture* picture, const std::vector<Vertex>& vertices)
+    {
+        bind(*picture);
+        const size_t quads = vertices.size() / 4;
+        for (size_t first = 0; first < quads; first += maxQuadsPerCall) {
+            const size_t count = std::min(maxQuadsPerCall, quads - first);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * 4 * sizeof(Vertex)), &vertices[first * 4], GL_STREAM_DRAW);
+            glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats_.drawCalls;
+        }
+    }
+
+    void record(std::vector<Run>* runs) { recording_ = runs; }
 
     // A new context starts with nothing bound.
-    void forgetState(unsigned int white)
+    void forgetState()
     {
         vertices_.clear();
+        picture_ = nullptr;
         bound_ = 0;
-        drawnLineWidth_ = 1.0f;
-        white_ = white;
+        white_ = platform::Texture::fromImage({1, 1, {255, 255, 255, 255}}, platform::Texture::Filter::Nearest,
+                                              platform::Texture::Edges::Clamp);
     }
 
-    unsigned int white() const { return white_; }
+    platform::Texture::Picture* white() const { return white_.picture(); }
 
     Stats stats_;
 
 private:
-    void applyState()
+    // A picture not yet on the GPU is uploaded on its first draw, which binds it.
+    void bind(platform::Texture::Picture& picture)
     {
-        if (texture_ != bound_) {
-            glBindTexture(GL_TEXTURE_2D, texture_);
-            bound_ = texture_;
-            ++stats_.textureBinds;
-        }
-        if (primitive_ == GL_LINES && lineWidth_ != drawnLineWidth_) {
-            glLineWidth(lineWidth_);
-            drawnLineWidth_ = lineWidth_;
-        }
+        const bool onGpu = picture.gpuName != 0;
+        if (onGpu && picture.gpuName == bound_)
+            return;
+        if (onGpu)
+            glBindTexture(GL_TEXTURE_2D, picture.gpuName);
+        bound_ = onGpu ? picture.gpuName : upload(picture);
+        ++stats_.textureBinds;
     }
 
     std::vector<Vertex> vertices_;
-    unsigned int texture_ = 0;
-    GLenum primitive_ = GL_QUADS;
-    float lineWidth_ = 1.0f;
-    unsigned int bound_ = 0;
-    float drawnLineWidth_ = 1.0f;
-    unsigned int white_ = 0;
+    platform::Texture::Picture* picture_ = nullptr;
+    GLuint bound_ = 0;
+    platform::Texture white_;
+    std::vector<Run>* recording_ = nullptr;
 };
 
 Queue queue;
+
+platform::Viewport wantedViewport{0, 0, screenWidth, screenHeight};
+platform::Viewport shownViewport{0, 0, 0, 0};
+
+void applyViewport()
+{
+    const platform::Viewport& view = wantedViewport;
+    if (view.x == shownViewport.x && view.y == shownViewport.y && view.width == shownViewport.width &&
+        view.height == shownViewport.height)
+        return;
+    glViewport(view.x, view.y, view.width, view.height);
+    shownViewport = view;
+}
 
 float lerp(float from, float to, float t) { return from + (to - from) * t; }
 
@@ -127,53 +287,6 @@ void quad(const Point (&corners)[4], const Rect& uv, Colour8 colour)
     ++queue.stats_.quads;
 }
 
-unsigned int makeWhiteTexture()
-{
-    const uint8_t white[4] = {255, 255, 255, 255};
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    return id;
-}
-
-// Stage 0 multiplies the filtered texel's colour by its filtered opacity, and
-// stage 1 multiplies that by the vertex colour; the opacity is the texel's
-// times the vertex's. The sum is what blending by source alpha gives with
-// pictures as painted, so no picture has to be stored premultiplied, and a
-// filtered edge between a clear and a covered texel looks as it always did.
-void setUpTextureStages()
-{
-    glActiveTexture(GL_TEXTURE1);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, queue.white()); // stage 1 reads no texel, but must be enabled
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_PREVIOUS);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_MODULATE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_TEXTURE);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
-    glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA, GL_PRIMARY_COLOR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
-}
-
 } // namespace
 
 void sprite(const platform::Sprite& picture, const Rect& place, const Transform& frame, Colour colour, Blend blend,
@@ -184,7 +297,7 @@ void sprite(const platform::Sprite& picture, const Rect& place, const Transform&
     const Colour8 shade = premultiplied(colour, blend);
     if (changesNothing(shade))
         return;
-    queue.use(picture.texture.id(), GL_QUADS, 0.0f);
+    queue.use(picture.texture.picture());
     const float across = (place.right - place.left) / (part.right - part.left);
     const float down = (place.bottom - place.top) / (part.bottom - part.top);
     for (const platform::SpritePiece& piece : picture.pieces) {
@@ -212,29 +325,34 @@ void centredSprite(const platform::Sprite& picture, float halfSize, const Transf
 
 void fill(const Rect& place, const Transform& frame, Colour colour)
 {
-    queue.use(queue.white(), GL_QUADS, 0.0f);
+    queue.use(queue.white());
     quad({frame.apply(place.left, place.top), frame.apply(place.right, place.top),
           frame.apply(place.right, place.bottom), frame.apply(place.left, place.bottom)},
          {0, 0, 1, 1}, premultiplied(colour, Blend::Over));
 }
 
+// Each side is a quad `width` pixels across, centred on the side: WebGL draws
+// lines one pixel wide only.
 void lineLoop(const std::vector<Point>& points, const Transform& frame, Colour colour, float width)
 {
-    queue.use(queue.white(), GL_LINES, width);
+    queue.use(queue.white());
     const Colour8 shade = premultiplied(colour, Blend::Over);
     for (size_t i = 0; i < points.size(); ++i) {
         const Point from = frame.apply(points[i].x, points[i].y);
         const Point to = frame.apply(points[(i + 1) % points.size()].x, points[(i + 1) % points.size()].y);
-        queue.add({from.x, from.y, 0, 0, shade.r, shade.g, shade.b, shade.a});
-        queue.add({to.x, to.y, 0, 0, shade.r, shade.g, shade.b, shade.a});
-        queue.stats_.coveredPixels += std::hypot(to.x - from.x, to.y - from.y) * width;
+        const float length = std::hypot(to.x - from.x, to.y - from.y);
+        if (length <= 0.0f)
+            continue;
+        const float nx = -(to.y - from.y) / length * width / 2, ny = (to.x - from.x) / length * width / 2;
+        quad({{from.x - nx, from.y - ny}, {to.x - nx, to.y - ny}, {to.x + nx, to.y + ny}, {from.x + nx, from.y + ny}},
+             {0, 0, 1, 1}, shade);
     }
 }
 
 void text(const platform::Font& font, platform::Align align, int x, int y, const std::string& text, int extraSpacing,
           Colour colour)
 {
-    queue.use(font.texture().id(), GL_QUADS, 0.0f);
+    queue.use(font.texture().picture());
     const Colour8 shade = premultiplied(colour, Blend::Over);
     for (const platform::GlyphQuad& g : font.layout(align, x, y, text, extraSpacing))
         quad({{g.left, g.top}, {g.right, g.top}, {g.right, g.bottom}, {g.left, g.bottom}}, {g.u0, g.v0, g.u1, g.v1},
@@ -243,27 +361,29 @@ void text(const platform::Font& font, platform::Align align, int x, int y, const
 
 void setUp()
 {
-    queue.forgetState(makeWhiteTexture());
-    setUpTextureStages();
+    queue.forgetState();
+    const GLuint program = linkedProgram();
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "picture"), 0);
+    glUniform2f(glGetUniformLocation(program, "pixelToClip"), 2.0f / screenWidth, 2.0f / screenHeight);
+    makeQuadIndices();
+    makeVertexStream();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 0);
-    glShadeModel(GL_FLAT);
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(1.0f);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, screenWidth, screenHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    // Every picture's rows are whole pixels of four bytes, none padded.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    shownViewport = {0, 0, 0, 0};
+    applyViewport();
 }
+
+void setViewport(const platform::Viewport& view) { wantedViewport = view; }
 
 void clear()
 {
     queue.flush();
+    applyViewport();
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -278,5 +398,13 @@ void finish()
 const Stats& stats() { return queue.stats_; }
 
 void resetStats() { queue.stats_ = Stats{}; }
+
+void recordRuns(std::vector<Run>* runs) { queue.record(runs); }
+
+void drawRun(const Run& run)
+{
+    queue.flush();
+    queue.draw(run.picture, run.vertices);
+}
 
 } // namespace render

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/Display.h"
 #include "platform/Font.h"
 #include "platform/Sprite.h"
 #include "render/Colour.h"
 #include "render/Transform.h"
 
-// The one place above platform/ that talks to OpenGL. Everything drawn is
-// queued here and sent in as few draw calls as the picture allows: one per run
-// of the same texture (or of lines of one width). Things appear on screen in
+// The one place that talks to OpenGL: one shader program, that runs on
+// OpenGL 2.1 and on WebGL 1, draws everything, and every GL object (the
+// pictures' textures, the buffers, the viewport) is made and kept here.
+// Everything drawn is queued as quads and sent in as few draw calls as the
+// picture allows: one per run of the same picture (lines are quads of a plain
+// white one). Things appear on screen in
 // the order they were queued. Call flush() before the picture is shown or
 // read back.
 namespace render {
@@ -43,9 +48,12 @@ void lineLoop(const std::vector<Point>& points, const Transform& frame, Colour c
 void text(const platform::Font& font, platform::Align align, int x, int y, const std::string& text,
           int extraSpacing = 1, Colour colour = white);
 
-// Sets up the drawing state once the OpenGL context exists: blending,
-// texturing, the 1024 x 768 projection.
+// Sets up the drawing state once the OpenGL context exists: the program and
+// its buffers, blending, the viewport. Once a program, for its one context.
 void setUp();
+
+// Where in the drawable the 1024 x 768 picture goes, from the next clear() on.
+void setViewport(const platform::Viewport& view);
 
 // Clears the whole picture to black.
 void clear();
@@ -68,5 +76,21 @@ struct Stats {
 };
 const Stats& stats();
 void resetStats();
+
+// For the benchmarks' floors: each run of quads as it is sent, with its
+// picture and its corners (four a quad, in drawing order), and a run drawn
+// back with none of the game's own work.
+struct Vertex {
+    float x, y, u, v;
+    uint8_t r, g, b, a;
+};
+struct Run {
+    platform::Texture::Picture* picture = nullptr;
+    std::vector<Vertex> vertices;
+};
+// Every run sent from now on is added to `runs`, until this is called with
+// nullptr.
+void recordRuns(std::vector<Run>* runs);
+void drawRun(const Run& run);
 
 } // namespace render

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes one from a layer above its own, when SDL
-# or Asio is included outside platform/, when OpenGL is used outside platform/
-# and render/ (the drawing layer), or when anything but the frame loop
+# or Asio is included outside platform/, when OpenGL is used outside render/
+# (the drawing layer; platform/ opens the context and decodes pictures), or when anything but the frame loop
 # reads the keyboard, pads or clock, calls the display or the audio device
 # itself, or polls the network. The layers, lowest first; each may include only itself and those
 # before it.
@@ -40,12 +40,12 @@ for layer in "${layers[@]}"; do
     done
 done
 
-# Only the drawing layer and platform/ talk to OpenGL; main.cpp is checked too.
-gl_use='(#include <GL/|\bgl[A-Z][A-Za-z0-9]*\(|\bGL_[A-Z0-9_]+)'
+# Only the drawing layer talks to OpenGL; main.cpp is checked too.
+gl_use='(#include <GL/|#include <GLES|\bgl[A-Z][A-Za-z0-9]*\(|\bGL_[A-Z0-9_]+)'
 for file in main.cpp $(find "${layers[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
-    case "$file" in platform/* | render/*) continue ;; esac
+    case "$file" in render/*) continue ;; esac
     while IFS=: read -r line text; do
-        echo "$file:$line: $text (only render/ and platform/ call OpenGL)"
+        echo "$file:$line: $text (only render/ calls OpenGL)"
         failures=$((failures + 1))
     done < <(grep -nE "$gl_use" "$file" || true)
 done
@@ -67,4 +67,4 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures place(s) break the layering" >&2
     exit 1
 fi
-echo "layers: every include points down, only render/ and platform/ call OpenGL, and only the frame loop reads input and time and polls the network"
+echo "layers: every include points down, only render/ calls OpenGL, and only the frame loop reads input and time and polls the network"

@@ -142,7 +142,7 @@ TEST(AtlasSprites, APictureInAnAtlasIsItsPiecesAndOneOutsideIsItsWholeFile)
     ASSERT_EQ(loose.pieces.size(), 1u);
     EXPECT_FLOAT_EQ(loose.pieces[0].right, 8.0f);
     EXPECT_FLOAT_EQ(loose.pieces[0].u1, 1.0f);
-    EXPECT_NE(loose.texture.id(), ring.texture.id());
+    EXPECT_NE(loose.texture, ring.texture);
 }
 
 TEST(AtlasSprites, ASheetOfAnotherSizeThanItsTableSaysIsAnErrorNamingIt)

@@ -1,6 +1,7 @@
 // The drawing layer on a real OpenGL context: pictures laid over and pictures
 // added keep their own look while sharing one draw call, a change of texture
-// starts a new one, and parts, mirroring and turns land where they should.
+// starts a new one, parts, mirroring and turns land where they should, and a
+// line is as wide as asked.
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -140,6 +141,33 @@ TEST_F(CanvasTest, TextAndLinesAreRunsOfTheirOwnAndEveryRunKeepsTheOrderDrawn)
     expectColour(25, 25, 0, 0, 0);
     expectColour(3, 10, 0, 0, 0);
     expectColour(25, 60, 255, 0, 0);
+}
+
+// A line is a quad as wide as the line across it, whichever way it runs: so
+// many rows (or columns) of its colour, and none beyond its ends.
+TEST_F(CanvasTest, LinesCoverAsManyPixelsAcrossAsTheyAreWide)
+{
+    struct Case {
+        render::Point from, to;
+        float width;
+    } cases[] = {{{400, 100}, {440, 100}, 1},
+                 {{400, 200}, {440, 200}, 2},
+                 {{500, 300}, {500, 340}, 2},
+                 {{600, 300}, {600, 340}, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << " from " << c.from.x << "," << c.from.y);
+        testing_support::clearScreen();
+        render::lineLoop({c.from, c.to}, render::screenFrame(), {0, 1, 0, 1}, c.width);
+        const bool across = c.from.y == c.to.y;
+        const int midX = int(c.from.x + c.to.x) / 2, midY = int(c.from.y + c.to.y) / 2;
+        int covered = 0;
+        for (int d = -5; d <= 5; ++d)
+            covered += readPixel(across ? midX : midX + d, across ? midY + d : midY).g > 128;
+        EXPECT_EQ(covered, int(c.width));
+        // Nothing past the ends.
+        const int beyondX = across ? int(c.to.x) + 2 : midX, beyondY = across ? midY : int(c.to.y) + 2;
+        EXPECT_EQ(readPixel(beyondX, beyondY).g, 0);
+    }
 }
 
 // A picture loaded when first wanted, between two draws of another, binds its

@@ -1,5 +1,5 @@
 // The 1024x768 picture letterboxed into any drawable, a window resize reaching
-// the GL viewport, and Alt+Enter switching to full screen without the game
+// the GL viewport by the next picture, and Alt+Enter switching to full screen without the game
 // seeing an Enter. SDL is used directly only to play the window system's part.
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
@@ -9,6 +9,7 @@
 
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
+#include "render/Canvas.h"
 
 using platform::Display;
 using platform::Key;
@@ -74,6 +75,9 @@ TEST(Letterbox, FollowsTheWindowWhenItIsResized)
     for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 720}, {1024, 768}}) {
         SDL_SetWindowSize(window, width, height);
         Display::keepAlive();
+        // The frame loop hands the new place on; the next picture starts there.
+        render::setViewport(Display::viewport());
+        render::clear();
         int drawableWidth = 0, drawableHeight = 0;
         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
         ASSERT_EQ(drawableWidth, width) << "the offscreen window did not take the new size";

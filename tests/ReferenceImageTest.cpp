@@ -330,11 +330,8 @@ TEST_F(ReferencePictureTest, PixelsThatDoNotFillTheSizeAreNotWritten)
 TEST_F(ReferencePictureTest, TheFrameStartsWithTheTopRowOfTheScreen)
 {
     testing_support::clearScreen();
-    glDisable(GL_TEXTURE_2D);
-    glColor3f(1, 0, 0);
-    glRecti(0, 0, frameWidth, 100); // the top 100 rows, in the game's screen coordinates
-    glEnable(GL_TEXTURE_2D);
-    glColor3f(1, 1, 1);
+    // The top 100 rows, in the game's screen coordinates.
+    render::fill({0, 0, float(frameWidth), 100}, render::screenFrame(), {1, 0, 0, 1});
     const Image frame = readFrame();
     struct Case {
         int x, y;

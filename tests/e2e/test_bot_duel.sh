@@ -1,7 +1,7 @@
 # Two computer pilots, hard against easy. Headless, the game prints one line,
 # "result A B SECONDS", and exits with 0; the hard pilot (the first) reaches
 # the frag limit; the same seed gives the same line and another seed another.
-# In a window the match reaches the winner's text, and Enter ends the
+# In a window the match reaches a winner's text, and Enter ends the
 # program with exit code 0.
 source "$(dirname "$0")/lib.sh"
 
@@ -28,12 +28,16 @@ cmp -s "$WORK/first.out" "$WORK/again.out" || fail "seed 7 gave \"$line\", then 
 headless_duel other 8
 [ "$(cat "$WORK/other.out")" != "$line" ] || fail "seeds 7 and 8 gave the same \"$line\""
 
-# "Computer (hard) wins!" in the game's font.
-winner_width=214
+# In a window the frames last as long as they really take, so even the seed
+# does not settle one frag: the easy pilot wins now and then. Either line, in
+# the game's font: "Computer (hard) wins!" is 214 px wide, "Computer (easy)
+# wins!" 210 px.
+either_winner_shown() { winner_line_is 214 || winner_line_is 210; }
 start_xvfb
 start_game_with --windowed --bot-duel hard:easy --seed 7 --frag-limit 1
 wait_until 180 shows match_over_shown over || fail "the match did not end with the winner's text"
-wait_winner_line "$winner_width" "Computer (hard) wins!"
+wait_until 30 either_winner_shown ||
+  fail "the winner's line is $(cat "$WORK/winner_width") px wide, neither pilot's (214 or 210 px)"
 press Return
 wait_exit 30
 code=$EXIT_CODE

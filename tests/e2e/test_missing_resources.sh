@@ -31,7 +31,7 @@ run_case broken "resource.dat:1: a font needs" --data "$WORK/broken"
 # broken line in its table, stops the start-up with the file named.
 cp -r "$DATA" "$WORK/spoilt"
 printf "not a picture" >"$WORK/spoilt/textures/backdrop.png"
-run_case texture "Could not load texture '$WORK/spoilt/textures/backdrop.png'" --data "$WORK/spoilt"
+run_case texture "Could not read image '$WORK/spoilt/textures/backdrop.png'" --data "$WORK/spoilt"
 cp -r "$DATA" "$WORK/mangled"
 printf 'piece 0 0 1\n' >>"$WORK/mangled/textures/backdrop.atlas"
 lines=$(wc -l <"$WORK/mangled/textures/backdrop.atlas")

@@ -93,8 +93,7 @@ void clearScreen() { render::clear(); }
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {
     using platform::Texture;
-    const Texture texture = Texture::fromPixels(width, height, rgba.data(), width, Texture::Filter::Nearest,
-                                                Texture::Edges::Repeat);
+    const Texture texture = Texture::fromImage({width, height, rgba}, Texture::Filter::Nearest, Texture::Edges::Repeat);
     return {texture, width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
 }
 
