@@ -81,16 +81,17 @@ fi
 mkdir -p "$deps/src" "$prefix"
 cd "$deps/src"
 
-# source package -> folder it unpacks into (found after unpacking)
+# Unpacks a source package once and prints its folder, NAME-VERSION (the
+# version's leading digit keeps libsdl2 apart from libsdl2-image and the rest).
 fetch() {
   local package=$1
   local folder
-  folder=$(find . -maxdepth 1 -type d -name "$2-*" | sort | tail -n 1)
+  folder=$(find . -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -n 1)
   if [ -z "$folder" ]; then
     apt-get source -qq "$package" >/dev/null
-    folder=$(find . -maxdepth 1 -type d -name "$2-*" | sort | tail -n 1)
+    folder=$(find . -maxdepth 1 -type d -name "$package-[0-9]*" | sort | tail -n 1)
   fi
-  [ -n "$folder" ] || { echo "apt-get source $package gave no folder $2-*" >&2; exit 1; }
+  [ -n "$folder" ] || { echo "apt-get source $package gave no folder $package-*" >&2; exit 1; }
   realpath "$folder"
 }
 
@@ -122,11 +123,11 @@ build() {
 # Emscripten's own tools need acorn, which Debian keeps in its node folder.
 export NODE_PATH=/usr/share/nodejs
 
-sdl2=$(fetch libsdl2 libsdl2)
-image=$(fetch libsdl2-image libsdl2-image)
-ttf=$(fetch libsdl2-ttf libsdl2-ttf)
-mixer=$(fetch libsdl2-mixer libsdl2-mixer)
-freetype=$(fetch freetype freetype)
+sdl2=$(fetch libsdl2)
+image=$(fetch libsdl2-image)
+ttf=$(fetch libsdl2-ttf)
+mixer=$(fetch libsdl2-mixer)
+freetype=$(fetch freetype)
 
 build_sdl2() {
   # The Emscripten video, audio and joystick drivers; GLES2 over EGL.
