@@ -1,8 +1,14 @@
 # make run     - install what is missing, build, start the game
 # make test    - install what is missing, build with warnings as errors, run every test
 # make package - install what is missing, build the Debian package in build-package/
+# make web     - install what is missing, build the browser version in build-web/
+# make web-run - build it, then serve it on 127.0.0.1 only (WEB_PORT, default 8000)
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Each library of the browser build compiles with this many jobs, two or three at once.
+WEB_JOBS ?= 4
 JOBS ?= $(shell nproc)
 
 # The package is built with all of Debian's hardening flags.
@@ -10,7 +16,7 @@ BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_CXXFLAGS = $(shell $(BUILDFLAGS) CPPFLAGS) $(shell $(BUILDFLAGS) CXXFLAGS)
 PACKAGE_LDFLAGS = $(shell $(BUILDFLAGS) LDFLAGS)
 
-.PHONY: run test build configure package deps clean
+.PHONY: run test build configure package deps clean web web-run
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +40,13 @@ package: deps
 	  -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKORVANE_PACKAGE=ON -DKORVANE_TESTS=OFF -DKORVANE_WERROR=ON
 	rm -f $(PACKAGE_BUILD)/*.deb
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target package
+
+web:
+	JOBS=$(WEB_JOBS) bash scripts/build-web.sh $(WEB_BUILD)
+
+web-run: web
+	@echo "Korvane in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 clean:
 	rm -rf $(BUILD) $(PACKAGE_BUILD)

@@ -218,6 +218,7 @@ ReplayFlier computerFlier(ComputerPilot::Skill skill)
     return ReplayFlier{ReplayFlier::Who::Computer, skill, LocalDuel::pilotName(skill)};
 }
 
+#ifndef __EMSCRIPTEN__
 // --host or --join with --record: that side of the duel, recorded into `file`
 // with everything it needs to be played again alone, the game's generator and
 // the autopilot seeded from seeds drawn here so that the file can keep them.
@@ -266,6 +267,7 @@ int playNetworkDuel(const CommandLine& options, const std::string& file, const s
     Runner(input, afterFirstFrame, afterEachFrame).run(std::move(duel));
     return 0;
 }
+#endif
 
 // --practice and --bot-duel: the duel asked for, as a recording keeps it, its
 // pilots seeded as the game's generator is.
@@ -412,6 +414,14 @@ int GameApplication::run(const std::string& program, const std::vector<std::stri
     case CommandLine::Action::Play:
         break;
     }
+#ifdef __EMSCRIPTEN__
+    // The page never gets back to what follows the game, where the file
+    // would be written.
+    if (!options.recordFile.empty()) {
+        std::cerr << program << ": --record is not offered in the browser" << std::endl;
+        return 2;
+    }
+#endif
     std::optional<Replay> replay;
     try {
         replay = checkFiles(options);
@@ -468,7 +478,13 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         } else if (options.startsDuel()) {
             status = playDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
         } else if (options.startsNetworkDuel()) {
+#ifdef __EMSCRIPTEN__
+            // A page cannot open TCP connections.
+            std::cout << "The network duel is not offered in the browser" << std::endl;
+            status = 2;
+#else
             status = playNetworkDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
+#endif
         } else if (!recordFile.empty()) {
             status = recordGame(recordFile, openAudio);
         } else if (replay) {

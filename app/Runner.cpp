@@ -5,49 +5,97 @@
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
-#include "platform/NetSession.h"
 #include "render/Canvas.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <iostream>
+#include <new>
+
+#include "platform/Error.h"
+#else
+#include "platform/NetSession.h"
+#endif
 
 using platform::Clock;
 using platform::Display;
 
 void Runner::run(std::unique_ptr<Mode> first)
 {
-    ModeStack modes;
     // Nothing is masked for the first mode, live or replayed alike, so that a
     // recording and its replay start from the same stack.
-    modes.push(std::move(first), Controls::KeySet{});
-    bool typing = false;
-    while (!modes.empty()) {
-        const uint32_t frameStart = Clock::now();
-        Display::keepAlive();
-        // What the sockets bring waits in its duel's link for that duel's frame.
-        platform::NetSession::pollAll();
-        source_.readGameActions(modes.top()->readsGameActions());
-        Frame frame;
-        if (Display::closeRequested() || !source_.next(frame))
-            break;
-        Mode* shown = modes.step(frame);
-        deliverSounds();
-        if (afterEachFrame_)
-            afterEachFrame_();
-        if (!shown)
-            continue;
-        if (shown->wantsText() != typing) {
-            typing = shown->wantsText();
-            typing ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
-        }
-        render::setViewport(Display::viewport());
-        shown->draw();
-        render::flush();
-        Display::flip();
-        firstFrameShown();
-        pace(frameStart, source_.frameMs(frame));
+    modes_.push(std::move(first), Controls::KeySet{});
+    typing_ = false;
+#ifdef __EMSCRIPTEN__
+    // The browser's own frame rate; never returns (see main.cpp).
+    emscripten_set_main_loop_arg(browserFrame, this, 0, 1);
+#else
+    while (!modes_.empty() && step()) {
     }
-    modes.clear();
+    finish();
+#endif
+}
+
+bool Runner::step()
+{
+    const uint32_t frameStart = Clock::now();
+    Display::keepAlive();
+#ifndef __EMSCRIPTEN__
+    // What the sockets bring waits in its duel's link for that duel's frame.
+    platform::NetSession::pollAll();
+#endif
+    source_.readGameActions(modes_.top()->readsGameActions());
+    Frame frame;
+    if (Display::closeRequested() || !source_.next(frame))
+        return false;
+    Mode* shown = modes_.step(frame);
+    deliverSounds();
+    if (afterEachFrame_)
+        afterEachFrame_();
+    if (!shown)
+        return true;
+    if (shown->wantsText() != typing_) {
+        typing_ = shown->wantsText();
+        typing_ ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
+    }
+    render::setViewport(Display::viewport());
+    shown->draw();
+    render::flush();
+    Display::flip();
+    firstFrameShown();
+    pace(frameStart, source_.frameMs(frame));
+    return true;
+}
+
+void Runner::finish()
+{
+    modes_.clear();
     platform::Keyboard::stopTextInput();
     deliverSounds();
 }
+
+#ifdef __EMSCRIPTEN__
+// A failure in a frame ends the page's program as it ends the desktop's:
+// one line on the console and status 1.
+void Runner::browserFrame(void* runner)
+{
+    Runner& self = *static_cast<Runner*>(runner);
+    int status = 0;
+    try {
+        if (!self.modes_.empty() && self.step())
+            return;
+        self.finish();
+    } catch (const platform::Error& error) {
+        std::cout << "Exception caught: " << platform::printable(error.what()) << std::endl;
+        status = 1;
+    } catch (const std::bad_alloc&) {
+        std::cout << "Exception caught: out of memory" << std::endl;
+        status = 1;
+    }
+    emscripten_cancel_main_loop();
+    emscripten_force_exit(status);
+}
+#endif
 
 void Runner::firstFrameShown()
 {

@@ -48,9 +48,18 @@ endfunction()
 
 # One layer's sources, from the layer folder's own CMakeLists.txt: they go into
 # the game library, and any .cpp in the folder that the list lacks is an error.
+# A source named (from the project's top) in KORVANE_LEFT_OUT_SOURCES is
+# listed but not built: the browser build leaves out what a page cannot use.
 function(korvane_layer_sources)
   set(sources ${ARGN})
-  target_sources(korvane_core PRIVATE ${sources})
+  set(built)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(source IN LISTS sources)
+    if(NOT "${folder}/${source}" IN_LIST KORVANE_LEFT_OUT_SOURCES)
+      list(APPEND built ${source})
+    endif()
+  endforeach()
+  target_sources(korvane_core PRIVATE ${built})
   korvane_check_listed(sources *.cpp)
 endfunction()
 

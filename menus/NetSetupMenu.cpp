@@ -63,7 +63,12 @@ bool editText(std::string& text, int& typed, Key key, int character, bool (*acce
 } // namespace
 
 NetSetupMenu::NetSetupMenu(uint32_t startTime)
+#ifdef __EMSCRIPTEN__
+    // A page cannot open TCP connections: only the duels inside the program.
+    : topItems(3),
+#else
     : topItems(5),
+#endif
       hostItems(4),
       joinItems(4),
       practiceItems(5),
@@ -71,11 +76,17 @@ NetSetupMenu::NetSetupMenu(uint32_t startTime)
       upKey(Key::Up, 300, startTime),
       downKey(Key::Down, 300, startTime)
 {
+#ifdef __EMSCRIPTEN__
+    topItems.add("Practice Against Computer", 0.0f);
+    topItems.add("Two Players Here", 8.0f);
+    topItems.add("Back", 16.0f);
+#else
     topItems.add("Host Game", 0.0f);
     topItems.add("Join Game", 8.0f);
     topItems.add("Practice Against Computer", 16.0f);
     topItems.add("Two Players Here", 24.0f);
     topItems.add("Back", 32.0f);
+#endif
     hostItems.add("Start Server", 0.0f);
     hostItems.add("Set Playername", 8.0f);
     hostItems.add("Set Fraglimit", 16.0f);
@@ -181,12 +192,14 @@ std::unique_ptr<Mode> NetSetupMenu::choose(uint32_t now)
                                                                : ComputerPilot::Skill::Hard;
         duel = practice(skill, now);
         showPage(Page::Top);
+#ifndef __EMSCRIPTEN__
     } else if (entry == "Start Server") {
         duel = startServer(now);
         showPage(Page::Top);
     } else if (entry == "Connect To Server") {
         duel = connectToServer(now);
         showPage(Page::Top);
+#endif
     } else if (entry == "Set Playername") {
         beginEdit(EditField::PlayerName);
     } else if (entry == "Set Fraglimit") {
@@ -241,6 +254,7 @@ void NetSetupMenu::onKeyPress(Key key, int character)
     }
 }
 
+#ifndef __EMSCRIPTEN__
 std::unique_ptr<Mode> NetSetupMenu::startServer(uint32_t now)
 {
     // A port that is already taken must not end the program: say so and stay.
@@ -260,6 +274,7 @@ std::unique_ptr<Mode> NetSetupMenu::connectToServer(uint32_t now)
         showFailure("Could Not Connect To Server");
     return duel;
 }
+#endif
 
 // The duel's pilots draw from the game's generator, which the game seeded:
 // the menu reads no clock.

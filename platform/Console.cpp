@@ -13,11 +13,16 @@ Console::~Console() { std::cout.flush(); }
 void Console::closePrompt()
 {
     std::cout.flush();
+#ifdef __EMSCRIPTEN__
+    // In a page standard input is the browser's prompt box; the console below
+    // the game already shows what went wrong.
+#else
     if (!isatty(STDIN_FILENO))
         return;
     std::cout << "Press Enter to close the " << title_ << "." << std::endl;
     std::string ignored;
     std::getline(std::cin, ignored);
+#endif
 }
 
 } // namespace platform

@@ -11,7 +11,11 @@
 #include "platform/Error.h"
 #include "platform/Gamepad.h"
 #include "platform/Keyboard.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include "platform/X11Window.h"
+#endif
 
 namespace platform {
 
@@ -336,7 +340,11 @@ void relayOut()
     // What the X server says, not what SDL believes (see
     // placeWithoutWindowManager). Elsewhere, on HiDPI screens the drawable
     // has more pixels than the window has points.
+#ifdef __EMSCRIPTEN__
+    if (window)
+#else
     if (window && !x11::realSize(window, drawableWidth, drawableHeight))
+#endif
         SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
     laidOut = letterbox(drawableWidth, drawableHeight);
 }
@@ -380,6 +388,9 @@ void handleWindowEvent(const SDL_WindowEvent& event)
 // over the whole desktop, or back to its own size, centred.
 void placeWithoutWindowManager()
 {
+#ifdef __EMSCRIPTEN__
+    // The page is the window manager: the browser sizes the canvas.
+#else
     if (!window || x11::managed(window))
         return;
     const int displayIndex = std::max(0, SDL_GetWindowDisplayIndex(window));
@@ -392,6 +403,7 @@ void placeWithoutWindowManager()
     }
     const int width = windowedWidth, height = windowedHeight;
     x11::place(window, {desktop.x + (desktop.w - width) / 2, desktop.y + (desktop.h - height) / 2, width, height});
+#endif
 }
 
 } // namespace
@@ -408,9 +420,22 @@ Viewport letterbox(int drawableWidth, int drawableHeight)
 void Display::setVideoMode(int width, int height, bool fullscreen, const std::string& title)
 {
     close();
+#ifdef __EMSCRIPTEN__
+    // A page may take the screen only when the player asks, by a key or a
+    // click: it opens in the page, and Alt+Enter or the page's button goes
+    // full screen.
+    fullscreen = false;
+#endif
+#ifdef __EMSCRIPTEN__
+    // What a browser offers: WebGL 1, which is OpenGL ES 2.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -440,7 +465,9 @@ void Display::setVideoMode(int width, int height, bool fullscreen, const std::st
     minimised = false;
     focusLostThisPump = false;
     releaseAllSources();
+#ifndef __EMSCRIPTEN__
     x11::watchEvents();
+#endif
     if (fullscreen)
         placeWithoutWindowManager();
     relayOut();
@@ -509,6 +536,7 @@ void Display::flip()
         SDL_GL_SwapWindow(window);
 }
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // Short enough that a close, a SIGTERM (which SDL turns into a quit event) or
@@ -531,9 +559,14 @@ bool leaveRequestWaiting()
 }
 
 } // namespace
+#endif
 
 void Display::sleep(uint32_t milliseconds)
 {
+#ifdef __EMSCRIPTEN__
+    // Nothing may block a page: the browser paces the frames itself.
+    (void)milliseconds;
+#else
     const uint32_t start = SDL_GetTicks();
     for (;;) {
         const uint32_t slept = SDL_GetTicks() - start;
@@ -541,6 +574,7 @@ void Display::sleep(uint32_t milliseconds)
             return;
         SDL_Delay(std::min(milliseconds - slept, sleepSliceMs));
     }
+#endif
 }
 
 bool Display::closeRequested() { return windowClosed; }
@@ -566,12 +600,14 @@ void Display::keepAlive()
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
+#ifndef __EMSCRIPTEN__
         case SDL_SYSWMEVENT:
             // A window manager that makes the window as large as SDL already
             // believed it was changes the window without any SDL event.
             if (x11::isReconfigured(window, event.syswm.msg))
                 relayOut();
             break;
+#endif
         default:
             handlePadEvent(event);
             break;
@@ -580,3 +616,10 @@ void Display::keepAlive()
 }
 
 } // namespace platform
+
+#ifdef __EMSCRIPTEN__
+// The page's full-screen button (web/shell.html), as Alt+Enter. The button
+// calls it as the mouse goes down; SDL then asks the browser as it comes up,
+// in the one kind of moment a browser lets a page take the screen.
+extern "C" EMSCRIPTEN_KEEPALIVE void korvaneToggleFullscreen() { platform::toggleFullscreen(); }
+#endif

@@ -12,6 +12,10 @@
 
 #include "platform/Error.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -255,6 +259,18 @@ void OutputFile::close()
         std::remove(temporaryPath_.c_str());
         throw;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory; the browser keeps the player's folder
+    // (web/files.js) only once it is written out, which happens whole, after
+    // the rename.
+    EM_ASM({
+        FS.syncfs(
+            false, function(error) {
+                if (error)
+                    err('The saved file could not be kept by the browser: ' + error);
+            });
+    });
+#endif
 }
 
 int OutputFile::removeStaleTemporaries(const std::string& path)

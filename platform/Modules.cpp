@@ -16,8 +16,13 @@ void Modules::init(bool unseen)
 {
     if (initialised_)
         return;
+#ifdef __EMSCRIPTEN__
+    // A page has its canvas, and no other way to OpenGL.
+    (void)unseen;
+#else
     if (unseen)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
     // Core: clock and events.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw Error(std::string("Could not start the core library: ") + SDL_GetError());

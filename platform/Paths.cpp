@@ -11,12 +11,18 @@ namespace platform {
 
 std::string executableFolder()
 {
+#ifdef __EMSCRIPTEN__
+    // The page's file system is laid out as an installed game: the game is
+    // /bin/korvane and its data are packed into /share/korvane.
+    return "/bin/";
+#else
     char buffer[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0)
         return "";
     std::string path(buffer, static_cast<size_t>(length));
     return path.substr(0, path.find_last_of('/') + 1);
+#endif
 }
 
 std::string installedDataFolder() { return executableFolder() + "../share/korvane/"; }
