@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Angles.h"
+#include "core/GameMath.h"
 #include "duel/PilotGeometry.h"
 #include "world/Bullet.h"
 #include "world/Ship.h"
@@ -172,7 +173,7 @@ void ComputerPilot::planDodge(const PilotView& view)
                                              speedSquared)
                               : 0.0f;
     const Vec2 passing{threatOffset.x + threatVelocity.x * closest, threatOffset.y + threatVelocity.y * closest};
-    if (std::hypot(passing.x, passing.y) > 1.0f) {
+    if (gameMath::hypot(passing.x, passing.y) > 1.0f) {
         plan_.escapeHeading = pilot::bearing({-passing.x, -passing.y});
         return;
     }

@@ -77,7 +77,7 @@ void LocalDuel::digestArrivals(RecordingLink& tap)
 {
     for (const DuelLink::Arrival& arrival : tap.takeRecorded()) {
         StateDigest digest;
-        digest.add(wireDigest_).add(arrival.from).add(arrival.hungUp).add(arrival.packet.size());
+        digest.add(wireDigest_).add(arrival.from).add(arrival.hungUp).add(static_cast<uint64_t>(arrival.packet.size()));
         digest.addBytes(arrival.packet.data(), arrival.packet.size());
         wireDigest_ = digest.value();
     }

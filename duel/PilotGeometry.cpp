@@ -5,6 +5,7 @@
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "core/GameMath.h"
 #include "world/Ship.h"
 
 namespace pilot {
@@ -66,7 +67,7 @@ float angleDifference(float from, float to)
     return turn;
 }
 
-float bearing(Vec2 offset) { return std::atan2(offset.y, offset.x) * radiansToDegrees; }
+float bearing(Vec2 offset) { return gameMath::atan2(offset.y, offset.x) * radiansToDegrees; }
 
 std::optional<float> interceptTime(Vec2 offset, Vec2 targetVelocity, float muzzle, float bulletSpeed, float maxTime)
 {

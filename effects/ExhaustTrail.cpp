@@ -4,6 +4,7 @@
 
 #include "core/Angles.h"
 #include "core/Body.h"
+#include "core/GameMath.h"
 #include "core/GameRandom.h"
 #include "core/Globals.h"
 
@@ -42,8 +43,8 @@ void ExhaustTrail::spawn()
     const float side = (facing + 90.0f) * degreesToRadians;
 
     Particle flame;
-    flame.x = owner->x + std::cos(back) * 28.0f + std::cos(side) * jitter;
-    flame.y = owner->y + std::sin(back) * 28.0f + std::sin(side) * jitter;
+    flame.x = owner->x + gameMath::cos(back) * 28.0f + gameMath::cos(side) * jitter;
+    flame.y = owner->y + gameMath::sin(back) * 28.0f + gameMath::sin(side) * jitter;
     const float direction = facing + 180.0f + static_cast<float>(gameRandom::next() % 50 - 25);
     flame.velocity += PolarVector(direction, 80.0f);
     flame.initialLife = flame.life = 0.75f;

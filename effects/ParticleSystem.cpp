@@ -5,6 +5,7 @@
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "core/GameMath.h"
 #include "render/Canvas.h"
 
 bool ParticleSystem::isFinished() const { return !hasLiveParticle(slotCount); }
@@ -43,8 +44,8 @@ void ParticleSystem::move(Particle& particle, float dt)
     if (std::memcmp(&particle.velocity.direction, &particle.unitDirection, sizeof(float)) != 0) {
         const float radians = particle.velocity.direction * degreesToRadians;
         particle.unitDirection = particle.velocity.direction;
-        particle.unitX = std::cos(radians);
-        particle.unitY = std::sin(radians);
+        particle.unitX = gameMath::cos(radians);
+        particle.unitY = gameMath::sin(radians);
     }
     const float distance = dt * particle.velocity.magnitude;
     particle.x += particle.unitX * distance;

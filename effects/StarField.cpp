@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Arena.h"
+#include "core/GameMath.h"
 #include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "render/Canvas.h"
@@ -47,7 +48,7 @@ void StarField::update(float dt)
     for (Particle& star : particles) {
         if (star.initialLife >= 1.0f)
             continue;
-        star.a = 1.0f - std::sin(star.life) * star.initialLife;
+        star.a = 1.0f - gameMath::sin(star.life) * star.initialLife;
         star.life += dt * 5.0f;
     }
 }

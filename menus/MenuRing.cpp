@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Angles.h"
+#include "core/GameMath.h"
 
 #include "core/SoundEvents.h"
 
@@ -32,8 +33,8 @@ void MenuRing::update(MenuItemList& items)
         MenuItem* item = items[i];
         if (!item)
             continue;
-        item->x = std::cos(item->angle * degreesToRadians + ringAngle) * radius + centreX;
-        item->y = std::sin(item->angle * degreesToRadians + ringAngle) * radius + centreY;
+        item->x = gameMath::cos(item->angle * degreesToRadians + ringAngle) * radius + centreX;
+        item->y = gameMath::sin(item->angle * degreesToRadians + ringAngle) * radius + centreY;
     }
     if (ringAngle > targetAngle) {
         ringAngle -= ringSpeed;

@@ -4,6 +4,7 @@
 
 #include "core/Angles.h"
 #include "core/Frame.h"
+#include "core/GameMath.h"
 #include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
@@ -63,8 +64,8 @@ void Asteroid::placeRandomly()
     // first draw brings such a position back on screen.
     float distance = static_cast<float>(gameRandom::next() % 300 + 100);
     float bearing = static_cast<float>(gameRandom::next() % 360) * degreesToRadians;
-    x = std::cos(bearing) * distance;
-    y = std::sin(bearing) * distance;
+    x = gameMath::cos(bearing) * distance;
+    y = gameMath::sin(bearing) * distance;
 }
 
 void Asteroid::update(float dt)

@@ -4,6 +4,7 @@
 
 #include "core/Angles.h"
 #include "core/Frame.h"
+#include "core/GameMath.h"
 #include "core/Globals.h"
 
 namespace {
@@ -18,8 +19,8 @@ const platform::Sprite* Bullet::picture_ = nullptr;
 Bullet::Bullet(const GameObject& shooter, float r, float g, float b)
 {
     angle = shooter.angle;
-    x = shooter.x + std::cos(angle * degreesToRadians) * muzzleOffset;
-    y = shooter.y + std::sin(angle * degreesToRadians) * muzzleOffset;
+    x = shooter.x + gameMath::cos(angle * degreesToRadians) * muzzleOffset;
+    y = shooter.y + gameMath::sin(angle * degreesToRadians) * muzzleOffset;
     // Only the shooter's speed carries over, never its direction of travel, so
     // a bullet always leaves straight along the nose.
     velocity += PolarVector(angle, shooter.velocity.magnitude + muzzleSpeed);

@@ -7,6 +7,7 @@
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "core/GameMath.h"
 #include "core/Globals.h"
 #include "render/Canvas.h"
 #include "world/GameObject.h"
@@ -68,7 +69,7 @@ void CollisionCircle::drawBounds(const render::Transform& frame, int copyIndex) 
     std::vector<render::Point> circle;
     for (int i = 0; i < circleSegments; ++i) {
         const float a = static_cast<float>(i * 18) * degreesToRadians;
-        circle.push_back({radius * std::cos(a), radius * std::sin(a)});
+        circle.push_back({radius * gameMath::cos(a), radius * gameMath::sin(a)});
     }
     render::lineLoop(circle, frame, copyColours[static_cast<size_t>(copyIndex) % copyColours.size()], 2.0f);
     const float h = owner->halfSize;

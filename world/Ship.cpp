@@ -5,6 +5,7 @@
 
 #include "core/Angles.h"
 #include "core/Arena.h"
+#include "core/GameMath.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "render/Canvas.h"
@@ -243,7 +244,7 @@ bool Ship::isFinished() { return !alive && exhaust.isFinished() && fragments.isF
 
 void Ship::knockBack(const Body& other, int force)
 {
-    float away = std::atan2(other.y - y, other.x - x) * radiansToDegrees + 180.0f;
+    float away = gameMath::atan2(other.y - y, other.x - x) * radiansToDegrees + 180.0f;
     velocity += PolarVector(away, static_cast<float>(force));
 }
 

@@ -7,6 +7,7 @@
 #include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/Frame.h"
+#include "core/GameMath.h"
 #include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
@@ -53,7 +54,7 @@ void UFO::launch()
     } while (touchesTarget());
     // Whole-number arithmetic on purpose: the crossing lasts 7 to 12 full seconds.
     int horizontalSpeed = std::abs(
-        static_cast<int>(std::cos(velocity.direction * degreesToRadians) * velocity.magnitude));
+        static_cast<int>(gameMath::cos(velocity.direction * degreesToRadians) * velocity.magnitude));
     lifetime = static_cast<float>(screenWidth / horizontalSpeed);
 }
 
@@ -78,7 +79,7 @@ void UFO::fire()
     if (target == nullptr)
         return;
     sounds::play(platform::Sound::UfoShot);
-    float aim = std::atan2(target->y - y, target->x - x) * radiansToDegrees;
+    float aim = gameMath::atan2(target->y - y, target->x - x) * radiansToDegrees;
     angle = aim + static_cast<float>(gameRandom::next() % 45 - 23);
     // The bullet takes its direction from the UFO's facing, so turn it for the
     // shot only.
@@ -111,7 +112,7 @@ void UFO::update(float dt)
 void UFO::fly(float dt)
 {
     x += velocity.xComponent() * dt;
-    y += velocity.yComponent() * dt + bobHeight * std::sin(phase) * nominalFramesIn(dt);
+    y += velocity.yComponent() * dt + bobHeight * gameMath::sin(phase) * nominalFramesIn(dt);
     wrapPosition();
     phase += pi * dt;
 }
