@@ -3,6 +3,7 @@
 # make package - install what is missing, build the Debian package in build-package/
 # make web     - install what is missing, build the browser version in build-web/
 # make web-run - build it, then serve it on 127.0.0.1 only (WEB_PORT, default 8000)
+# make web-test - build it and the desktop game, then run the browser tests in headless Chromium
 BUILD ?= build
 PACKAGE_BUILD ?= build-package
 WEB_BUILD ?= build-web
@@ -16,7 +17,7 @@ BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 PACKAGE_CXXFLAGS = $(shell $(BUILDFLAGS) CPPFLAGS) $(shell $(BUILDFLAGS) CXXFLAGS)
 PACKAGE_LDFLAGS = $(shell $(BUILDFLAGS) LDFLAGS)
 
-.PHONY: run test build configure package deps clean web web-run
+.PHONY: run test build configure package deps clean web web-run web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -44,9 +45,13 @@ package: deps
 web:
 	JOBS=$(WEB_JOBS) bash scripts/build-web.sh $(WEB_BUILD)
 
+# The browser tests need the desktop game too: the page's replays must end as its do.
+web-test: web build
+	bash scripts/browser-tests.sh $(WEB_BUILD) $(BUILD)
+
 web-run: web
 	@echo "Korvane in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

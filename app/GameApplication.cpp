@@ -150,6 +150,8 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
         scene.draw();
         render::flush();
         platform::Display::flip();
+        // As a desktop's swap waits for the picture; a page's swap does not.
+        render::finish();
         seconds += secondsSince(start);
         if (i == 0) {
             announceFirstFrame(true);

@@ -393,6 +393,11 @@ void finish()
 {
     queue.flush();
     glFinish();
+#ifdef __EMSCRIPTEN__
+    // WebGL's finish need not wait for the drawing; reading a pixel back must.
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#endif
 }
 
 const Stats& stats() { return queue.stats_; }

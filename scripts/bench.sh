@@ -3,7 +3,9 @@
 # printing each figure beside the floor measured in the same run, their ratio
 # and the goal. Frame, transport, start-up and memory figures run under SDL's
 # offscreen driver; the frame rate of a real window runs under a private Xvfb
-# server. Absolute times drift on a shared machine; the ratios are what to
+# server; the browser's busy frame runs in headless Chromium, against the
+# desktop game's in the same run (the page is built into build-web when it is
+# not there). Absolute times drift on a shared machine; the ratios are what to
 # compare between runs.
 #
 #   bash scripts/bench.sh          everything (a few minutes)
@@ -24,6 +26,8 @@ startup_runs=30
 memory_runs=5
 fps_runs=5
 fps_frames=2000
+browser_runs=3
+browser_frames=2000
 if [ "${1:-}" = "--quick" ]; then
   min_time=0.3
   repetitions=1
@@ -31,6 +35,8 @@ if [ "${1:-}" = "--quick" ]; then
   memory_runs=1
   fps_runs=1
   fps_frames=400
+  browser_runs=1
+  browser_frames=400
 fi
 
 if ! grep -q KORVANE_BENCH "$root/CMakeLists.txt"; then
@@ -129,6 +135,30 @@ fi
 DISPLAY=":$(head -n1 "$xvfb_dir/display")" SDL_VIDEODRIVER=x11 run_processes fps "$fps_runs" \
   --game "${game[@]}" --benchmark-frames "$fps_frames" --benchmark-scene busy \
   --floor "$build/bench/fps_floor" "$fps_frames"
+
+# The busy frame in the browser against the desktop's, timed alternately:
+# the page in headless Chromium with software WebGL (SwiftShader), the game
+# under SDL's offscreen driver (llvmpipe), each finishing every frame.
+web_build="$root/build-web"
+[ -e "$web_build/index.html" ] || bash "$root/scripts/build-web.sh" "$web_build" >>"$log" 2>&1
+bash "$root/scripts/browser-deps.sh" >>"$log" 2>&1
+busy_ms() { sed -n 's/^benchmark: [0-9]* frames in \([0-9.]*\) ms.*/\1/p' | tail -n1; }
+native_runs=()
+browser_runs_ms=()
+for _ in $(seq "$browser_runs"); do
+  native_runs+=("$("$build/korvane" --benchmark-scene busy --benchmark-frames "$browser_frames" --no-sound 2>>"$log" | busy_ms)")
+  browser_runs_ms+=("$(node "$root/tests/web/run-page.mjs" "$web_build" \
+    "?--benchmark-scene=busy&--benchmark-frames=$browser_frames&--no-sound" 2>>"$log" | busy_ms)")
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+native_ms=$(median "${native_runs[@]}")
+browser_ms=$(median "${browser_runs_ms[@]}")
+[ -n "$native_ms" ] && [ -n "$browser_ms" ] || { echo "bench.sh: a busy-frame run printed no rate, see $log" >&2; exit 1; }
+awk -v n="$native_ms" -v b="$browser_ms" -v f="$browser_frames" -v runs="$browser_runs" 'BEGIN {
+  ratio = b / n
+  printf "busy frame in the browser (medians of %d runs of %d frames): %.1f us against the desktop'"'"'s %.1f us, %.2fx (goal <= 2.0x %s)\n",
+    runs, f, b * 1000 / f, n * 1000 / f, ratio, ratio <= 2.0 ? "met" : "MISSED"
+}' | tee -a "$log"
 
 echo
 echo "Full tables: $log"
