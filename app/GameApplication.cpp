@@ -150,8 +150,10 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
         scene.draw();
         render::flush();
         platform::Display::flip();
-        // As a desktop's swap waits for the picture; a page's swap does not.
+#ifdef __EMSCRIPTEN__
+        // A desktop's swap waits for the picture to be drawn; a page's does not.
         render::finish();
+#endif
         seconds += secondsSince(start);
         if (i == 0) {
             announceFirstFrame(true);
