@@ -71,36 +71,34 @@ double atanUnit(double t)
     return t > tanEighthPi ? pi / 4 + atanNear((t - 1.0) / (t + 1.0)) : atanNear(t);
 }
 
+// The sine of quarter * pi/2 + rest.
+float sineOf(int quarter, double rest)
+{
+    switch (quarter & 3) {
+    case 0:
+        return static_cast<float>(sinNear(rest));
+    case 1:
+        return static_cast<float>(cosNear(rest));
+    case 2:
+        return static_cast<float>(-sinNear(rest));
+    default:
+        return static_cast<float>(-cosNear(rest));
+    }
+}
+
 } // namespace
 
 float sin(float radians)
 {
     const Reduced angle = reduced(radians);
-    switch (angle.quarter) {
-    case 0:
-        return static_cast<float>(sinNear(angle.rest));
-    case 1:
-        return static_cast<float>(cosNear(angle.rest));
-    case 2:
-        return static_cast<float>(-sinNear(angle.rest));
-    default:
-        return static_cast<float>(-cosNear(angle.rest));
-    }
+    return sineOf(angle.quarter, angle.rest);
 }
 
+// A quarter turn on: cos x = sin(x + pi/2).
 float cos(float radians)
 {
     const Reduced angle = reduced(radians);
-    switch (angle.quarter) {
-    case 0:
-        return static_cast<float>(cosNear(angle.rest));
-    case 1:
-        return static_cast<float>(-sinNear(angle.rest));
-    case 2:
-        return static_cast<float>(-cosNear(angle.rest));
-    default:
-        return static_cast<float>(sinNear(angle.rest));
-    }
+    return sineOf(angle.quarter + 1, angle.rest);
 }
 
 float atan2(float y, float x)

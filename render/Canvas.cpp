@@ -113,19 +113,27 @@ GLuint upload(platform::Texture::Picture& picture)
     return name;
 }
 
+// Throws with the driver's own words when a shader did not compile or the
+// program did not link.
+template <typename GetStatus, typename GetLog>
+void requireDone(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, const char* failure)
+{
+    GLint done = GL_FALSE;
+    getStatus(object, status, &done);
+    if (done == GL_TRUE)
+        return;
+    char log[1024] = "";
+    getLog(object, sizeof log, nullptr, log);
+    throw platform::Error(failure + std::string(log));
+}
+
 GLuint compiled(GLenum kind, const char* source)
 {
     const GLuint shader = glCreateShader(kind);
     const char* parts[] = {shaderPreamble, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = "";
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        throw platform::Error(std::string("Could not compile the drawing shader: ") + log);
-    }
+    requireDone(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "Could not compile the drawing shader: ");
     return shader;
 }
 
@@ -139,13 +147,7 @@ GLuint linkedProgram()
     glBindAttribLocation(program, texel, "texel");
     glBindAttribLocation(program, colour, "colour");
     glLinkProgram(program);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = "";
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        throw platform::Error(std::string("Could not link the drawing shaders: ") + log);
-    }
+    requireDone(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "Could not link the drawing shaders: ");
     return program;
 }
 

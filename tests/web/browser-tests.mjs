@@ -95,7 +95,7 @@ test('every stored replay ends in the page as on the desktop', 240000, async ({ 
   }
 });
 
-test('a game played by keys ends in a high score that a reload keeps', 300000, async ({ browser, base }) => {
+test('a game played by keys ends in a high score that a reload keeps', 540000, async ({ browser, base }) => {
   const { page } = await openGame(browser, base, '');
   // The menu at rest underlines the chosen entry in red.
   const atRest = async () => {
@@ -113,11 +113,11 @@ test('a game played by keys ends in a high score that a reload keeps', 300000, a
     const p = pixel(await canvasPicture(page), 110, 720);
     return p.g > 150 && p.r < 100;
   });
-  // First the ship turns where it starts and sprays shots all round, which
-  // scores enough for the table; then, thrusting all the time and turning now
-  // one way, now the other, it sweeps the field without firing and soon meets
-  // the rocks it left whole, three times over. Its name is typed all along
-  // until the end of the game takes it (letters and Enter mean nothing in play).
+  // Thrusting all the time and turning now one way, now the other, the ship
+  // sweeps the field and meets the rocks, three times over; a shot every few
+  // rounds scores enough for the table. Its name is typed all along until
+  // the end of the game takes it (letters and Enter mean nothing in play).
+  // Mostly a minute; the rocks decide, so the wait is long.
   const savedEntry = () => page.evaluate((file) => {
     try {
       return new TextDecoder('latin1').decode(FS.readFile(file));
@@ -126,14 +126,10 @@ test('a game played by keys ends in a high score that a reload keeps', 300000, a
     }
   }, highScoreFile);
   const name = ['KeyA', 'KeyC', 'KeyE', 'Enter'];
-  await page.keyboard.down('ArrowLeft');
-  for (let shot = 0; shot < 16; ++shot)
-    for (const key of ['Space', ...name]) await page.keyboard.press(key, { delay: 30 });
-  await page.keyboard.up('ArrowLeft');
   await page.keyboard.down('ArrowUp');
   let round = 0;
-  await waitFor('a high score to be saved', 240000, async () => {
-    for (const key of name) await page.keyboard.press(key, { delay: 30 });
+  await waitFor('a high score to be saved', 420000, async () => {
+    for (const key of round % 3 === 0 ? ['Space', ...name] : name) await page.keyboard.press(key, { delay: 30 });
     if (++round % 4 === 0) await page.keyboard.press(round % 8 === 0 ? 'ArrowLeft' : 'ArrowRight', { delay: 200 });
     const table = await savedEntry();
     return table !== null && table.includes('ace');
