@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/Arena.h"
+#include "core/GameMath.h"
 #include "platform/Error.h"
 #include "render/Gl.h"
 
@@ -342,7 +343,7 @@ void lineLoop(const std::vector<Point>& points, const Transform& frame, Colour c
     for (size_t i = 0; i < points.size(); ++i) {
         const Point from = frame.apply(points[i].x, points[i].y);
         const Point to = frame.apply(points[(i + 1) % points.size()].x, points[(i + 1) % points.size()].y);
-        const float length = std::hypot(to.x - from.x, to.y - from.y);
+        const float length = gameMath::hypot(to.x - from.x, to.y - from.y);
         if (length <= 0.0f)
             continue;
         const float nx = -(to.y - from.y) / length * width / 2, ny = (to.x - from.x) / length * width / 2;

@@ -3,7 +3,8 @@
 # or Asio is included outside platform/, when OpenGL is used outside render/
 # (the drawing layer; platform/ opens the context and decodes pictures), or when anything but the frame loop
 # reads the keyboard, pads or clock, calls the display or the audio device
-# itself, or polls the network. The layers, lowest first; each may include only itself and those
+# itself, or polls the network, or when code above platform/ draws from the C
+# library's rand() or takes its sin, cos, atan2 or hypot. The layers, lowest first; each may include only itself and those
 # before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,8 +64,19 @@ for file in $(find "${below_app[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort);
     done < <(grep -nE "$device_call|$network_poll" "$file" || true)
 done
 
+# Whatever decides how a game plays or looks draws from the game's own
+# generator and trigonometry, which give the same on every C library: a
+# replay must end the same in the browser.
+libc_draw='(\bs?rand\(|std::(sin|cos|atan2|hypot)\()'
+for file in $(find "${layers[@]:1}" \( -name '*.h' -o -name '*.cpp' \) ! -path core/GameMath.cpp | sort); do
+    while IFS=: read -r line text; do
+        echo "$file:$line: $text (use gameRandom and gameMath: they give the same everywhere)"
+        failures=$((failures + 1))
+    done < <(grep -nE "$libc_draw" "$file" || true)
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures place(s) break the layering" >&2
     exit 1
 fi
-echo "layers: every include points down, only render/ calls OpenGL, and only the frame loop reads input and time and polls the network"
+echo "layers: every include points down, only render/ calls OpenGL, only the frame loop reads input and time and polls the network, and the game draws its random numbers and angles itself"
