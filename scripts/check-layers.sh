@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a source file includes one from a layer above its own, when SDL
 # or Asio is included outside platform/, when OpenGL is used outside render/
-# (the drawing layer; platform/ opens the context and decodes pictures), or when anything but the frame loop
-# reads the keyboard, pads or clock, calls the display or the audio device
-# itself, or polls the network, or when code above platform/ draws from the C
-# library's rand() or takes its sin, cos, atan2 or hypot. The layers, lowest first; each may include only itself and those
-# before it.
+# (the drawing layer; platform/ opens the context and decodes pictures), when
+# anything but the frame loop reads the keyboard, pads or clock, calls the
+# display or the audio device itself, or polls the network, or when code
+# above platform/ draws from the C library's rand() or takes its sin, cos,
+# atan2 or hypot. The layers, lowest first; each may include only itself and
+# those before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
