@@ -145,11 +145,17 @@ start_game_with() {
 
 # press KEY [HOLD]: a key pressed, held for HOLD seconds (none unless given:
 # the game sees every change of a key for a frame at least, so even a tap
-# counts, and taps sent one after another count one by one) and let go.
+# counts, and taps sent one after another count one by one) and let go. A tap
+# is one xdotool call, down and up together: two calls can lie a loaded
+# machine's second apart, and a menu key held past 300 ms steps again.
 press() {
   local key="$1" hold="${2:-0}"
+  if [ "$hold" = 0 ]; then
+    timeout 5 xdotool keydown "$key" keyup "$key" || true
+    return
+  fi
   xdotool keydown "$key"
-  [ "$hold" = 0 ] || play_for "$hold"
+  play_for "$hold"
   timeout 5 xdotool keyup "$key" || true
 }
 
@@ -266,8 +272,12 @@ screenshot_of() {
 # ends the program (a held Escape) may close the window before it is let go.
 press_in() {
   local window="$1" key="$2" hold="${3:-0}"
+  if [ "$hold" = 0 ]; then
+    timeout 5 xdotool keydown --window "$window" "$key" keyup --window "$window" "$key" 2>/dev/null || true
+    return
+  fi
   xdotool keydown --window "$window" "$key"
-  [ "$hold" = 0 ] || play_for "$hold"
+  play_for "$hold"
   timeout 5 xdotool keyup --window "$window" "$key" 2>/dev/null || true
 }
 

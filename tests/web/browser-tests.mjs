@@ -114,12 +114,13 @@ test('a game played by keys ends in a high score that a reload keeps', 540000, a
     return p.g > 150 && p.r < 100;
   });
   // Thrusting all the time and turning now one way, now the other, the ship
-  // sweeps the field and meets the rocks, three times over. It fires only for
-  // a while once play has begun (the level's announcement takes the first
-  // seconds), enough to score for the table, and then leaves the rocks
-  // whole, to meet more of them. Its name is typed all along until the end
-  // of the game takes it (letters and Enter mean nothing in play). Mostly a
-  // minute or two; the rocks decide, so the wait is long.
+  // sweeps the field and meets the rocks, three times over. It fires for a
+  // while once play has begun (the level's announcement takes the first
+  // seconds), enough to score for the table, and then leaves the rocks whole
+  // to meet more of them; should that take long, the few left are shot, so
+  // that the next level brings big ones. Its name is typed all along until
+  // the end of the game takes it (letters and Enter mean nothing in play).
+  // Mostly a minute; the rocks decide, so the wait is long.
   const savedEntry = () => page.evaluate((file) => {
     try {
       return new TextDecoder('latin1').decode(FS.readFile(file));
@@ -131,7 +132,8 @@ test('a game played by keys ends in a high score that a reload keeps', 540000, a
   await page.keyboard.down('ArrowUp');
   let round = 0;
   await waitFor('a high score to be saved', 420000, async () => {
-    for (const key of round >= 12 && round < 40 ? ['Space', ...name] : name) await page.keyboard.press(key, { delay: 30 });
+    const fires = (round >= 12 && round < 40) || (round >= 200 && round % 2 === 0);
+    for (const key of fires ? ['Space', ...name] : name) await page.keyboard.press(key, { delay: 30 });
     if (++round % 4 === 0) await page.keyboard.press(round % 8 === 0 ? 'ArrowLeft' : 'ArrowRight', { delay: 200 });
     const table = await savedEntry();
     return table !== null && table.includes('ace');
