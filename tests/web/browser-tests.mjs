@@ -95,7 +95,7 @@ test('every stored replay ends in the page as on the desktop', 240000, async ({ 
   }
 });
 
-test('a game played by keys ends in a high score that a reload keeps', 540000, async ({ browser, base }) => {
+test('a game played by keys ends in a high score that a reload keeps', 420000, async ({ browser, base }) => {
   const { page } = await openGame(browser, base, '');
   // The menu at rest underlines the chosen entry in red.
   const atRest = async () => {
@@ -114,13 +114,11 @@ test('a game played by keys ends in a high score that a reload keeps', 540000, a
     return p.g > 150 && p.r < 100;
   });
   // Thrusting all the time and turning now one way, now the other, the ship
-  // sweeps the field and meets the rocks, three times over. It fires for a
-  // while once play has begun (the level's announcement takes the first
-  // seconds), enough to score for the table, and then leaves the rocks whole
-  // to meet more of them; should that take long, the few left are shot, so
-  // that the next level brings big ones. Its name is typed all along until
-  // the end of the game takes it (letters and Enter mean nothing in play).
-  // Mostly a minute; the rocks decide, so the wait is long.
+  // sweeps the field and meets the rocks, three times over. It fires until it
+  // has scored (enough for the table), and then seldom, leaving the rocks
+  // whole to meet as many as it can (seldom, not never: a rock passing under
+  // the score may pass for a digit). Its name is typed all along until the
+  // end of the game takes it (letters and Enter mean nothing in play).
   const savedEntry = () => page.evaluate((file) => {
     try {
       return new TextDecoder('latin1').decode(FS.readFile(file));
@@ -128,13 +126,30 @@ test('a game played by keys ends in a high score that a reload keeps', 540000, a
       return null;
     }
   }, highScoreFile);
+  // The white of the score's second digit, right of "Score: 0" (a star
+  // there is counted at the start too).
+  const secondDigit = async () => {
+    const shot = await canvasPicture(page);
+    let white = 0;
+    for (let y = 60; y < 84; ++y)
+      for (let x = 86; x < 104; ++x) {
+        const p = pixel(shot, x, y);
+        if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+      }
+    return white;
+  };
+  const noScore = await secondDigit();
   const name = ['KeyA', 'KeyC', 'KeyE', 'Enter'];
   await page.keyboard.down('ArrowUp');
   let round = 0;
-  await waitFor('a high score to be saved', 420000, async () => {
-    const fires = (round >= 12 && round < 40) || (round >= 200 && round % 2 === 0);
+  let scored = false;
+  await waitFor('a high score to be saved', 300000, async () => {
+    const fires = !scored || round % 10 === 0;
     for (const key of fires ? ['Space', ...name] : name) await page.keyboard.press(key, { delay: 30 });
-    if (++round % 4 === 0) await page.keyboard.press(round % 8 === 0 ? 'ArrowLeft' : 'ArrowRight', { delay: 200 });
+    if (++round % 4 === 0) {
+      await page.keyboard.press(round % 8 === 0 ? 'ArrowLeft' : 'ArrowRight', { delay: 200 });
+      scored = scored || (await secondDigit()) > noScore + 10;
+    }
     const table = await savedEntry();
     return table !== null && table.includes('ace');
   });

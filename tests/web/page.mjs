@@ -55,7 +55,9 @@ export async function launch(profile) {
   // Chromium will not start as root with its sandbox; nobody else needs this.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
+    // KORVANE_BROWSER_LOG=1 passes Chromium's own output through, to see why it stopped.
     executablePath: chromiumPath(), headless: true, args, userDataDir: profile,
+    dumpio: process.env.KORVANE_BROWSER_LOG === '1',
     defaultViewport: { width: 1100, height: 1000, deviceScaleFactor: 1 },
   });
 }
