@@ -12,12 +12,13 @@ PROXY="$(cd "$(dirname "$0")/../.." && pwd)/tools/slow_link_proxy.py"
 # Two pilots of normal skill trade a frag in about half a minute; the slow
 # link makes their aim at the reported ship a little worse.
 MATCH_SECONDS=180
-# The frags at the end of each line of the scoreboard (printed right-aligned
-# at (1018, 6), lines 26 rows apart); the names are the same on both lines.
-# The rest of a line may lie over one of the sky's bright images, which do
-# not move away.
-BOARD_LINE_1=40x26+978+4
-BOARD_LINE_2=40x26+978+30
+# The frag digit at the end of each line of the scoreboard (printed
+# right-aligned at (1018, 6), lines 26 rows apart), and no more: the names are
+# the same on both lines, and the rest of a line may lie over one of the
+# sky's bright images, or under a wreck that blew up in that corner, neither
+# of which moves away.
+BOARD_LINE_1=20x26+998+4
+BOARD_LINE_2=20x26+998+30
 # Pixels in which two pictures of one line may differ: a bright star behind
 # the text passes the threshold too. Another digit differs by ~90.
 SAME_LINE_PIXELS=30
