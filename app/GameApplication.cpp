@@ -11,6 +11,7 @@
 
 #include "app/BusyScene.h"
 #include "app/CommandLine.h"
+#include "app/FatalError.h"
 #include "app/LiveInput.h"
 #include "app/Replay.h"
 #include "app/ReplayInput.h"
@@ -397,7 +398,7 @@ int GameApplication::main(int argc, char** argv)
     try {
         return run(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     } catch (const std::bad_alloc&) {
-        std::cout << "Exception caught: out of memory" << std::endl;
+        reportFatal("out of memory");
         return 1;
     }
 }
@@ -503,12 +504,12 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         std::cerr << error.what() << std::endl;
         status = 1;
     } catch (const platform::Error& error) {
-        std::cout << "Exception caught: " << platform::printable(error.what()) << std::endl;
+        reportFatal(platform::printable(error.what()));
         console.closePrompt();
         // The game did not run (or broke off): a script must not take it for success.
         status = 1;
     } catch (const std::bad_alloc&) {
-        std::cout << "Exception caught: out of memory" << std::endl;
+        reportFatal("out of memory");
         console.closePrompt();
         status = 1;
     }

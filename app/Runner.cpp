@@ -9,9 +9,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
-#include <iostream>
 #include <new>
 
+#include "app/FatalError.h"
 #include "platform/Error.h"
 #else
 #include "platform/NetSession.h"
@@ -86,10 +86,10 @@ void Runner::browserFrame(void* runner)
             return;
         self.finish();
     } catch (const platform::Error& error) {
-        std::cout << "Exception caught: " << platform::printable(error.what()) << std::endl;
+        reportFatal(platform::printable(error.what()));
         status = 1;
     } catch (const std::bad_alloc&) {
-        std::cout << "Exception caught: out of memory" << std::endl;
+        reportFatal("out of memory");
         status = 1;
     }
     emscripten_cancel_main_loop();

@@ -11,6 +11,12 @@ namespace platform {
 // A rectangle of the drawable, in pixels.
 struct Viewport {
     int x, y, width, height;
+
+    bool operator==(const Viewport& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+    bool operator!=(const Viewport& other) const { return !(*this == other); }
 };
 
 // The largest 4:3 rectangle that fits a drawable of the given size, centred,

@@ -266,12 +266,10 @@ platform::Viewport shownViewport{0, 0, 0, 0};
 
 void applyViewport()
 {
-    const platform::Viewport& view = wantedViewport;
-    if (view.x == shownViewport.x && view.y == shownViewport.y && view.width == shownViewport.width &&
-        view.height == shownViewport.height)
+    if (wantedViewport == shownViewport)
         return;
-    glViewport(view.x, view.y, view.width, view.height);
-    shownViewport = view;
+    glViewport(wantedViewport.x, wantedViewport.y, wantedViewport.width, wantedViewport.height);
+    shownViewport = wantedViewport;
 }
 
 float lerp(float from, float to, float t) { return from + (to - from) * t; }
