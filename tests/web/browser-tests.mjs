@@ -13,7 +13,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { PNG } from 'pngjs';
-import { launch, openGame, openPages, serve, waitFor, waitForExit } from './page.mjs';
+import { exitStatus, launch, openGame, openPages, serve, waitFor, waitForExit } from './page.mjs';
 
 const root = resolve(fileURLToPath(import.meta.url), '..', '..', '..');
 const [pageFolder, nativeGame] = process.argv.slice(2).map((path) => resolve(path));
@@ -115,21 +115,28 @@ test('a game played by keys ends in a high score that a reload keeps', 420000, a
   });
   // Thrusting all the time and turning now one way, now the other, the ship
   // sweeps the field and meets the rocks, three times over. It fires until it
-  // has scored (enough for the table), and then seldom, leaving the rocks
-  // whole to meet as many as it can (seldom, not never: a rock passing under
-  // the score may pass for a digit). Its name is typed all along until the
-  // end of the game takes it (letters and Enter mean nothing in play).
-  const savedEntry = () => page.evaluate((file) => {
+  // has scored (enough for the table), and then no more: rocks left whole are
+  // big enough to meet often, where a field shot to pieces lets the ship live
+  // for minutes. Its name is typed all along until the end of the game takes
+  // it (letters mean nothing in play).
+  //
+  // Enter is pressed only once the ship has scored: a game that ends on
+  // nothing shows "Game Over", where Enter would return to the menu, and the
+  // menu, with Up held, turns its ring and might choose Quit. Such a game is
+  // restarted with R instead, once the shield gauge has stayed empty (R is a
+  // letter of the name if the game asks for one after all). The score counts
+  // once its second digit has shown twice running: a white fragment flying
+  // past the score is gone by the next look.
+  const savedTable = () => page.evaluate((file) => {
     try {
-      return new TextDecoder('latin1').decode(FS.readFile(file));
+      return Array.from(FS.readFile(file));
     } catch {
       return null;
     }
   }, highScoreFile);
   // The white of the score's second digit, right of "Score: 0" (a star
   // there is counted at the start too).
-  const secondDigit = async () => {
-    const shot = await canvasPicture(page);
+  const secondDigit = (shot) => {
     let white = 0;
     for (let y = 60; y < 84; ++y)
       for (let x = 86; x < 104; ++x) {
@@ -138,30 +145,56 @@ test('a game played by keys ends in a high score that a reload keeps', 420000, a
       }
     return white;
   };
-  const noScore = await secondDigit();
-  const name = ['KeyA', 'KeyC', 'KeyE', 'Enter'];
+  // The bottom of the shield gauge is green while the ship has any shield.
+  const shieldShown = (shot) => {
+    for (let y = 740; y < 767; ++y) {
+      const p = pixel(shot, 110, y);
+      if (p.g > 150 && p.r < 100) return true;
+    }
+    return false;
+  };
+  const noScore = secondDigit(await canvasPicture(page));
+  const letters = ['KeyA', 'KeyC', 'KeyE'];
   await page.keyboard.down('ArrowUp');
   let round = 0;
-  let scored = false;
+  let digitShown = 0;
+  let emptyGauges = 0;
+  const scored = () => digitShown >= 2;
   await waitFor('a high score to be saved', 300000, async () => {
-    const fires = !scored || round % 10 === 0;
-    for (const key of fires ? ['Space', ...name] : name) await page.keyboard.press(key, { delay: 30 });
+    for (const key of scored() ? letters : ['Space', ...letters]) await page.keyboard.press(key, { delay: 30 });
     if (++round % 4 === 0) {
+      // Right after the letters, so that a name asked for meanwhile has them.
+      if (scored()) {
+        await page.keyboard.press('Enter', { delay: 30 });
+      } else if (emptyGauges >= 2) {
+        await page.keyboard.press('KeyR', { delay: 30 });
+        emptyGauges = 0;
+      }
       await page.keyboard.press(round % 8 === 0 ? 'ArrowLeft' : 'ArrowRight', { delay: 200 });
-      scored = scored || (await secondDigit()) > noScore + 10;
+      const shot = await canvasPicture(page);
+      if (!scored()) digitShown = secondDigit(shot) > noScore + 10 ? digitShown + 1 : 0;
+      emptyGauges = shieldShown(shot) ? 0 : emptyGauges + 1;
     }
-    const table = await savedEntry();
-    return table !== null && table.includes('ace');
+    const ended = await exitStatus(page);
+    if (ended !== null) throw new Error(`the game's program ended (status ${ended}) before a high score was saved`);
+    return savedTable();
   });
   await page.keyboard.up('ArrowUp');
-  const saved = await savedEntry();
+  const saved = await savedTable();
+  // The table's first record: the score (32 bits, little-endian) and, from
+  // byte 12, the name; the name holds what was typed once the game asked.
+  const score = Buffer.from(saved).readInt32LE(0);
+  const name = Buffer.from(saved.slice(12, 24)).toString('latin1').replace(/\0.*$/s, '');
+  if (score <= 0 || !/^[ acer]*$/.test(name))
+    throw new Error(`the table's first entry is ${score} points for "${name}": not the game just played`);
   // A reload reads the table back from IndexedDB before the game starts.
   await page.reload({ waitUntil: 'load' });
   const kept = await waitFor('the game to start again', 60000, async () => {
-    const table = await page.evaluate(() => (typeof Module !== 'undefined' && Module.calledRun) ? 'ran' : null);
-    return table && savedEntry();
+    const ran = await page.evaluate(() => typeof Module !== 'undefined' && Module.calledRun);
+    return ran && savedTable();
   });
-  if (kept !== saved) throw new Error('the table read back after the reload differs from the one saved');
+  if (Buffer.compare(Buffer.from(kept), Buffer.from(saved)) !== 0)
+    throw new Error('the table read back after the reload differs from the one saved');
   await page.close();
 });
 
