@@ -1,0 +1,52 @@
+#include "platform/BackgroundJob.h"
+
+#include <SDL.h>
+#include <utility>
+
+namespace platform {
+
+BackgroundJob::BackgroundJob(std::function<void()> work) : work_(std::move(work))
+{
+#ifndef __EMSCRIPTEN__
+    // An SDL thread rather than std::thread: SDL frees its per-thread error
+    // text when the thread ends, which SDL_image and SDL_ttf write on failure.
+    const auto entry = [](void* job) {
+        static_cast<BackgroundJob*>(job)->run();
+        return 0;
+    };
+    thread_ = SDL_CreateThread(entry, "loading", this);
+    // No thread to be had: wait() does the work in place.
+#endif
+}
+
+BackgroundJob::~BackgroundJob()
+{
+    if (thread_)
+        SDL_WaitThread(static_cast<SDL_Thread*>(thread_), nullptr);
+}
+
+void BackgroundJob::run()
+{
+    try {
+        work_();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+void BackgroundJob::wait()
+{
+    if (waited_)
+        return;
+    waited_ = true;
+    if (thread_) {
+        SDL_WaitThread(static_cast<SDL_Thread*>(thread_), nullptr);
+        thread_ = nullptr;
+    } else {
+        run();
+    }
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+} // namespace platform
