@@ -482,6 +482,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         modules.init(options.headless);
         // Decoding the pictures and the font is as slow as opening the window
         // and its context, and needs neither: it is done beside them.
+        platform::keepLargeBlocksApart();
         std::unique_ptr<platform::ResourceManager> resources;
         platform::BackgroundJob loading([&resources, descriptionPath = resourceDescriptionPath(dataFolder),
                                          menuFirst = opensOnMenu(options, replay)] {

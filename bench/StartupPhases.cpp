@@ -60,6 +60,7 @@ int main()
     laps.lap("sdl");
     platform::ResourceManager* resources = nullptr;
     double loadingMs = 0.0;
+    platform::keepLargeBlocksApart();
     platform::BackgroundJob loading([&resources, &loadingMs] {
         const auto start = std::chrono::steady_clock::now();
         resources = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -47,6 +50,14 @@ void BackgroundJob::wait()
     }
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void keepLargeBlocksApart()
+{
+#ifdef __GLIBC__
+    constexpr int largeBlockBytes = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+#endif
 }
 
 } // namespace platform

@@ -33,4 +33,13 @@ private:
     bool waited_ = false;
 };
 
+// Gives every block of a megabyte or more (a decoded picture, a file read
+// whole, a frame buffer) pages of its own, handed back to the system when it
+// is freed. Left to itself, the C library raises that bound to the largest
+// block freed so far: with a job freeing its decoding buffers while the window
+// makes its buffers, those would be carved from the heap instead, where freed
+// space stays with the program (some 4 MB more at the menu). Called before
+// the first job starts.
+void keepLargeBlocksApart();
+
 } // namespace platform
