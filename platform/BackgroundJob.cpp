@@ -22,10 +22,15 @@ BackgroundJob::BackgroundJob(std::function<void()> work) : work_(std::move(work)
 #endif
 }
 
-BackgroundJob::~BackgroundJob()
+BackgroundJob::~BackgroundJob() { join(); }
+
+void BackgroundJob::join()
 {
+#ifndef __EMSCRIPTEN__
     if (thread_)
         SDL_WaitThread(static_cast<SDL_Thread*>(thread_), nullptr);
+#endif
+    thread_ = nullptr;
 }
 
 void BackgroundJob::run()
@@ -42,12 +47,10 @@ void BackgroundJob::wait()
     if (waited_)
         return;
     waited_ = true;
-    if (thread_) {
-        SDL_WaitThread(static_cast<SDL_Thread*>(thread_), nullptr);
-        thread_ = nullptr;
-    } else {
+    if (thread_)
+        join();
+    else
         run();
-    }
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr));
 }

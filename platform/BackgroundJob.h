@@ -26,6 +26,7 @@ public:
 
 private:
     void run();
+    void join();
 
     std::function<void()> work_;
     std::exception_ptr failure_;
