@@ -35,6 +35,7 @@
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
 #include "menus/NetSetupMenu.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Display.h"
@@ -42,6 +43,7 @@
 #include "platform/File.h"
 #include "platform/Modules.h"
 #include "platform/Paths.h"
+#include "platform/ResourceManager.h"
 #include "render/Canvas.h"
 
 namespace {
@@ -340,6 +342,31 @@ int runHeadless(const CommandLine& options, const Replay* replay, const std::str
     return file.empty() ? 0 : saveRecording(recording, file);
 }
 
+// Whether the first screen is the main menu, in the order play() picks it.
+bool opensOnMenu(const CommandLine& options, const Replay* replay)
+{
+    if (options.benchmarkFrames > 0)
+        return options.benchmarkScene != CommandLine::BenchmarkScene::Busy;
+    return !options.headless && !options.startsDuel() && !options.startsNetworkDuel() && options.recordFile.empty() &&
+           !replay;
+}
+
+// The resources every start needs, read and decoded: the description, every
+// file checked, the font's glyphs, and the atlas sheets of the first screen
+// (the backdrop's always, the menu's when it comes first). None of it needs
+// the window or OpenGL: the pictures are only decoded, and the drawing layer
+// uploads them when they are first drawn.
+std::unique_ptr<platform::ResourceManager> loadStartingResources(const std::string& descriptionPath, bool menuFirst)
+{
+    auto resources = std::make_unique<platform::ResourceManager>(descriptionPath);
+    resources->checkFiles();
+    resources->font("Fonts/font");
+    resources->decodeAtlas("Atlas/backdrop");
+    if (menuFirst)
+        resources->decodeAtlas("Atlas/menu");
+    return resources;
+}
+
 std::unique_ptr<Mode> mainMenu(const CommandLine& options)
 {
     auto menu = std::make_unique<MainMenu>(platform::Clock::now());
@@ -453,6 +480,14 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         SettingsFile::removeStaleTemporaries(SettingsFile::defaultPath());
         platform::Modules modules;
         modules.init(options.headless);
+        // Decoding the pictures and the font is as slow as opening the window
+        // and its context, and needs neither: it is done beside them.
+        platform::keepLargeBlocksApart();
+        std::unique_ptr<platform::ResourceManager> resources;
+        platform::BackgroundJob loading([&resources, descriptionPath = resourceDescriptionPath(dataFolder),
+                                         menuFirst = opensOnMenu(options, replay)] {
+            resources = loadStartingResources(descriptionPath, menuFirst);
+        });
         probeFullscreenFix();
         SettingsKeeper settings(SettingsFile::defaultPath(), options, !fullscreenFlag);
         const Settings& chosen = playerSettings::current();
@@ -461,8 +496,9 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
                                         fullscreenFlag, title());
         platform::Display::setVsync(chosen.vsync);
         gameRandom::seed(platform::Clock::randomSeed());
-        resourceManager = new platform::ResourceManager(resourceDescriptionPath(dataFolder));
-        resourceManager->checkFiles();
+        // What failed there fails here, as if it had been done here.
+        loading.wait();
+        resourceManager = resources.release();
         gameFont = resourceManager->font("Fonts/font");
         // The sounds lie beside resource.dat, in sounds/. Opening the device
         // and loading them is slow (and slower still without a device), so
@@ -498,7 +534,8 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             LiveInput input;
             Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options));
         }
-        modules.deinit();
+        // Everything the player keeps is written by now.
+        modules.deinitForExit();
     } catch (const platform::NoDisplay& error) {
         // Nothing could be shown, so nothing of the console either: one line for the terminal.
         std::cerr << error.what() << std::endl;

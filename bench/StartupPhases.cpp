@@ -2,6 +2,9 @@
 // them, up to the first menu frame on screen and on to a clean exit after it.
 // Every run prints one line of "step milliseconds" pairs; scripts/bench.sh
 // runs it as often as the start-up figure and prints each step's median.
+// The resources are read and decoded beside the window's opening, as the game
+// does it: "loading" is what that took on its own thread, and "resources" how
+// long the first frame still had to wait for it once the window was open.
 
 #include <chrono>
 #include <cstdio>
@@ -12,8 +15,10 @@
 #include "effects/Background.h"
 #include "menus/MainMenu.h"
 #include "platform/Audio.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Display.h"
 #include "platform/Modules.h"
+#include "platform/ResourceManager.h"
 #include "render/Canvas.h"
 
 namespace {
@@ -32,6 +37,11 @@ private:
     Clock::time_point last_ = Clock::now();
 };
 
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void showFrame(MainMenu& menu)
 {
     menu.draw();
@@ -48,19 +58,31 @@ int main()
     platform::Modules modules;
     modules.init();
     laps.lap("sdl");
+    platform::ResourceManager* resources = nullptr;
+    double loadingMs = 0.0;
+    platform::keepLargeBlocksApart();
+    platform::BackgroundJob loading([&resources, &loadingMs] {
+        const auto start = std::chrono::steady_clock::now();
+        resources = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");
+        resources->checkFiles();
+        resources->font("Fonts/font");
+        resources->decodeAtlas("Atlas/backdrop");
+        resources->decodeAtlas("Atlas/menu");
+        loadingMs = msSince(start);
+    });
     platform::Display::setVideoMode(platform::Display::logicalWidth, platform::Display::logicalHeight, false,
                                     "Korvane");
     platform::Display::setVsync(false);
     laps.lap("window+context");
-    resourceManager = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");
+    loading.wait();
+    resourceManager = resources;
     gameFont = resourceManager->font("Fonts/font");
-    laps.lap("font");
+    laps.lap("resources");
     GameApplication::setFixedGlState();
     loadBackgroundTextures();
-    laps.lap("backdrop-atlas");
+    laps.lap("gl-setup");
     {
         MainMenu menu(0);
-        laps.lap("menu-atlas");
         menu.frame(Frame::at(0, Frame::nominalMs, Controls{}));
         showFrame(menu);
         laps.lap("first-frame");
@@ -69,13 +91,13 @@ int main()
         platform::Audio::open(KORVANE_BENCH_DATA_DIR "/sounds", true);
         laps.lap("sound-open");
     }
-    platform::Audio::close();
-    laps.lap("sound-close");
+    // As the game ends: the sound stopped but its device left open.
+    modules.deinitForExit();
+    laps.lap("exit");
     delete resourceManager;
     resourceManager = nullptr;
     gameFont = nullptr;
-    modules.deinit();
-    laps.lap("rest-of-exit");
-    std::printf("\n");
+    laps.lap("resources-freed");
+    std::printf("loading(beside) %.2f \n", loadingMs);
     return 0;
 }

@@ -284,7 +284,8 @@ void Audio::open(const std::string& soundFolder, bool enabled)
     muteKey() = Keyboard::onKeyPress(onKeyPress);
 }
 
-void Audio::close()
+// What close() and stopForExit() both do: nothing is asked for, nothing sounds.
+void Audio::stopForExit()
 {
     muteKey().disconnect();
     loopWanted.fill(false);
@@ -293,7 +294,17 @@ void Audio::close()
     musicWanted = Music::Silence;
     if (!deviceOpen)
         return;
+    // Both wait for the mixer's callback to be done: from here on it touches
+    // no sound and no piece, which may be destroyed while the device runs on.
     Mix_HaltMusic();
+    Mix_HaltChannel(-1);
+}
+
+void Audio::close()
+{
+    stopForExit();
+    if (!deviceOpen)
+        return;
     for (size_t i = 0; i < pieceCount; ++i) {
         Mix_FreeMusic(pieces[i]);
         pieces[i] = nullptr;

@@ -23,6 +23,11 @@ public:
     // enabled false (--no-sound) it opens nothing and prints nothing.
     static void open(const std::string& soundFolder, bool enabled);
     static void close();
+    // For the end of the program: every sound and the music stop, as with
+    // close(), but the device is left open for the process's end to close.
+    // Closing it waits some 70 ms for the device's own thread, and nothing
+    // the player keeps depends on it. isOpen() stays true.
+    static void stopForExit();
 
     // Starts a sound; false when it cannot be heard (closed, muted, not loaded).
     static bool play(Sound sound);

@@ -57,6 +57,23 @@ Image loadPng(const std::string& path)
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!loaded)
         throw Error("Could not read image '" + path + "': " + IMG_GetError());
+    // Straight into the image where the pixels carry their own colours and
+    // alpha (every picture the game ships): one picture-sized buffer and one
+    // pass fewer than a converted surface. A palette or a transparent colour
+    // key needs the surface conversion, which applies them.
+    if (!SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) && !SDL_HasColorKey(loaded)) {
+        Image image;
+        image.width = loaded->w;
+        image.height = loaded->h;
+        image.rgba.resize(byteCount(image.width, image.height));
+        const int converted = SDL_ConvertPixels(image.width, image.height, loaded->format->format, loaded->pixels,
+                                                loaded->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                                                image.width * bytesPerPixel);
+        SDL_FreeSurface(loaded);
+        if (converted != 0)
+            throw Error("Could not convert image '" + path + "': " + SDL_GetError());
+        return image;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba)

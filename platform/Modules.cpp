@@ -59,18 +59,29 @@ void Modules::requireDisplay()
                     " and no other video driver works); set SDL_VIDEODRIVER to choose one");
 }
 
-void Modules::deinit()
+void Modules::deinit() { shutDown(true); }
+
+void Modules::deinitForExit() { shutDown(false); }
+
+void Modules::shutDown(bool closeAudio)
 {
     if (!initialised_)
         return;
-    Audio::close();
+    if (closeAudio)
+        Audio::close();
+    else
+        Audio::stopForExit();
     Display::close();
     TTF_Quit();
     IMG_Quit();
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    // SDL_Quit would close the device that was left open.
+    if (Audio::isOpen())
+        SDL_QuitSubSystem(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    else
+        SDL_Quit();
     initialised_ = false;
 }
 

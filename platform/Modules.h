@@ -25,11 +25,16 @@ public:
     // nobody sees (SDL's offscreen driver), and needs no screen.
     void init(bool unseen = false);
     void deinit();
+    // As deinit(), for the end of the program: the sound device is only
+    // silenced (Audio::stopForExit), and SDL, which would close it, is left
+    // up beneath it. Once this is done nothing but the process's end follows.
+    void deinitForExit();
 
     bool isInitialised() const { return initialised_; }
 
 private:
     static void requireDisplay();
+    void shutDown(bool closeAudio);
 
     bool initialised_ = false;
 };

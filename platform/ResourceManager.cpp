@@ -122,14 +122,23 @@ void ResourceManager::readAtlasTables()
         if (entry.kind != ResourceEntry::Kind::Atlas)
             continue;
         const std::string path = resolve(entry);
-        atlases_.push_back({folderOf(path), parseAtlasTable(readText(path, readLimit::atlasTable), path), {}});
+        atlases_.push_back({name, folderOf(path), parseAtlasTable(readText(path, readLimit::atlasTable), path), {}});
     }
     for (size_t i = 0; i < atlases_.size(); ++i)
         for (const AtlasEntry& source : atlases_[i].table.entries)
             atlasPlaces_.emplace(normalised(atlases_[i].folder + source.source), std::make_pair(i, &source));
 }
 
-Sprite ResourceManager::spriteFromAtlas(size_t index, const AtlasEntry& entry)
+void ResourceManager::decodeAtlas(const std::string& name)
+{
+    entry(name, ResourceEntry::Kind::Atlas);
+    readAtlasTables();
+    for (size_t i = 0; i < atlases_.size(); ++i)
+        if (atlases_[i].name == name)
+            sheetOf(i);
+}
+
+const Texture& ResourceManager::sheetOf(size_t index)
 {
     Atlas& atlas = atlases_[index];
     if (!atlas.sheet.isLoaded()) {
@@ -140,7 +149,13 @@ Sprite ResourceManager::spriteFromAtlas(size_t index, const AtlasEntry& entry)
                         std::to_string(atlas.sheet.height()) + ", but its table says " +
                         std::to_string(atlas.table.width) + "x" + std::to_string(atlas.table.height));
     }
-    Sprite sprite{atlas.sheet, entry.width, entry.height, {}};
+    return atlas.sheet;
+}
+
+Sprite ResourceManager::spriteFromAtlas(size_t index, const AtlasEntry& entry)
+{
+    const Atlas& atlas = atlases_[index];
+    Sprite sprite{sheetOf(index), entry.width, entry.height, {}};
     const float sheetWidth = float(atlas.table.width), sheetHeight = float(atlas.table.height);
     for (const AtlasPiece& p : entry.pieces)
         sprite.pieces.push_back({float(p.left), float(p.top), float(p.left + p.width), float(p.top + p.height),

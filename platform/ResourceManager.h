@@ -29,6 +29,11 @@ public:
 
     const std::string& descriptionPath() const { return descriptionPath_; }
 
+    // Decodes the sheet of the atlas of that name now, rather than when the
+    // first picture in it is asked for; it is decoded once either way. Throws
+    // Error naming the sheet or the table when either cannot be read.
+    void decodeAtlas(const std::string& name);
+
     // Makes sure at start-up that every file the resources come from is there
     // and can be read (every atlas table is read whole, every sheet, picture
     // and the fonts opened, none decoded), so that a missing one stops the game
@@ -40,8 +45,10 @@ private:
     std::string resolve(const ResourceEntry& entry) const;
     void readAtlasTables();
     Sprite spriteFromAtlas(size_t atlas, const AtlasEntry& entry);
+    const Texture& sheetOf(size_t atlas);
 
     struct Atlas {
+        std::string name;
         std::string folder;
         AtlasTable table;
         Texture sheet;

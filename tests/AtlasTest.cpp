@@ -2,15 +2,24 @@
 // reads them: a broken table names its file and line, and a picture found in
 // an atlas comes out as the pieces the table lists, at the right places of
 // the sheet, while one that no atlas lists still loads from its own file.
+// A sheet decoded ahead, on the start-up's loading thread, draws what one
+// decoded when its first picture is asked for draws, and its failures come
+// back to the thread that waits for it with the same words.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/AtlasTable.h"
+#include "platform/BackgroundJob.h"
 #include "platform/Error.h"
 #include "platform/Image.h"
 #include "platform/ResourceManager.h"
+#include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
 using platform::Error;
@@ -158,5 +167,151 @@ TEST(AtlasSprites, ASheetOfAnotherSizeThanItsTableSaysIsAnErrorNamingIt)
     } catch (const Error& error) {
         EXPECT_NE(std::string(error.what()).find("sheet.png' is 32x32, but its table says 64x32"), std::string::npos)
             << error.what();
+    }
+}
+
+namespace {
+
+// A 64 x 32 sheet of four 16 x 32 bands, each one opaque colour; the table
+// lists one picture per band, drawn as its whole band.
+struct Band {
+    const char* name;
+    uint8_t r, g, b;
+};
+constexpr Band bands[] = {{"red", 200, 30, 10}, {"green", 20, 180, 40}, {"blue", 10, 60, 220}, {"grey", 90, 90, 90}};
+
+void writeBandedAtlas(const ScratchFolder& folder)
+{
+    platform::Image sheet = blank(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Band& band = bands[x / 16];
+            uint8_t* texel = &sheet.rgba[(size_t(y) * 64 + size_t(x)) * 4];
+            texel[0] = band.r;
+            texel[1] = band.g;
+            texel[2] = band.b;
+            texel[3] = 255;
+        }
+    platform::savePng(folder.file("sheet.png"), sheet);
+    std::ofstream table(folder.file("art.atlas"));
+    std::ofstream description(folder.file("resource.dat"));
+    table << "sheet sheet.png 64 32\n";
+    description << "atlas Atlas/art = art.atlas\n";
+    for (int i = 0; i < 4; ++i) {
+        table << "sprite " << bands[i].name << ".png 16 32\npiece 0 0 16 32 " << i * 16 << " 0\n";
+        description << "texture Graphics/" << bands[i].name << " = " << bands[i].name << ".png\n";
+    }
+}
+
+// Each band's picture drawn at its own size side by side from (100, 100),
+// and the colour in the middle of each.
+std::vector<testing_support::Pixel> drawnBands(platform::ResourceManager& manager)
+{
+    testing_support::clearScreen();
+    for (int i = 0; i < 4; ++i) {
+        const float left = 100.0f + 40.0f * float(i);
+        render::sprite(manager.sprite(std::string("Graphics/") + bands[i].name), {left, 100.0f, left + 16.0f, 132.0f},
+                       render::screenFrame());
+    }
+    std::vector<testing_support::Pixel> centres;
+    for (int i = 0; i < 4; ++i)
+        centres.push_back(testing_support::readPixel(108 + 40 * i, 116));
+    testing_support::clearScreen();
+    return centres;
+}
+
+std::string waitedError(platform::BackgroundJob& job)
+{
+    try {
+        job.wait();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(DecodedAhead, TheWorkRunsBesideTheCallerAndWhatItThrowsComesBackFromWait)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id worker = caller;
+    platform::BackgroundJob job([&worker] { worker = std::this_thread::get_id(); });
+    job.wait();
+    EXPECT_NE(worker, caller) << "the work was done on the waiting thread";
+
+    platform::BackgroundJob failing([] { throw Error("Could not read image 'x.png': broken"); });
+    EXPECT_EQ(waitedError(failing), "Could not read image 'x.png': broken");
+
+    // Never waited for: the job still ends its work before it is gone.
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+        platform::BackgroundJob forgotten([done] { *done = true; });
+    }
+    EXPECT_TRUE(*done);
+}
+
+TEST(DecodedAhead, ASheetDecodedOnTheLoadingThreadDrawsWhatOneDecodedOnFirstUseDraws)
+{
+    ScratchFolder folder;
+    writeBandedAtlas(folder);
+    platform::ResourceManager onFirstUse(folder.file("resource.dat"));
+    std::unique_ptr<platform::ResourceManager> ahead;
+    platform::BackgroundJob loading([&ahead, &folder] {
+        ahead = std::make_unique<platform::ResourceManager>(folder.file("resource.dat"));
+        ahead->decodeAtlas("Atlas/art");
+    });
+    loading.wait();
+    // Decoded ahead, the sheet is held: its file is no longer read.
+    std::filesystem::remove(folder.file("sheet.png"));
+    const std::vector<testing_support::Pixel> drawn = drawnBands(*ahead);
+    writeBandedAtlas(folder);
+    const std::vector<testing_support::Pixel> expected = drawnBands(onFirstUse);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(bands[i].name);
+        EXPECT_EQ(drawn[i].r, bands[i].r);
+        EXPECT_EQ(drawn[i].g, bands[i].g);
+        EXPECT_EQ(drawn[i].b, bands[i].b);
+        EXPECT_EQ(drawn[i].r, expected[i].r);
+        EXPECT_EQ(drawn[i].g, expected[i].g);
+        EXPECT_EQ(drawn[i].b, expected[i].b);
+    }
+    // One sheet, decoded once, for every picture in it.
+    EXPECT_EQ(ahead->sprite("Graphics/red").texture, ahead->sprite("Graphics/grey").texture);
+}
+
+TEST(DecodedAhead, ASheetThatCannotBeDecodedOnTheLoadingThreadIsNamedWhenWaitedFor)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const ScratchFolder&)> spoil;
+        const char* atlas;
+        std::string expected; // the start of the error, after the folder's path where it names a file
+    };
+    const Case cases[] = {
+        {"not a picture", [](const ScratchFolder& f) { std::ofstream(f.file("sheet.png")) << "not a picture"; },
+         "Atlas/art", "Could not read image '"},
+        {"missing", [](const ScratchFolder& f) { std::filesystem::remove(f.file("sheet.png")); }, "Atlas/art",
+         "Could not open '"},
+        {"another size", [](const ScratchFolder& f) { platform::savePng(f.file("sheet.png"), blank(32, 32)); },
+         "Atlas/art", "Atlas sheet '"},
+        {"unknown name", [](const ScratchFolder&) {}, "Atlas/none", "Resource 'Atlas/none' not found in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScratchFolder folder;
+        writeBandedAtlas(folder);
+        c.spoil(folder);
+        platform::BackgroundJob loading([&folder, &c] {
+            platform::ResourceManager manager(folder.file("resource.dat"));
+            manager.decodeAtlas(c.atlas);
+        });
+        const std::string error = waitedError(loading);
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+        const bool namesFile = c.expected.back() == '\'';
+        if (namesFile)
+            EXPECT_NE(error.find(folder.file("sheet.png")), std::string::npos) << error;
+        else
+            EXPECT_NE(error.find(folder.file("resource.dat")), std::string::npos) << error;
     }
 }

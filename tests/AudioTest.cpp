@@ -113,6 +113,29 @@ TEST_F(AudioTest, OpensTheDummyDeviceAndPlaysEverySound)
     EXPECT_FALSE(Audio::play(Sound::Shot));
 }
 
+// The program's end stops every sound at once but leaves the device for the
+// process's end to close: closing it would keep the exit waiting.
+TEST_F(AudioTest, StoppingForTheExitSilencesEverythingAndLeavesTheDeviceOpen)
+{
+    Audio::open(soundFolder, true);
+    ASSERT_TRUE(Audio::isOpen());
+    Audio::loop(Sound::Thrust, true);
+    Audio::play(Sound::Shot);
+    Audio::playMusic(Music::Menu);
+    ASSERT_TRUE(Audio::isLooping(Sound::Thrust));
+    ASSERT_EQ(Audio::music(), Music::Menu);
+
+    Audio::stopForExit();
+    EXPECT_TRUE(Audio::isOpen());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "a sound still sounds";
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_FALSE(Audio::isLooping(Sound::Thrust));
+    EXPECT_EQ(Audio::music(), Music::Silence);
+    // The M key is no longer heard: nothing would bring the music back.
+    Keyboard::press(Key::M, -1);
+    EXPECT_FALSE(Audio::isMuted());
+}
+
 TEST_F(AudioTest, MissingSoundsLeaveTheGameSilentWithOneConsoleLine)
 {
     std::string printed;
