@@ -1,8 +1,10 @@
 #include "render/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "core/Arena.h"
 #include "core/GameMath.h"
@@ -87,6 +89,196 @@ Colour8 premultiplied(Colour colour, Blend blend)
 // or puff faded out in all but name) is left out, exactly.
 bool changesNothing(Colour8 shade) { return (shade.r | shade.g | shade.b | shade.a) == 0; }
 
+// What no one can see is left out. A fragment is at most its texel's opacity
+// times the brightest part of the quad's colour (colour and opacity alike,
+// since a picture laid over dims what is beneath by its opacity), so where
+// a picture is faint enough, or a quad dim enough, that the product is no
+// more than this (of 255), the pixel would barely change: smoke and sparks
+// fading out, and the soft margins of their pictures. Left out one quad at a
+// time; where many such quads overlap, their leavings add up.
+constexpr int unseenChange = 3;
+
+// For each brightest colour part (0..255), the first of the pieces' measured
+// opacities above which the picture must still be drawn: the box that goes.
+const std::array<uint8_t, 256> levelForShade = [] {
+    using platform::VisibleBounds;
+    std::array<uint8_t, 256> table{};
+    for (int shade = 0; shade < 256; ++shade) {
+        size_t level = 0;
+        while (level + 1 < VisibleBounds::levels.size() &&
+               VisibleBounds::levels[level + 1] * shade <= unseenChange * 255)
+            ++level;
+        table[size_t(shade)] = uint8_t(level);
+    }
+    return table;
+}();
+
+uint8_t brightest(Colour8 shade) { return std::max({shade.r, shade.g, shade.b, shade.a}); }
+
+constexpr int opacityBlockSize = 2;
+
+uint8_t opacityAt(const platform::Image& pixels, int x, int y)
+{
+    return pixels.rgba[(size_t(y) * size_t(pixels.width) + size_t(x)) * 4 + 3];
+}
+
+// The highest opacity that linear filtering can show anywhere inside each
+// block of texels: a sample blends texels at most one texel beyond the one it
+// falls in, so each block takes in a ring of one texel around it. Across
+// first, then down.
+std::vector<uint8_t> opacityBlocks(const platform::Image& pixels)
+{
+    const int width = pixels.width, height = pixels.height;
+    const int columns = (width + opacityBlockSize - 1) / opacityBlockSize;
+    const int rows = (height + opacityBlockSize - 1) / opacityBlockSize;
+    std::vector<uint8_t> across(size_t(columns) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int column = 0; column < columns; ++column) {
+            const int from = std::max(0, column * opacityBlockSize - 1);
+            const int to = std::min(width - 1, (column + 1) * opacityBlockSize);
+            uint8_t most = 0;
+            for (int x = from; x <= to; ++x)
+                most = std::max(most, opacityAt(pixels, x, y));
+            across[size_t(y) * size_t(columns) + size_t(column)] = most;
+        }
+    std::vector<uint8_t> blocks(size_t(columns) * size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        const int from = std::max(0, row * opacityBlockSize - 1);
+        const int to = std::min(height - 1, (row + 1) * opacityBlockSize);
+        for (int column = 0; column < columns; ++column) {
+            uint8_t most = 0;
+            for (int y = from; y <= to; ++y)
+                most = std::max(most, across[size_t(y) * size_t(columns) + size_t(column)]);
+            blocks[size_t(row) * size_t(columns) + size_t(column)] = most;
+        }
+    }
+    return blocks;
+}
+
+// A picture that repeats blends its far edge into its near one; its pieces are
+// drawn whole.
+bool measurable(const platform::Texture::Picture& picture) { return picture.edges == platform::Texture::Edges::Clamp; }
+
+// The blocks are made while the picture's pixels are at hand: on its first
+// draw, or at the latest when it goes to the GPU.
+const std::vector<uint8_t>& opacityBlocksOf(platform::Texture::Picture& picture)
+{
+    if (picture.opacityBlocks.empty() && !picture.pixels.rgba.empty() && measurable(picture))
+        picture.opacityBlocks = opacityBlocks(picture.pixels);
+    return picture.opacityBlocks;
+}
+
+// What an extra quad costs, in the pixels it would have to save to be worth
+// it: its corners and the work of making them.
+constexpr float quadWorth = 64.0f;
+
+// The bands, top to bottom, of one, two and three strips that cover the rows
+// of blocks (each row's left and right, as shares; an empty row has left
+// above right) with the fewest pixels.
+void cutIntoStrips(platform::VisibleBounds::Level& level, const std::vector<platform::VisibleBounds::Box>& rows)
+{
+    using Box = platform::VisibleBounds::Box;
+    size_t first = rows.size(), last = 0;
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (!rows[row].isEmpty()) {
+            first = std::min(first, row);
+            last = row;
+        }
+    level = {};
+    if (first > last)
+        return;
+    // The strip over rows from..to (inclusive).
+    auto strip = [&](size_t from, size_t to) {
+        Box box{1, rows[from].top, 0, rows[to].bottom};
+        for (size_t row = from; row <= to; ++row)
+            if (!rows[row].isEmpty()) {
+                box.left = std::min(box.left, rows[row].left);
+                box.right = std::max(box.right, rows[row].right);
+            }
+        return box;
+    };
+    auto area = [](const Box& box) { return box.isEmpty() ? 0.0f : (box.right - box.left) * (box.bottom - box.top); };
+    const Box whole = strip(first, last);
+    level.cuts[0][0] = whole;
+    for (float& share : level.shares)
+        share = area(whole);
+    level.cuts[1][0] = level.cuts[2][0] = whole;
+    // Splits after row a and after row b.
+    for (size_t a = first; a < last; ++a) {
+        const Box top = strip(first, a), rest = strip(a + 1, last);
+        if (area(top) + area(rest) < level.shares[1]) {
+            level.shares[1] = area(top) + area(rest);
+            level.cuts[1] = {top, rest, {}};
+        }
+        for (size_t b = a + 1; b < last; ++b) {
+            const Box middle = strip(a + 1, b), bottom = strip(b + 1, last);
+            const float total = area(top) + area(middle) + area(bottom);
+            if (total < level.shares[2]) {
+                level.shares[2] = total;
+                level.cuts[2] = {top, middle, bottom};
+            }
+        }
+    }
+}
+
+// Where a piece shows more than each measured opacity. Without a measure every
+// level but the last is the whole piece, so only a quad too dim to be seen at
+// all is left out.
+std::shared_ptr<const platform::VisibleBounds> measuredBounds(const platform::Sprite& sprite,
+                                                              const platform::SpritePiece& piece)
+{
+    using platform::VisibleBounds;
+    using Box = VisibleBounds::Box;
+    auto bounds = std::make_shared<VisibleBounds>();
+    const size_t levels = VisibleBounds::levels.size();
+    for (size_t level = 0; level + 1 < levels; ++level) {
+        bounds->at[level].cuts = {{{Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}}};
+        bounds->at[level].shares = {1, 1, 1};
+    }
+    const int width = sprite.texture.width(), height = sprite.texture.height();
+    const std::vector<uint8_t>& blocks = opacityBlocksOf(*sprite.texture.picture());
+    const int columns = (width + opacityBlockSize - 1) / opacityBlockSize;
+    const int rows = (height + opacityBlockSize - 1) / opacityBlockSize;
+    const float x0 = piece.u0 * float(width), x1 = piece.u1 * float(width);
+    const float y0 = piece.v0 * float(height), y1 = piece.v1 * float(height);
+    if (blocks.size() != size_t(columns) * size_t(rows) || !(x1 > x0) || !(y1 > y0) || x0 < 0 || y0 < 0 ||
+        x1 > float(width) || y1 > float(height))
+        return bounds;
+    const int firstColumn = int(x0) / opacityBlockSize, lastColumn = (int(std::ceil(x1)) - 1) / opacityBlockSize;
+    const int firstRow = int(y0) / opacityBlockSize, lastRow = (int(std::ceil(y1)) - 1) / opacityBlockSize;
+    // Each level's rows of blocks: how far across each shows anything.
+    std::vector<std::vector<Box>> shown(levels);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float top = (std::max(y0, float(row * opacityBlockSize)) - y0) / (y1 - y0);
+        const float bottom = (std::min(y1, float((row + 1) * opacityBlockSize)) - y0) / (y1 - y0);
+        for (std::vector<Box>& rowsOfLevel : shown)
+            rowsOfLevel.push_back({1, top, 0, bottom});
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const uint8_t most = blocks[size_t(row) * size_t(columns) + size_t(column)];
+            const float left = (std::max(x0, float(column * opacityBlockSize)) - x0) / (x1 - x0);
+            const float right = (std::min(x1, float((column + 1) * opacityBlockSize)) - x0) / (x1 - x0);
+            for (size_t level = 0; level < levels && most > VisibleBounds::levels[level]; ++level) {
+                Box& box = shown[level].back();
+                box.left = std::min(box.left, left);
+                box.right = std::max(box.right, right);
+            }
+        }
+    }
+    for (size_t level = 0; level < levels; ++level)
+        cutIntoStrips(bounds->at[level], shown[level]);
+    return bounds;
+}
+
+const platform::VisibleBounds& visibleBounds(const platform::Sprite& sprite, const platform::SpritePiece& piece)
+{
+    if (!piece.visible)
+        piece.visible = measuredBounds(sprite, piece);
+    return *piece.visible;
+}
+
+// From `from` at 0 to `to` at 1, each end exactly.
+float between(float from, float to, float share) { return from * (1.0f - share) + to * share; }
+
 bool isPowerOfTwo(int size) { return size > 0 && (size & (size - 1)) == 0; }
 
 // Makes the GPU's texture from a picture's pixels, leaves it bound, and lets
@@ -110,6 +302,7 @@ GLuint upload(platform::Texture::Picture& picture)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.rgba.data());
     picture.gpuName = name;
+    opacityBlocksOf(picture);
     picture.pixels = platform::Image{};
     return name;
 }
@@ -290,6 +483,29 @@ void quad(const Point (&corners)[4], const Rect& uv, Colour8 colour)
 
 } // namespace
 
+// The part of one piece that `part` takes in, stretched over its share of
+// `place`.
+void pieceQuad(const platform::Sprite& picture, const platform::SpritePiece& piece, const Rect& place, const Rect& part,
+               const Transform& frame, Colour8 shade)
+{
+    const float across = (place.right - place.left) / (part.right - part.left);
+    const float down = (place.bottom - place.top) / (part.bottom - part.top);
+    // The piece as a part of the whole picture, cut to the part shown.
+    const float pieceLeft = piece.left / float(picture.width), pieceRight = piece.right / float(picture.width);
+    const float pieceTop = piece.top / float(picture.height), pieceBottom = piece.bottom / float(picture.height);
+    const float left = std::max(pieceLeft, part.left), right = std::min(pieceRight, part.right);
+    const float top = std::max(pieceTop, part.top), bottom = std::min(pieceBottom, part.bottom);
+    if (right <= left || bottom <= top)
+        return;
+    const Rect uv{lerp(piece.u0, piece.u1, (left - pieceLeft) / (pieceRight - pieceLeft)),
+                  lerp(piece.v0, piece.v1, (top - pieceTop) / (pieceBottom - pieceTop)),
+                  lerp(piece.u0, piece.u1, (right - pieceLeft) / (pieceRight - pieceLeft)),
+                  lerp(piece.v0, piece.v1, (bottom - pieceTop) / (pieceBottom - pieceTop))};
+    const float x0 = place.left + (left - part.left) * across, x1 = place.left + (right - part.left) * across;
+    const float y0 = place.top + (top - part.top) * down, y1 = place.top + (bottom - part.top) * down;
+    quad({frame.apply(x0, y0), frame.apply(x1, y0), frame.apply(x1, y1), frame.apply(x0, y1)}, uv, shade);
+}
+
 void sprite(const platform::Sprite& picture, const Rect& place, const Transform& frame, Colour colour, Blend blend,
             const Rect& part)
 {
@@ -299,23 +515,34 @@ void sprite(const platform::Sprite& picture, const Rect& place, const Transform&
     if (changesNothing(shade))
         return;
     queue.use(picture.texture.picture());
-    const float across = (place.right - place.left) / (part.right - part.left);
-    const float down = (place.bottom - place.top) / (part.bottom - part.top);
-    for (const platform::SpritePiece& piece : picture.pieces) {
-        // The piece as a part of the whole picture, cut to the part shown.
-        const float pieceLeft = piece.left / float(picture.width), pieceRight = piece.right / float(picture.width);
-        const float pieceTop = piece.top / float(picture.height), pieceBottom = piece.bottom / float(picture.height);
-        const float left = std::max(pieceLeft, part.left), right = std::min(pieceRight, part.right);
-        const float top = std::max(pieceTop, part.top), bottom = std::min(pieceBottom, part.bottom);
-        if (right <= left || bottom <= top)
+    const size_t level = levelForShade[brightest(shade)];
+    const float pixels = std::fabs((place.right - place.left) * (place.bottom - place.top));
+    for (const platform::SpritePiece& whole : picture.pieces) {
+        // Only what of the piece is bright enough to be seen in this colour,
+        // in as many strips as save more pixels than they cost.
+        const platform::VisibleBounds::Level& shown = visibleBounds(picture, whole).at[level];
+        if (shown.isEmpty())
             continue;
-        const Rect uv{lerp(piece.u0, piece.u1, (left - pieceLeft) / (pieceRight - pieceLeft)),
-                      lerp(piece.v0, piece.v1, (top - pieceTop) / (pieceBottom - pieceTop)),
-                      lerp(piece.u0, piece.u1, (right - pieceLeft) / (pieceRight - pieceLeft)),
-                      lerp(piece.v0, piece.v1, (bottom - pieceTop) / (pieceBottom - pieceTop))};
-        const float x0 = place.left + (left - part.left) * across, x1 = place.left + (right - part.left) * across;
-        const float y0 = place.top + (top - part.top) * down, y1 = place.top + (bottom - part.top) * down;
-        quad({frame.apply(x0, y0), frame.apply(x1, y0), frame.apply(x1, y1), frame.apply(x0, y1)}, uv, shade);
+        const float piecePixels = pixels * (whole.right - whole.left) * (whole.bottom - whole.top) /
+                                  (float(picture.width) * float(picture.height));
+        size_t strips = 1;
+        for (size_t n = 2; n <= platform::VisibleBounds::mostStrips; ++n)
+            if ((shown.shares[strips - 1] - shown.shares[n - 1]) * piecePixels > float(n - strips) * quadWorth)
+                strips = n;
+        for (const platform::VisibleBounds::Box& box : shown.cuts[strips - 1]) {
+            if (box.isEmpty())
+                continue;
+            platform::SpritePiece piece;
+            piece.left = between(whole.left, whole.right, box.left);
+            piece.right = between(whole.left, whole.right, box.right);
+            piece.top = between(whole.top, whole.bottom, box.top);
+            piece.bottom = between(whole.top, whole.bottom, box.bottom);
+            piece.u0 = between(whole.u0, whole.u1, box.left);
+            piece.u1 = between(whole.u0, whole.u1, box.right);
+            piece.v0 = between(whole.v0, whole.v1, box.top);
+            piece.v1 = between(whole.v0, whole.v1, box.bottom);
+            pieceQuad(picture, piece, place, part, frame, shade);
+        }
     }
 }
 
