@@ -117,39 +117,42 @@ uint8_t brightest(Colour8 shade) { return std::max({shade.r, shade.g, shade.b, s
 
 constexpr int opacityBlockSize = 2;
 
-uint8_t opacityAt(const platform::Image& pixels, int x, int y)
-{
-    return pixels.rgba[(size_t(y) * size_t(pixels.width) + size_t(x)) * 4 + 3];
-}
-
 // The highest opacity that linear filtering can show anywhere inside each
 // block of texels: a sample blends texels at most one texel beyond the one it
 // falls in, so each block takes in a ring of one texel around it. Across
-// first, then down.
+// first, then down, in plain loops over bytes that the compiler turns into
+// vector code: the menu's sheets are measured as its first frame is drawn.
 std::vector<uint8_t> opacityBlocks(const platform::Image& pixels)
 {
+    static_assert(opacityBlockSize == 2, "the loops below take blocks of 2 x 2 texels");
     const int width = pixels.width, height = pixels.height;
-    const int columns = (width + opacityBlockSize - 1) / opacityBlockSize;
-    const int rows = (height + opacityBlockSize - 1) / opacityBlockSize;
-    std::vector<uint8_t> across(size_t(columns) * size_t(height));
-    for (int y = 0; y < height; ++y)
-        for (int column = 0; column < columns; ++column) {
-            const int from = std::max(0, column * opacityBlockSize - 1);
-            const int to = std::min(width - 1, (column + 1) * opacityBlockSize);
-            uint8_t most = 0;
-            for (int x = from; x <= to; ++x)
-                most = std::max(most, opacityAt(pixels, x, y));
-            across[size_t(y) * size_t(columns) + size_t(column)] = most;
+    if (width <= 0 || height <= 0)
+        return {};
+    const size_t columns = size_t(width + 1) / 2, rows = size_t(height + 1) / 2;
+    // One row's opacities, with a clear texel before the first and after the
+    // last (two after an odd last one): the edge texel, which clamping
+    // repeats beyond the edge, is in the block already.
+    std::vector<uint8_t> row(columns * 2 + 2, 0);
+    std::vector<uint8_t> across(columns * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* opacity = &pixels.rgba[size_t(y) * size_t(width) * 4 + 3];
+        for (size_t x = 0; x < size_t(width); ++x)
+            row[x + 1] = opacity[x * 4];
+        uint8_t* out = &across[size_t(y) * columns];
+        for (size_t column = 0; column < columns; ++column) {
+            const uint8_t* four = &row[column * 2];
+            out[column] = std::max(std::max(four[0], four[1]), std::max(four[2], four[3]));
         }
-    std::vector<uint8_t> blocks(size_t(columns) * size_t(rows));
-    for (int row = 0; row < rows; ++row) {
-        const int from = std::max(0, row * opacityBlockSize - 1);
-        const int to = std::min(height - 1, (row + 1) * opacityBlockSize);
-        for (int column = 0; column < columns; ++column) {
-            uint8_t most = 0;
-            for (int y = from; y <= to; ++y)
-                most = std::max(most, across[size_t(y) * size_t(columns) + size_t(column)]);
-            blocks[size_t(row) * size_t(columns) + size_t(column)] = most;
+    }
+    std::vector<uint8_t> blocks(columns * rows);
+    for (size_t block = 0; block < rows; ++block) {
+        const size_t from = block == 0 ? 0 : block * 2 - 1, to = std::min(size_t(height) - 1, block * 2 + 2);
+        uint8_t* out = &blocks[block * columns];
+        std::copy_n(&across[from * columns], columns, out);
+        for (size_t y = from + 1; y <= to; ++y) {
+            const uint8_t* in = &across[y * columns];
+            for (size_t column = 0; column < columns; ++column)
+                out[column] = std::max(out[column], in[column]);
         }
     }
     return blocks;
