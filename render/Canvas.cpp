@@ -178,43 +178,49 @@ constexpr float quadWorth = 64.0f;
 // The bands, top to bottom, of one, two and three strips that cover the rows
 // of blocks (each row's left and right, as shares; an empty row has left
 // above right) with the fewest pixels.
-void cutIntoStrips(platform::VisibleBounds::Level& level, const std::vector<platform::VisibleBounds::Box>& rows)
+platform::VisibleBounds::Level inStrips(const std::vector<platform::VisibleBounds::Box>& rows)
 {
     using Box = platform::VisibleBounds::Box;
+    platform::VisibleBounds::Level level;
     size_t first = rows.size(), last = 0;
     for (size_t row = 0; row < rows.size(); ++row)
         if (!rows[row].isEmpty()) {
             first = std::min(first, row);
             last = row;
         }
-    level = {};
     if (first > last)
-        return;
-    // The strip over rows from..to (inclusive).
-    auto strip = [&](size_t from, size_t to) {
-        Box box{1, rows[from].top, 0, rows[to].bottom};
-        for (size_t row = from; row <= to; ++row)
-            if (!rows[row].isEmpty()) {
-                box.left = std::min(box.left, rows[row].left);
-                box.right = std::max(box.right, rows[row].right);
-            }
-        return box;
+        return level;
+    // How far across the rows from each one to the last reach.
+    std::vector<float> belowLeft(rows.size() + 1, 1), belowRight(rows.size() + 1, 0);
+    for (size_t row = last + 1; row-- > first;) {
+        belowLeft[row] = std::min(belowLeft[row + 1], rows[row].left);
+        belowRight[row] = std::max(belowRight[row + 1], rows[row].right);
+    }
+    auto band = [&](float left, float right, size_t from, size_t to) {
+        return Box{left, rows[from].top, right, rows[to].bottom};
     };
     auto area = [](const Box& box) { return box.isEmpty() ? 0.0f : (box.right - box.left) * (box.bottom - box.top); };
-    const Box whole = strip(first, last);
-    level.cuts[0][0] = whole;
-    for (float& share : level.shares)
-        share = area(whole);
-    level.cuts[1][0] = level.cuts[2][0] = whole;
-    // Splits after row a and after row b.
+    const Box whole = band(belowLeft[first], belowRight[first], first, last);
+    level.cuts = {{{whole}, {whole}, {whole}}};
+    level.shares.fill(area(whole));
+    // Split after row a, and after row b: the bands above a grow as a does,
+    // those between a and b as b does.
+    float topLeft = 1, topRight = 0;
     for (size_t a = first; a < last; ++a) {
-        const Box top = strip(first, a), rest = strip(a + 1, last);
+        topLeft = std::min(topLeft, rows[a].left);
+        topRight = std::max(topRight, rows[a].right);
+        const Box top = band(topLeft, topRight, first, a);
+        const Box rest = band(belowLeft[a + 1], belowRight[a + 1], a + 1, last);
         if (area(top) + area(rest) < level.shares[1]) {
             level.shares[1] = area(top) + area(rest);
             level.cuts[1] = {top, rest, {}};
         }
+        float middleLeft = 1, middleRight = 0;
         for (size_t b = a + 1; b < last; ++b) {
-            const Box middle = strip(a + 1, b), bottom = strip(b + 1, last);
+            middleLeft = std::min(middleLeft, rows[b].left);
+            middleRight = std::max(middleRight, rows[b].right);
+            const Box middle = band(middleLeft, middleRight, a + 1, b);
+            const Box bottom = band(belowLeft[b + 1], belowRight[b + 1], b + 1, last);
             const float total = area(top) + area(middle) + area(bottom);
             if (total < level.shares[2]) {
                 level.shares[2] = total;
@@ -222,22 +228,18 @@ void cutIntoStrips(platform::VisibleBounds::Level& level, const std::vector<plat
             }
         }
     }
+    return level;
 }
 
-// Where a piece shows more than each measured opacity. Without a measure every
-// level but the last is the whole piece, so only a quad too dim to be seen at
-// all is left out.
-std::shared_ptr<const platform::VisibleBounds> measuredBounds(const platform::Sprite& sprite,
-                                                              const platform::SpritePiece& piece)
+// Where a piece shows more than the opacity of one level. Without a measure
+// every level but the last is the whole piece, so only a quad too dim to be
+// seen at all is left out.
+platform::VisibleBounds::Level measuredLevel(const platform::Sprite& sprite, const platform::SpritePiece& piece,
+                                             size_t level)
 {
     using platform::VisibleBounds;
     using Box = VisibleBounds::Box;
-    auto bounds = std::make_shared<VisibleBounds>();
-    const size_t levels = VisibleBounds::levels.size();
-    for (size_t level = 0; level + 1 < levels; ++level) {
-        bounds->at[level].cuts = {{{Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}}};
-        bounds->at[level].shares = {1, 1, 1};
-    }
+    const uint8_t opacity = VisibleBounds::levels[level];
     const int width = sprite.texture.width(), height = sprite.texture.height();
     const std::vector<uint8_t>& blocks = opacityBlocksOf(*sprite.texture.picture());
     const int columns = (width + opacityBlockSize - 1) / opacityBlockSize;
@@ -245,38 +247,44 @@ std::shared_ptr<const platform::VisibleBounds> measuredBounds(const platform::Sp
     const float x0 = piece.u0 * float(width), x1 = piece.u1 * float(width);
     const float y0 = piece.v0 * float(height), y1 = piece.v1 * float(height);
     if (blocks.size() != size_t(columns) * size_t(rows) || !(x1 > x0) || !(y1 > y0) || x0 < 0 || y0 < 0 ||
-        x1 > float(width) || y1 > float(height))
-        return bounds;
+        x1 > float(width) || y1 > float(height)) {
+        VisibleBounds::Level whole;
+        if (level + 1 < VisibleBounds::levels.size()) {
+            whole.cuts = {{{Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}}};
+            whole.shares = {1, 1, 1};
+        }
+        return whole;
+    }
     const int firstColumn = int(x0) / opacityBlockSize, lastColumn = (int(std::ceil(x1)) - 1) / opacityBlockSize;
     const int firstRow = int(y0) / opacityBlockSize, lastRow = (int(std::ceil(y1)) - 1) / opacityBlockSize;
-    // Each level's rows of blocks: how far across each shows anything.
-    std::vector<std::vector<Box>> shown(levels);
+    // Each row of blocks: how far across it shows anything.
+    std::vector<Box> shown;
     for (int row = firstRow; row <= lastRow; ++row) {
         const float top = (std::max(y0, float(row * opacityBlockSize)) - y0) / (y1 - y0);
         const float bottom = (std::min(y1, float((row + 1) * opacityBlockSize)) - y0) / (y1 - y0);
-        for (std::vector<Box>& rowsOfLevel : shown)
-            rowsOfLevel.push_back({1, top, 0, bottom});
+        Box box{1, top, 0, bottom};
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const uint8_t most = blocks[size_t(row) * size_t(columns) + size_t(column)];
-            const float left = (std::max(x0, float(column * opacityBlockSize)) - x0) / (x1 - x0);
-            const float right = (std::min(x1, float((column + 1) * opacityBlockSize)) - x0) / (x1 - x0);
-            for (size_t level = 0; level < levels && most > VisibleBounds::levels[level]; ++level) {
-                Box& box = shown[level].back();
-                box.left = std::min(box.left, left);
-                box.right = std::max(box.right, right);
-            }
+            if (blocks[size_t(row) * size_t(columns) + size_t(column)] <= opacity)
+                continue;
+            box.left = std::min(box.left, (std::max(x0, float(column * opacityBlockSize)) - x0) / (x1 - x0));
+            box.right = std::max(box.right, (std::min(x1, float((column + 1) * opacityBlockSize)) - x0) / (x1 - x0));
         }
+        shown.push_back(box);
     }
-    for (size_t level = 0; level < levels; ++level)
-        cutIntoStrips(bounds->at[level], shown[level]);
-    return bounds;
+    return inStrips(shown);
 }
 
-const platform::VisibleBounds& visibleBounds(const platform::Sprite& sprite, const platform::SpritePiece& piece)
+const platform::VisibleBounds::Level& visibleLevel(const platform::Sprite& sprite, const platform::SpritePiece& piece,
+                                                   size_t level)
 {
     if (!piece.visible)
-        piece.visible = measuredBounds(sprite, piece);
-    return *piece.visible;
+        piece.visible = std::make_shared<platform::VisibleBounds>();
+    platform::VisibleBounds& bounds = *piece.visible;
+    if (bounds.slots[level] < 0) {
+        bounds.measured.push_back(measuredLevel(sprite, piece, level));
+        bounds.slots[level] = int8_t(bounds.measured.size() - 1);
+    }
+    return bounds.measured[size_t(bounds.slots[level])];
 }
 
 // From `from` at 0 to `to` at 1, each end exactly.
@@ -523,7 +531,7 @@ void sprite(const platform::Sprite& picture, const Rect& place, const Transform&
     for (const platform::SpritePiece& whole : picture.pieces) {
         // Only what of the piece is bright enough to be seen in this colour,
         // in as many strips as save more pixels than they cost.
-        const platform::VisibleBounds::Level& shown = visibleBounds(picture, whole).at[level];
+        const platform::VisibleBounds::Level& shown = visibleLevel(picture, whole, level);
         if (shown.isEmpty())
             continue;
         const float piecePixels = pixels * (whole.right - whole.left) * (whole.bottom - whole.top) /
