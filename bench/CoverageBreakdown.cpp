@@ -45,10 +45,10 @@ CoverageBreakdown::CoverageBreakdown()
     for (const AtlasFile& atlas : atlasFiles) {
         const platform::AtlasTable table = platform::parseAtlasTable(readFile(folder + atlas.table), atlas.table);
         const Picture texture = resourceManager->sprite(atlas.knownPicture).texture.picture();
-        sheetSizes_.push_back({texture, table.width});
+        sheetSizes_.push_back({texture, table.width, table.height});
         for (const platform::AtlasEntry& entry : table.entries)
             for (const platform::AtlasPiece& piece : entry.pieces)
-                pieces_.push_back({texture, piece.sheetX, piece.sheetY, entry.source});
+                pieces_.push_back({texture, piece.sheetX, piece.sheetY, piece.width, piece.height, entry.source});
     }
     fontTexture_ = gameFont->texture().picture();
 }
@@ -57,13 +57,15 @@ std::string CoverageBreakdown::pictureAt(Picture texture, float u, float v) cons
 {
     if (texture == fontTexture_)
         return "text";
-    int size = 0;
-    for (const auto& [id, width] : sheetSizes_)
-        size = id == texture ? width : size;
-    const int x = static_cast<int>(std::lround(u * size)), y = static_cast<int>(std::lround(v * size));
-    for (const Piece& piece : pieces_)
-        if (piece.texture == texture && std::abs(piece.sheetX - x) <= 1 && std::abs(piece.sheetY - y) <= 1)
-            return piece.picture;
+    for (const SheetSize& sheet : sheetSizes_) {
+        if (sheet.texture != texture)
+            continue;
+        const float x = u * float(sheet.width), y = v * float(sheet.height);
+        for (const Piece& piece : pieces_)
+            if (piece.texture == texture && x >= float(piece.sheetX) && x <= float(piece.sheetX + piece.width) &&
+                y >= float(piece.sheetY) && y <= float(piece.sheetY + piece.height))
+                return piece.picture;
+    }
     return "other";
 }
 
@@ -73,7 +75,7 @@ std::vector<CoverageBreakdown::Share> CoverageBreakdown::shares(const DrawCaptur
     for (const DrawCapture::Batch& batch : frame) {
         for (size_t i = 0; i + 3 < batch.vertices.size(); i += 4) {
             const DrawCapture::Vertex* quad = &batch.vertices[i];
-            const float u = std::min(quad[0].u, quad[2].u), v = std::min(quad[0].v, quad[2].v);
+            const float u = (quad[0].u + quad[2].u) / 2, v = (quad[0].v + quad[2].v) / 2;
             Share& share = byPicture[pictureAt(batch.picture, u, v)];
             ++share.quads;
             share.pixels += quadArea(quad);

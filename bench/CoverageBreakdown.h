@@ -6,8 +6,9 @@
 #include "DrawCapture.h"
 
 // Where a captured frame's covered pixels go, picture by picture: each quad is
-// named by the atlas piece its top-left corner shows (text for the font's
-// sheet), so that a frame over its pixel budget says what to shrink.
+// named by the atlas piece its middle shows (text for the font's sheet; the
+// drawing layer may cut a quad down to the part of its piece that shows), so
+// that a frame over its pixel budget says what to shrink.
 class CoverageBreakdown {
 public:
     struct Share {
@@ -30,12 +31,16 @@ private:
     using Picture = const platform::Texture::Picture*;
     struct Piece {
         Picture texture;
-        int sheetX, sheetY;
+        int sheetX, sheetY, width, height;
         std::string picture;
     };
     std::string pictureAt(Picture texture, float u, float v) const;
 
     std::vector<Piece> pieces_;
     Picture fontTexture_ = nullptr;
-    std::vector<std::pair<Picture, int>> sheetSizes_;
+    struct SheetSize {
+        Picture texture;
+        int width, height;
+    };
+    std::vector<SheetSize> sheetSizes_;
 };

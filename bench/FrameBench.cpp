@@ -272,10 +272,10 @@ void summarise(const RatioReporter& r)
     const double screenPixels = double(screenWidth) * screenHeight;
     figures.push_back({"covered pixels, busiest frame",
                        CycleRecord::largest(stats, &render::Stats::coveredPixels) / 1e6, screenPixels / 1e6, "Mpx",
-                       Goal::ValueAtMost, 1.9});
+                       Goal::ValueAtMost, 1.5});
     figures.push_back({"covered pixels, mean frame of the cycle",
                        CycleRecord::average(stats, &render::Stats::coveredPixels) / 1e6, screenPixels / 1e6, "Mpx",
-                       Goal::ValueAtMost, 1.9});
+                       Goal::ValueAtMost, 1.3});
     figures.push_back({"draw calls, busiest frame", CycleRecord::largest(stats, &render::Stats::drawCalls),
                        double(cycle->mostTextures()), "", Goal::ValueAtMost, 12});
     figures.push_back({"texture binds, busiest frame", CycleRecord::largest(stats, &render::Stats::textureBinds),

@@ -4,6 +4,7 @@
 
 #include "core/Angles.h"
 #include "core/Body.h"
+#include "core/Frame.h"
 #include "core/GameMath.h"
 #include "core/GameRandom.h"
 #include "core/Globals.h"
@@ -24,7 +25,7 @@ void ExhaustTrail::update(float dt)
         if (particle.life <= 0.0f)
             continue;
         const float ratio = particle.life / particle.initialLife;
-        age(particle, ratio);
+        age(particle, ratio, dt);
         move(particle, dt);
         particle.a = ratio;
         particle.life -= dt;
@@ -56,9 +57,29 @@ void ExhaustTrail::spawn()
     store(flame);
 }
 
+namespace {
+
+// The flame was tuned at 100 updates a second, growing by a fixed share every
+// update; an update of any other length grows it as much as that many tuned
+// updates would, so smoke of the same age is the same size however fast the
+// game runs. At the tuned rate both are the tuned step to the last bit:
+// pow(x, 1) is x, and 1 + a float share is exact in double.
+void swell(float& size, float dt, float sharePerUpdate)
+{
+    const double updates = nominalFramesIn(dt);
+    size += size * static_cast<float>(std::pow(1.0 + static_cast<double>(sharePerUpdate), updates) - 1.0);
+}
+
+void speedUp(float& speed, float dt, float factorPerUpdate)
+{
+    speed *= static_cast<float>(std::pow(static_cast<double>(factorPerUpdate), nominalFramesIn(dt)));
+}
+
+} // namespace
+
 // A little random slack on the stage boundaries keeps the flame from looking
 // banded; the late stages swell into smoke and speed up.
-void ExhaustTrail::age(Particle& particle, float ratio)
+void ExhaustTrail::age(Particle& particle, float ratio, float dt)
 {
     const float stage = ratio - 0.25f + 0.05f * static_cast<float>(gameRandom::next() % 4);
     if (stage > 0.8f) {
@@ -70,16 +91,16 @@ void ExhaustTrail::age(Particle& particle, float ratio)
         particle.r = 0.8f;
         particle.g = 0.6f;
         particle.b = 0.4f;
-        particle.velocity.magnitude *= 1.01f;
+        speedUp(particle.velocity.magnitude, dt, 1.01f);
     } else if (stage > 0.2f) {
         particle.r = 0.8f;
         particle.g = 0.5f;
         particle.b = 0.4f;
-        particle.halfSize += particle.halfSize * 0.0625f;
-        particle.velocity.magnitude *= 1.01f;
+        swell(particle.halfSize, dt, 0.0625f);
+        speedUp(particle.velocity.magnitude, dt, 1.01f);
     } else {
         particle.r = particle.g = particle.b = 0.5f;
-        particle.halfSize += particle.halfSize * 0.0714285746f;
-        particle.velocity.magnitude *= 1.03f;
+        swell(particle.halfSize, dt, 0.0714285746f);
+        speedUp(particle.velocity.magnitude, dt, 1.03f);
     }
 }

@@ -12,8 +12,9 @@ public:
 
 private:
     void spawn();
-    // The colour, size and speed stage of a particle, once per update.
-    static void age(Particle& particle, float ratio);
+    // The colour, size and speed stage of a particle, once per update; size
+    // and speed grow by the time the update covers.
+    static void age(Particle& particle, float ratio, float dt);
 
     static const platform::Sprite* picture_;
 };

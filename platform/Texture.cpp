@@ -12,7 +12,7 @@ Texture Texture::fromImage(Image image, Filter filter, Edges edges)
     Texture texture;
     texture.width_ = image.width;
     texture.height_ = image.height;
-    texture.picture_ = std::make_shared<Picture>(Picture{std::move(image), filter, edges, 0});
+    texture.picture_ = std::make_shared<Picture>(Picture{std::move(image), filter, edges, 0, {}});
     return texture;
 }
 

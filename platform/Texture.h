@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Image.h"
 
@@ -22,6 +23,10 @@ public:
         Filter filter = Filter::Linear;
         Edges edges = Edges::Clamp;
         unsigned int gpuName = 0; // the drawing layer's own; 0 until it has made one
+        // The drawing layer's own: the highest opacity that filtering can
+        // draw inside each 2 x 2 block of texels, row by row, kept when the
+        // pixels go so that a picture's faint margins can still be found.
+        std::vector<uint8_t> opacityBlocks;
     };
 
     Texture() = default;

@@ -1,8 +1,10 @@
 #include "render/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "core/Arena.h"
 #include "core/GameMath.h"
@@ -87,6 +89,207 @@ Colour8 premultiplied(Colour colour, Blend blend)
 // or puff faded out in all but name) is left out, exactly.
 bool changesNothing(Colour8 shade) { return (shade.r | shade.g | shade.b | shade.a) == 0; }
 
+// What no one can see is left out. A fragment is at most its texel's opacity
+// times the brightest part of the quad's colour (colour and opacity alike,
+// since a picture laid over dims what is beneath by its opacity), so where
+// a picture is faint enough, or a quad dim enough, that the product is no
+// more than this (of 255), the pixel would barely change: smoke and sparks
+// fading out, and the soft margins of their pictures. Left out one quad at a
+// time; where many such quads overlap, their leavings add up.
+constexpr int unseenChange = 3;
+
+// For each brightest colour part (0..255), the first of the pieces' measured
+// opacities above which the picture must still be drawn: the box that goes.
+const std::array<uint8_t, 256> levelForShade = [] {
+    using platform::VisibleBounds;
+    std::array<uint8_t, 256> table{};
+    for (int shade = 0; shade < 256; ++shade) {
+        size_t level = 0;
+        while (level + 1 < VisibleBounds::levels.size() &&
+               VisibleBounds::levels[level + 1] * shade <= unseenChange * 255)
+            ++level;
+        table[size_t(shade)] = uint8_t(level);
+    }
+    return table;
+}();
+
+uint8_t brightest(Colour8 shade) { return std::max({shade.r, shade.g, shade.b, shade.a}); }
+
+constexpr int opacityBlockSize = 2;
+
+// The highest opacity that linear filtering can show anywhere inside each
+// block of texels: a sample blends texels at most one texel beyond the one it
+// falls in, so each block takes in a ring of one texel around it. Across
+// first, then down, in plain loops over bytes that the compiler turns into
+// vector code: the menu's sheets are measured as its first frame is drawn.
+std::vector<uint8_t> opacityBlocks(const platform::Image& pixels)
+{
+    static_assert(opacityBlockSize == 2, "the loops below take blocks of 2 x 2 texels");
+    const int width = pixels.width, height = pixels.height;
+    if (width <= 0 || height <= 0)
+        return {};
+    const size_t columns = size_t(width + 1) / 2, rows = size_t(height + 1) / 2;
+    // One row's opacities, with a clear texel before the first and after the
+    // last (two after an odd last one): the edge texel, which clamping
+    // repeats beyond the edge, is in the block already.
+    std::vector<uint8_t> row(columns * 2 + 2, 0);
+    std::vector<uint8_t> across(columns * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* opacity = &pixels.rgba[size_t(y) * size_t(width) * 4 + 3];
+        for (size_t x = 0; x < size_t(width); ++x)
+            row[x + 1] = opacity[x * 4];
+        uint8_t* out = &across[size_t(y) * columns];
+        for (size_t column = 0; column < columns; ++column) {
+            const uint8_t* four = &row[column * 2];
+            out[column] = std::max(std::max(four[0], four[1]), std::max(four[2], four[3]));
+        }
+    }
+    std::vector<uint8_t> blocks(columns * rows);
+    for (size_t block = 0; block < rows; ++block) {
+        const size_t from = block == 0 ? 0 : block * 2 - 1, to = std::min(size_t(height) - 1, block * 2 + 2);
+        uint8_t* out = &blocks[block * columns];
+        std::copy_n(&across[from * columns], columns, out);
+        for (size_t y = from + 1; y <= to; ++y) {
+            const uint8_t* in = &across[y * columns];
+            for (size_t column = 0; column < columns; ++column)
+                out[column] = std::max(out[column], in[column]);
+        }
+    }
+    return blocks;
+}
+
+// A picture that repeats blends its far edge into its near one; its pieces are
+// drawn whole.
+bool measurable(const platform::Texture::Picture& picture) { return picture.edges == platform::Texture::Edges::Clamp; }
+
+// The blocks are made while the picture's pixels are at hand: on its first
+// draw, or at the latest when it goes to the GPU.
+const std::vector<uint8_t>& opacityBlocksOf(platform::Texture::Picture& picture)
+{
+    if (picture.opacityBlocks.empty() && !picture.pixels.rgba.empty() && measurable(picture))
+        picture.opacityBlocks = opacityBlocks(picture.pixels);
+    return picture.opacityBlocks;
+}
+
+// What an extra quad costs, in the pixels it would have to save to be worth
+// it: its corners and the work of making them.
+constexpr float quadWorth = 64.0f;
+
+// The bands, top to bottom, of one, two and three strips that cover the rows
+// of blocks (each row's left and right, as shares; an empty row has left
+// above right) with the fewest pixels.
+platform::VisibleBounds::Level inStrips(const std::vector<platform::VisibleBounds::Box>& rows)
+{
+    using Box = platform::VisibleBounds::Box;
+    platform::VisibleBounds::Level level;
+    size_t first = rows.size(), last = 0;
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (!rows[row].isEmpty()) {
+            first = std::min(first, row);
+            last = row;
+        }
+    if (first > last)
+        return level;
+    // How far across the rows from each one to the last reach.
+    std::vector<float> belowLeft(rows.size() + 1, 1), belowRight(rows.size() + 1, 0);
+    for (size_t row = last + 1; row-- > first;) {
+        belowLeft[row] = std::min(belowLeft[row + 1], rows[row].left);
+        belowRight[row] = std::max(belowRight[row + 1], rows[row].right);
+    }
+    auto band = [&](float left, float right, size_t from, size_t to) {
+        return Box{left, rows[from].top, right, rows[to].bottom};
+    };
+    auto area = [](const Box& box) { return box.isEmpty() ? 0.0f : (box.right - box.left) * (box.bottom - box.top); };
+    const Box whole = band(belowLeft[first], belowRight[first], first, last);
+    level.cuts = {{{whole}, {whole}, {whole}}};
+    level.shares.fill(area(whole));
+    // Split after row a, and after row b: the bands above a grow as a does,
+    // those between a and b as b does.
+    float topLeft = 1, topRight = 0;
+    for (size_t a = first; a < last; ++a) {
+        topLeft = std::min(topLeft, rows[a].left);
+        topRight = std::max(topRight, rows[a].right);
+        const Box top = band(topLeft, topRight, first, a);
+        const Box rest = band(belowLeft[a + 1], belowRight[a + 1], a + 1, last);
+        if (area(top) + area(rest) < level.shares[1]) {
+            level.shares[1] = area(top) + area(rest);
+            level.cuts[1] = {top, rest, {}};
+        }
+        float middleLeft = 1, middleRight = 0;
+        for (size_t b = a + 1; b < last; ++b) {
+            middleLeft = std::min(middleLeft, rows[b].left);
+            middleRight = std::max(middleRight, rows[b].right);
+            const Box middle = band(middleLeft, middleRight, a + 1, b);
+            const Box bottom = band(belowLeft[b + 1], belowRight[b + 1], b + 1, last);
+            const float total = area(top) + area(middle) + area(bottom);
+            if (total < level.shares[2]) {
+                level.shares[2] = total;
+                level.cuts[2] = {top, middle, bottom};
+            }
+        }
+    }
+    return level;
+}
+
+// Where a piece shows more than the opacity of one level. Without a measure
+// every level but the last is the whole piece, so only a quad too dim to be
+// seen at all is left out.
+platform::VisibleBounds::Level measuredLevel(const platform::Sprite& sprite, const platform::SpritePiece& piece,
+                                             size_t level)
+{
+    using platform::VisibleBounds;
+    using Box = VisibleBounds::Box;
+    const uint8_t opacity = VisibleBounds::levels[level];
+    const int width = sprite.texture.width(), height = sprite.texture.height();
+    const std::vector<uint8_t>& blocks = opacityBlocksOf(*sprite.texture.picture());
+    const int columns = (width + opacityBlockSize - 1) / opacityBlockSize;
+    const int rows = (height + opacityBlockSize - 1) / opacityBlockSize;
+    const float x0 = piece.u0 * float(width), x1 = piece.u1 * float(width);
+    const float y0 = piece.v0 * float(height), y1 = piece.v1 * float(height);
+    if (blocks.size() != size_t(columns) * size_t(rows) || !(x1 > x0) || !(y1 > y0) || x0 < 0 || y0 < 0 ||
+        x1 > float(width) || y1 > float(height)) {
+        VisibleBounds::Level whole;
+        if (level + 1 < VisibleBounds::levels.size()) {
+            whole.cuts = {{{Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}, {Box{0, 0, 1, 1}}}};
+            whole.shares = {1, 1, 1};
+        }
+        return whole;
+    }
+    const int firstColumn = int(x0) / opacityBlockSize, lastColumn = (int(std::ceil(x1)) - 1) / opacityBlockSize;
+    const int firstRow = int(y0) / opacityBlockSize, lastRow = (int(std::ceil(y1)) - 1) / opacityBlockSize;
+    // Each row of blocks: how far across it shows anything.
+    std::vector<Box> shown;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const float top = (std::max(y0, float(row * opacityBlockSize)) - y0) / (y1 - y0);
+        const float bottom = (std::min(y1, float((row + 1) * opacityBlockSize)) - y0) / (y1 - y0);
+        Box box{1, top, 0, bottom};
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            if (blocks[size_t(row) * size_t(columns) + size_t(column)] <= opacity)
+                continue;
+            box.left = std::min(box.left, (std::max(x0, float(column * opacityBlockSize)) - x0) / (x1 - x0));
+            box.right = std::max(box.right, (std::min(x1, float((column + 1) * opacityBlockSize)) - x0) / (x1 - x0));
+        }
+        shown.push_back(box);
+    }
+    return inStrips(shown);
+}
+
+const platform::VisibleBounds::Level& visibleLevel(const platform::Sprite& sprite, const platform::SpritePiece& piece,
+                                                   size_t level)
+{
+    if (!piece.visible)
+        piece.visible = std::make_shared<platform::VisibleBounds>();
+    platform::VisibleBounds& bounds = *piece.visible;
+    if (bounds.slots[level] < 0) {
+        bounds.measured.push_back(measuredLevel(sprite, piece, level));
+        bounds.slots[level] = int8_t(bounds.measured.size() - 1);
+    }
+    return bounds.measured[size_t(bounds.slots[level])];
+}
+
+// From `from` at 0 to `to` at 1, each end exactly.
+float between(float from, float to, float share) { return from * (1.0f - share) + to * share; }
+
 bool isPowerOfTwo(int size) { return size > 0 && (size & (size - 1)) == 0; }
 
 // Makes the GPU's texture from a picture's pixels, leaves it bound, and lets
@@ -110,6 +313,7 @@ GLuint upload(platform::Texture::Picture& picture)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.rgba.data());
     picture.gpuName = name;
+    opacityBlocksOf(picture);
     picture.pixels = platform::Image{};
     return name;
 }
@@ -290,6 +494,29 @@ void quad(const Point (&corners)[4], const Rect& uv, Colour8 colour)
 
 } // namespace
 
+// The part of one piece that `part` takes in, stretched over its share of
+// `place`.
+void pieceQuad(const platform::Sprite& picture, const platform::SpritePiece& piece, const Rect& place, const Rect& part,
+               const Transform& frame, Colour8 shade)
+{
+    const float across = (place.right - place.left) / (part.right - part.left);
+    const float down = (place.bottom - place.top) / (part.bottom - part.top);
+    // The piece as a part of the whole picture, cut to the part shown.
+    const float pieceLeft = piece.left / float(picture.width), pieceRight = piece.right / float(picture.width);
+    const float pieceTop = piece.top / float(picture.height), pieceBottom = piece.bottom / float(picture.height);
+    const float left = std::max(pieceLeft, part.left), right = std::min(pieceRight, part.right);
+    const float top = std::max(pieceTop, part.top), bottom = std::min(pieceBottom, part.bottom);
+    if (right <= left || bottom <= top)
+        return;
+    const Rect uv{lerp(piece.u0, piece.u1, (left - pieceLeft) / (pieceRight - pieceLeft)),
+                  lerp(piece.v0, piece.v1, (top - pieceTop) / (pieceBottom - pieceTop)),
+                  lerp(piece.u0, piece.u1, (right - pieceLeft) / (pieceRight - pieceLeft)),
+                  lerp(piece.v0, piece.v1, (bottom - pieceTop) / (pieceBottom - pieceTop))};
+    const float x0 = place.left + (left - part.left) * across, x1 = place.left + (right - part.left) * across;
+    const float y0 = place.top + (top - part.top) * down, y1 = place.top + (bottom - part.top) * down;
+    quad({frame.apply(x0, y0), frame.apply(x1, y0), frame.apply(x1, y1), frame.apply(x0, y1)}, uv, shade);
+}
+
 void sprite(const platform::Sprite& picture, const Rect& place, const Transform& frame, Colour colour, Blend blend,
             const Rect& part)
 {
@@ -299,23 +526,34 @@ void sprite(const platform::Sprite& picture, const Rect& place, const Transform&
     if (changesNothing(shade))
         return;
     queue.use(picture.texture.picture());
-    const float across = (place.right - place.left) / (part.right - part.left);
-    const float down = (place.bottom - place.top) / (part.bottom - part.top);
-    for (const platform::SpritePiece& piece : picture.pieces) {
-        // The piece as a part of the whole picture, cut to the part shown.
-        const float pieceLeft = piece.left / float(picture.width), pieceRight = piece.right / float(picture.width);
-        const float pieceTop = piece.top / float(picture.height), pieceBottom = piece.bottom / float(picture.height);
-        const float left = std::max(pieceLeft, part.left), right = std::min(pieceRight, part.right);
-        const float top = std::max(pieceTop, part.top), bottom = std::min(pieceBottom, part.bottom);
-        if (right <= left || bottom <= top)
+    const size_t level = levelForShade[brightest(shade)];
+    const float pixels = std::fabs((place.right - place.left) * (place.bottom - place.top));
+    for (const platform::SpritePiece& whole : picture.pieces) {
+        // Only what of the piece is bright enough to be seen in this colour,
+        // in as many strips as save more pixels than they cost.
+        const platform::VisibleBounds::Level& shown = visibleLevel(picture, whole, level);
+        if (shown.isEmpty())
             continue;
-        const Rect uv{lerp(piece.u0, piece.u1, (left - pieceLeft) / (pieceRight - pieceLeft)),
-                      lerp(piece.v0, piece.v1, (top - pieceTop) / (pieceBottom - pieceTop)),
-                      lerp(piece.u0, piece.u1, (right - pieceLeft) / (pieceRight - pieceLeft)),
-                      lerp(piece.v0, piece.v1, (bottom - pieceTop) / (pieceBottom - pieceTop))};
-        const float x0 = place.left + (left - part.left) * across, x1 = place.left + (right - part.left) * across;
-        const float y0 = place.top + (top - part.top) * down, y1 = place.top + (bottom - part.top) * down;
-        quad({frame.apply(x0, y0), frame.apply(x1, y0), frame.apply(x1, y1), frame.apply(x0, y1)}, uv, shade);
+        const float piecePixels = pixels * (whole.right - whole.left) * (whole.bottom - whole.top) /
+                                  (float(picture.width) * float(picture.height));
+        size_t strips = 1;
+        for (size_t n = 2; n <= platform::VisibleBounds::mostStrips; ++n)
+            if ((shown.shares[strips - 1] - shown.shares[n - 1]) * piecePixels > float(n - strips) * quadWorth)
+                strips = n;
+        for (const platform::VisibleBounds::Box& box : shown.cuts[strips - 1]) {
+            if (box.isEmpty())
+                continue;
+            platform::SpritePiece piece;
+            piece.left = between(whole.left, whole.right, box.left);
+            piece.right = between(whole.left, whole.right, box.right);
+            piece.top = between(whole.top, whole.bottom, box.top);
+            piece.bottom = between(whole.top, whole.bottom, box.bottom);
+            piece.u0 = between(whole.u0, whole.u1, box.left);
+            piece.u1 = between(whole.u0, whole.u1, box.right);
+            piece.v0 = between(whole.v0, whole.v1, box.top);
+            piece.v1 = between(whole.v0, whole.v1, box.bottom);
+            pieceQuad(picture, piece, place, part, frame, shade);
+        }
     }
 }
 

@@ -1,15 +1,21 @@
 // The drawing layer on a real OpenGL context: pictures laid over and pictures
 // added keep their own look while sharing one draw call, a change of texture
-// starts a new one, parts, mirroring and turns land where they should, and a
-// line is as wide as asked.
+// starts a new one, parts, mirroring and turns land where they should, a
+// line is as wide as asked, and what is left out of a faint quad could not be
+// seen.
+#include <GL/gl.h>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "core/Arena.h"
 #include "core/Globals.h"
 #include "platform/Image.h"
+#include "platform/ResourceManager.h"
 #include "platform/Texture.h"
 #include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
@@ -192,4 +198,170 @@ TEST_F(CanvasTest, APictureLoadedBetweenDrawsLeavesTheNextDrawItsOwnPicture)
     render::sprite(red.sprite, {200, 100, 220, 120}, render::screenFrame());
     expectColour(110, 110, 255, 0, 0);
     expectColour(210, 110, 255, 0, 0);
+}
+
+namespace {
+
+// The most, of 255, that the drawing layer may leave out of one quad.
+constexpr int unseenChange = 3;
+
+std::vector<uint8_t> readScreen()
+{
+    std::vector<uint8_t> pixels(size_t(screenWidth) * screenHeight * 4);
+    render::finish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, screenWidth, screenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The most any colour channel of any pixel differs between the two.
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (i % 4 != 3)
+            largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+    return largest;
+}
+
+uint8_t byteOf(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+// Every piece of the picture drawn whole over its share of `place`, straight
+// through the drawing layer's one program: what the quad would be if nothing
+// were left out of it.
+render::Run wholeQuads(const platform::Sprite& sprite, const render::Rect& place, render::Colour colour,
+                       render::Blend blend)
+{
+    const float a = std::clamp(colour.a, 0.0f, 1.0f);
+    const uint8_t r = byteOf(colour.r * a), g = byteOf(colour.g * a), b = byteOf(colour.b * a);
+    const uint8_t alpha = blend == render::Blend::Over ? byteOf(a) : uint8_t(0);
+    render::Run run;
+    run.picture = sprite.texture.picture();
+    const float across = (place.right - place.left) / float(sprite.width);
+    const float down = (place.bottom - place.top) / float(sprite.height);
+    for (const platform::SpritePiece& piece : sprite.pieces) {
+        const float x0 = place.left + piece.left * across, x1 = place.left + piece.right * across;
+        const float y0 = place.top + piece.top * down, y1 = place.top + piece.bottom * down;
+        run.vertices.push_back({x0, y0, piece.u0, piece.v0, r, g, b, alpha});
+        run.vertices.push_back({x1, y0, piece.u1, piece.v0, r, g, b, alpha});
+        run.vertices.push_back({x1, y1, piece.u1, piece.v1, r, g, b, alpha});
+        run.vertices.push_back({x0, y1, piece.u0, piece.v1, r, g, b, alpha});
+    }
+    return run;
+}
+
+// A picture filtered and clamped as the game's are: an opaque white square of
+// 4 x 4 texels in the middle of 16 x 16 clear ones, so that the soft edge
+// filtering gives it reaches half a texel into the clear margin, there to be
+// cut off by a trim that forgot it.
+platform::Sprite makeSquareInMargin()
+{
+    platform::Image image{16, 16, std::vector<uint8_t>(16 * 16 * 4, 0)};
+    for (int y = 6; y < 10; ++y)
+        for (int x = 6; x < 10; ++x)
+            for (int channel = 0; channel < 4; ++channel)
+                image.rgba[size_t((y * 16 + x) * 4 + channel)] = 255;
+    using platform::Texture;
+    const Texture texture = Texture::fromImage(image, Texture::Filter::Linear, Texture::Edges::Clamp);
+    return platform::Sprite{texture, 16, 16, {{0, 0, 16, 16, 0, 0, 1, 1}}};
+}
+
+const platform::Sprite& squareInMargin()
+{
+    static const platform::Sprite sprite = makeSquareInMargin();
+    return sprite;
+}
+
+// A picture opaque to its edges, of which nothing can go.
+const platform::Sprite& opaqueSquare()
+{
+    static const platform::Sprite sprite = [] {
+        using platform::Texture;
+        const Texture texture = Texture::fromImage({4, 4, std::vector<uint8_t>(4 * 4 * 4, 255)},
+                                                   Texture::Filter::Linear, Texture::Edges::Clamp);
+        return platform::Sprite{texture, 4, 4, {{0, 0, 4, 4, 0, 0, 1, 1}}};
+    }();
+    return sprite;
+}
+
+} // namespace
+
+// Each quad drawn as the game draws it and drawn whole: the pixels may differ
+// by no more than unseenChange, and the quad is cut down (or left out) as far
+// as its picture and colour allow: the game's own smoke, sparks and fragments,
+// and a hard-edged square magnified 16 times, whose filtered edge must stay.
+TEST_F(CanvasTest, WhatIsLeftOutOfAFaintQuadChangesNoPixelByMoreThanThreeOf255)
+{
+    const platform::Sprite& smoke = resourceManager->sprite("Graphics/exhaust_particle");
+    const platform::Sprite& spark = resourceManager->sprite("Graphics/bullet_particle");
+    const platform::Sprite& rays = resourceManager->sprite("Graphics/fragment_3");
+    using render::Blend;
+    struct Case {
+        const char* name;
+        const platform::Sprite& sprite;
+        float size;
+        render::Colour colour;
+        Blend blend;
+        double mostShare; // of the whole quad's pixels still drawn: 1 all of them, 0 none
+    } cases[] = {
+        {"late smoke", smoke, 240, {0.225f, 0.225f, 0.225f, 1}, Blend::Add, 0.85},
+        {"smoke fading out", smoke, 240, {0.02f, 0.02f, 0.02f, 1}, Blend::Add, 0.2},
+        {"white-hot flame", smoke, 36, {1, 1, 1, 1}, Blend::Add, 0.97},
+        {"bullet spark", spark, 36, {0.5f, 0.15f, 0.15f, 1}, Blend::Add, 0.9},
+        {"hot fragment", rays, 64, {0.4f, 0.4f, 0.4f, 1}, Blend::Add, 0.6},
+        {"square at full brightness", squareInMargin(), 256, {1, 1, 1, 1}, Blend::Add, 0.3},
+        {"square at 1 of 255", squareInMargin(), 256, {1 / 255.0f, 1 / 255.0f, 1 / 255.0f, 1}, Blend::Add, 0},
+        {"smoke at 1% brightness", smoke, 240, {0.01f, 0.01f, 0.01f, 1}, Blend::Add, 0},
+        {"square laid over, dimming by half", squareInMargin(), 256, {0, 0, 0, 0.5f}, Blend::Over, 0.3},
+        {"smoke laid over at 1% opacity", smoke, 240, {1, 1, 1, 0.01f}, Blend::Over, 0},
+        {"opaque square, dim", opaqueSquare(), 200, {0.05f, 0.05f, 0.05f, 1}, Blend::Add, 1},
+    };
+    const render::Rect screen{0, 0, float(screenWidth), float(screenHeight)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float left = 400 - c.size / 2, top = 300 - c.size / 2;
+        const render::Rect place{left, top, left + c.size, top + c.size};
+        // Laid over, a picture dims what is beneath, so there is something to dim.
+        const render::Colour beneath = c.blend == Blend::Over ? render::Colour{0.5f, 0.5f, 0.5f, 1}
+                                                              : render::Colour{0, 0, 0, 1};
+
+        testing_support::clearScreen();
+        render::fill(screen, render::screenFrame(), beneath);
+        const std::vector<uint8_t> background = readScreen();
+        render::resetStats();
+        render::sprite(c.sprite, place, render::screenFrame(), c.colour, c.blend);
+        const render::Stats drawn = render::stats();
+        const std::vector<uint8_t> asDrawn = readScreen();
+
+        testing_support::clearScreen();
+        render::fill(screen, render::screenFrame(), beneath);
+        render::drawRun(wholeQuads(c.sprite, place, c.colour, c.blend));
+        const std::vector<uint8_t> whole = readScreen();
+
+        EXPECT_GE(largestDifference(whole, background), 1) << "the whole quad should change some pixel";
+        EXPECT_LE(largestDifference(asDrawn, whole), unseenChange);
+        const double wholePixels = c.size * c.size;
+        const double share = drawn.coveredPixels / wholePixels;
+        if (c.mostShare == 0)
+            EXPECT_EQ(drawn.quads, 0);
+        else if (c.mostShare == 1)
+            EXPECT_DOUBLE_EQ(share, 1.0);
+        else
+            EXPECT_TRUE(share > 0 && share <= c.mostShare) << share << " of the quad drawn";
+    }
+}
+
+// A picture whose pixels went to the GPU in a draw that left nothing out (the
+// benchmarks' floor draws so) is trimmed as well when it is drawn faintly
+// later: what it shows is kept when its pixels go.
+TEST_F(CanvasTest, APictureFirstDrawnWholeIsTrimmedWhenDrawnLater)
+{
+    static const platform::Sprite square = makeSquareInMargin();
+    const render::Rect place{100, 100, 356, 356};
+    render::drawRun(wholeQuads(square, place, render::white, render::Blend::Add));
+    render::flush();
+    testing_support::clearScreen();
+    render::resetStats();
+    render::sprite(square, place, render::screenFrame(), render::white, render::Blend::Add);
+    EXPECT_DOUBLE_EQ(render::stats().coveredPixels, 128.0 * 128.0) << "the square's 8 x 8 texels with its edge";
 }

@@ -2,6 +2,7 @@
 // ageing rules, and how many fragments a burst actually shows.
 
 #include <GL/gl.h>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <vector>
@@ -314,5 +315,53 @@ TEST(ExhaustTrailTest, FlameCoolsThroughItsColourStages)
             EXPECT_FLOAT_EQ(p.velocity.magnitude, 80.0f * c.speedFactor) << "ratio " << c.ratio;
             EXPECT_FLOAT_EQ(p.a, c.ratio);
         }
+    }
+}
+
+// Smoke grows by the time it has lived, not by the updates it has seen: after
+// the same 0.2 s in the smoke stage it is the same size, and as fast, at 50,
+// 100 and 200 updates a second; at the 100 it was tuned at, each update is
+// the tuned step to the last bit.
+TEST(ExhaustTrailTest, SmokeOfTheSameAgeIsTheSameSizeAtAnyUpdateRate)
+{
+    struct Case {
+        int updatesPerSecond;
+    } cases[] = {{50}, {100}, {200}};
+    const float grown = 18.0f * std::pow(1.0714285746f, 20.0f);
+    const float faster = 80.0f * std::pow(1.03f, 20.0f);
+    for (const Case& c : cases) {
+        gameRandom::seed(11);
+        ExhaustTrail exhaust;
+        Particle& p = exhaust.particles[0];
+        // Below 0.3 of its life every random slack keeps it in the smoke stage.
+        p.initialLife = 1.0f;
+        p.life = 0.29f;
+        p.halfSize = 18.0f;
+        p.velocity = PolarVector(180.0f, 80.0f);
+        const float dt = 1.0f / float(c.updatesPerSecond);
+        for (int i = 0; i < c.updatesPerSecond / 5; ++i)
+            exhaust.update(dt);
+        EXPECT_NEAR(p.halfSize, grown, grown * 1e-4f) << c.updatesPerSecond << " updates a second";
+        EXPECT_NEAR(p.velocity.magnitude, faster, faster * 1e-4f) << c.updatesPerSecond << " updates a second";
+    }
+
+    struct Step {
+        float ratio;
+        float size, speed;
+    } steps[] = {
+        {0.67f, 18.0f, 80.0f * 1.01f},
+        {0.47f, 18.0f + 18.0f * 0.0625f, 80.0f * 1.01f},
+        {0.25f, 18.0f + 18.0f * 0.0714285746f, 80.0f * 1.03f},
+    };
+    for (const Step& step : steps) {
+        ExhaustTrail exhaust;
+        Particle& p = exhaust.particles[0];
+        p.initialLife = 1.0f;
+        p.life = step.ratio;
+        p.halfSize = 18.0f;
+        p.velocity = PolarVector(180.0f, 80.0f);
+        exhaust.update(0.01f);
+        EXPECT_EQ(p.halfSize, step.size) << "ratio " << step.ratio;
+        EXPECT_EQ(p.velocity.magnitude, step.speed) << "ratio " << step.ratio;
     }
 }
