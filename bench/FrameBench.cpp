@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,57 @@ void busyFrame(benchmark::State& state)
     state.counters["quads"] = cycle->averageQuads();
 }
 
+// The busy scene at a level of its own: the whole frame as busyFrame times it
+// (update, drawing, finish), with what it had on screen, so that the cost of
+// a frame can be set against the objects and quads that made it.
+constexpr int growthLevels[] = {10, 20, 40};
+
+void busyFrameAtLevel(benchmark::State& state, int level)
+{
+    BusyScene scene(level);
+    scene.rebuild(true);
+    render::finish();
+    double objects = 0.0;
+    double quads = 0.0;
+    for (auto _ : state) {
+        if (scene.cycleDone()) {
+            scene.rebuild(true);
+            render::finish();
+        }
+        const SceneCensus census = SceneCensus::take(scene);
+        render::resetStats();
+        const auto start = std::chrono::steady_clock::now();
+        scene.update();
+        scene.draw();
+        render::finish();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        objects += census.objects + census.particles;
+        quads += render::stats().quads;
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["things"] = objects / frames;
+    state.counters["quads"] = quads / frames;
+}
+
+std::string levelName(int level) { return "BusyLevel" + std::to_string(level); }
+
+// How the frame grows from level 10 on: the cost of a thing on screen should
+// stay about the same, the frame no worse than linear in what it shows.
+void printGrowth(const RatioReporter& r)
+{
+    for (int level : growthLevels) {
+        const std::string name = levelName(level);
+        if (!r.has(name))
+            continue;
+        const double micros = r.micros(name);
+        const double things = r.counter(name, "things");
+        const double quads = r.counter(name, "quads");
+        std::printf("busy frame at level %d: %.0f us for %.0f things on screen (objects and live particles) and %.0f "
+                    "quads: %.3f us a thing, %.3f us a quad\n",
+                    level, micros, things, quads, micros / things, micros / quads);
+    }
+}
+
 // Without drawing nothing wraps the ship's bullets and the ship at the arena
 // edges (the collision tests wrap the others): they drift on past the edge for
 // at most one cycle, 0.5 s of flight, before the scene is rebuilt.
@@ -240,6 +292,10 @@ void registerAll()
     };
     for (const auto& [name, function] : all)
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    for (int level : growthLevels)
+        benchmark::RegisterBenchmark(levelName(level).c_str(), busyFrameAtLevel, level)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ComputerDuel", computerDuel)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
@@ -295,6 +351,7 @@ void summarise(const RatioReporter& r)
                 CycleRecord::average(stats, &render::Stats::textureBinds), cycle->average(&SceneCensus::particles),
                 cycle->average(&SceneCensus::objects), cycle->average(&SceneCensus::collisionTests));
     printCoverage();
+    printGrowth(r);
     if (r.has("ComputerDuel"))
         std::printf("headless computer duel, normal against normal to %d frags: %.0f game seconds a wall second "
                     "(%.0f s of play in %.0f ms)\n",
