@@ -24,6 +24,7 @@
 #include "duel/DuelGame.h"
 #include "effects/FragmentBurst.h"
 #include "render/Canvas.h"
+#include "render/Submit.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -102,24 +103,34 @@ CycleRecord* cycle = nullptr;
 
 // The frame as the game's loop has it (update, the game's own drawing through
 // the drawing layer, everything sent and finished), against the quads that
-// frame sent drawn back one draw call per texture.
+// frame sent drawn back one draw call per texture. As in the loop, a frame's
+// drawing is handed over as soon as it is queued and the next frame is played
+// while it is drawn; each timed frame holds one update and one drawing, and
+// ends with its picture finished.
 void busyFrame(benchmark::State& state)
 {
     BusyScene scene;
-    scene.rebuild(true);
-    render::finish();
     PairedTimer timer;
+    bool played = false; // the frame about to be drawn was updated ahead
     for (auto _ : state) {
-        if (scene.cycleDone()) {
+        if (scene.frame() == 0 || scene.cycleDone()) {
             scene.rebuild(true);
             render::finish();
+            played = false;
         }
-        timer.figure(state, [&scene] {
-            scene.update();
+        int drawn = 0;
+        timer.figure(state, [&scene, &played, &drawn] {
+            if (!played)
+                scene.update();
+            drawn = scene.frame();
             scene.draw();
+            render::submit();
+            played = !scene.cycleDone();
+            if (played)
+                scene.update();
             render::finish();
         });
-        const auto& frame = cycle->drawing[static_cast<size_t>(scene.frame() - 1)];
+        const auto& frame = cycle->drawing[static_cast<size_t>(drawn - 1)];
         timer.floor([&frame] {
             DrawCapture::draw(frame);
             render::finish();
