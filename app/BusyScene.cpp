@@ -11,8 +11,6 @@
 namespace {
 
 constexpr unsigned sceneSeed = 20240611;
-constexpr int sceneLevel = 10;
-constexpr int bigAsteroidsBroken = 6;
 constexpr int ufoShotsInFlight = 3;
 
 } // namespace
@@ -26,7 +24,7 @@ void BusyScene::rebuild(bool drawn)
     game_ = std::make_unique<SinglePlayerGame>(clock_);
     SinglePlayerGame& g = *game_;
     g.session.asteroids.clear();
-    g.session.level = sceneLevel;
+    g.session.level = level_;
     g.session.newLevel();
     g.session.state = GameState::Playing;
     backgroundImagesVisible = true;
@@ -48,17 +46,19 @@ void BusyScene::rebuild(bool drawn)
     frame_ = 0;
 }
 
-// Splits the first big asteroids into medium pieces and half of those into
-// small ones: every split leaves a dead asteroid whose 80 fragments fly.
+// Splits the first half of the big asteroids (6 of level 10's 12) into medium
+// pieces and one of each one's pieces into small ones: every split leaves a
+// dead asteroid whose 80 fragments fly.
 void BusyScene::breakField()
 {
     SinglePlayerGame& g = *game_;
     std::vector<Asteroid*> bigOnes;
     for (Asteroid& asteroid : g.session.asteroids.asteroids)
         bigOnes.push_back(&asteroid);
-    for (int i = 0; i < bigAsteroidsBroken; ++i) {
+    const size_t broken = bigOnes.size() / 2;
+    for (size_t i = 0; i < broken; ++i) {
         std::vector<Asteroid*> pieces;
-        g.session.asteroids.split(*bigOnes[static_cast<size_t>(i)], g.session.ship, g.session.level, &pieces);
+        g.session.asteroids.split(*bigOnes[i], g.session.ship, g.session.level, &pieces);
         g.session.asteroids.split(*pieces.front(), g.session.ship, g.session.level);
     }
 }

@@ -12,13 +12,21 @@
 // fixed cycle of frames and is then rebuilt from the same seed, so every cycle
 // does the same work. The benchmarks under bench/ time it, and
 // `korvane --benchmark-scene busy` shows it in the game's own window.
+//
+// The same moment can be set at a higher level, for how a frame's cost grows
+// with what is on screen: the level's asteroids (two more than the level),
+// half of them broken the same way.
 class BusyScene {
 public:
+    static constexpr int defaultLevel = 10;
     static constexpr int warmUpFrames = 10;   // played before a cycle is measured
     static constexpr int measuredFrames = 40; // frames per measured cycle
     static constexpr float frameSeconds = 0.01f;
 
+    explicit BusyScene(int level = defaultLevel) : level_(level) {}
     ~BusyScene();
+
+    int level() const { return level_; }
 
     // A fresh scene from the fixed seed, with its warm-up frames played (and
     // drawn when `drawn`, as they are on screen).
@@ -45,6 +53,7 @@ private:
     Frame nextFrame();
 
     std::unique_ptr<SinglePlayerGame> game_;
+    int level_;
     Controls controls_; // fire, thrust and a left turn, held throughout
     uint32_t clock_ = 100000;
     int frame_ = 0;

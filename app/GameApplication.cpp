@@ -45,6 +45,7 @@
 #include "platform/Paths.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "render/Submit.h"
 
 namespace {
 
@@ -130,14 +131,16 @@ void drawMenuFrames(int frames, bool report, std::optional<uint32_t> seed, const
 }
 
 // --benchmark-scene busy: the benchmarks' busy level 10, every frame updated,
-// drawn and shown as the runner does it but without pacing. The scene is
-// rebuilt every cycle; the rebuild, the first frame's announcement and what
-// follows the first frame are left out of the rate, but not the drawing still
-// under way when a cycle ends.
+// drawn and shown as the runner does it when it has no time to sleep (the
+// next frame played while this one's picture is drawn, before the swap) but
+// without pacing. The scene is rebuilt every cycle; the rebuild, the first
+// frame's announcement and what follows the first frame are left out of the
+// rate, but not the drawing still under way when a cycle ends.
 void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
 {
     BusyScene scene;
     double seconds = 0.0;
+    bool played = false; // the frame about to be drawn was updated ahead
     for (int i = 0; i < frames; ++i) {
         if (i == 0 || scene.cycleDone()) {
             const auto start = BenchmarkClock::now();
@@ -145,13 +148,24 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
             seconds += secondsSince(start);
             scene.rebuild(true);
             render::finish();
+            played = false;
         }
         const auto start = BenchmarkClock::now();
-        platform::Display::keepAlive();
-        scene.update();
-        deliverSounds();
+        if (!played) {
+            platform::Display::keepAlive();
+            scene.update();
+            deliverSounds();
+        }
         scene.draw();
-        render::flush();
+        render::submit();
+        // A rebuild draws its warm-up frames, so the last frame of a cycle
+        // is shown before the next is made.
+        played = playsAheadOfTheSwap && !scene.cycleDone() && i + 1 < frames;
+        if (played) {
+            platform::Display::keepAlive();
+            scene.update();
+            deliverSounds();
+        }
         platform::Display::flip();
 #ifdef __EMSCRIPTEN__
         // A desktop's swap waits for the picture to be drawn; a page's does not.

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "render/Canvas.h"
+#include "render/Submit.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -26,6 +27,8 @@ void Runner::run(std::unique_ptr<Mode> first)
     // recording and its replay start from the same stack.
     modes_.push(std::move(first), Controls::KeySet{});
     typing_ = false;
+    played_ = false;
+    behind_ = false;
 #ifdef __EMSCRIPTEN__
     // The browser's own frame rate; never returns (see main.cpp).
     emscripten_set_main_loop_arg(browserFrame, this, 0, 1);
@@ -36,9 +39,9 @@ void Runner::run(std::unique_ptr<Mode> first)
 #endif
 }
 
-bool Runner::step()
+bool Runner::advance()
 {
-    const uint32_t frameStart = Clock::now();
+    frameStart_ = Clock::now();
     Display::keepAlive();
 #ifndef __EMSCRIPTEN__
     // What the sockets bring waits in its duel's link for that duel's frame.
@@ -48,8 +51,23 @@ bool Runner::step()
     Frame frame;
     if (Display::closeRequested() || !source_.next(frame))
         return false;
-    Mode* shown = modes_.step(frame);
+    frameMs_ = source_.frameMs(frame);
+    shown_ = modes_.step(frame);
     deliverSounds();
+    played_ = true;
+    return true;
+}
+
+bool Runner::step()
+{
+    if (!played_ && !advance())
+        return false;
+    played_ = false;
+    Mode* shown = shown_;
+    const uint32_t frameStart = frameStart_;
+    const uint32_t frameMs = frameMs_;
+    // Done for the frame just played, before its picture is drawn: what the
+    // player chose may change the window.
     if (afterEachFrame_)
         afterEachFrame_();
     if (!shown)
@@ -60,15 +78,25 @@ bool Runner::step()
     }
     render::setViewport(Display::viewport());
     shown->draw();
-    render::flush();
+    render::submit();
+    // The picture is drawn from here on; the next frame's update need not
+    // wait for it when there would be no time to sleep anyway.
+    bool more = true;
+    if (playsAheadOfTheSwap && behind_ && !modes_.empty())
+        more = advance();
     Display::flip();
     firstFrameShown();
-    pace(frameStart, source_.frameMs(frame));
-    return true;
+    behind_ = !pace(frameStart, frameMs);
+    return more;
 }
 
 void Runner::finish()
 {
+    // A frame played ahead that ended the last mode still has its
+    // after-frame work carried out.
+    if (played_ && afterEachFrame_)
+        afterEachFrame_();
+    played_ = false;
     modes_.clear();
     platform::Keyboard::stopTextInput();
     deliverSounds();
@@ -108,11 +136,13 @@ void Runner::firstFrameShown()
 
 // Only what is left of the frame: the work and a swap that waited for the
 // display's refresh already count towards it.
-void Runner::pace(uint32_t frameStart, uint32_t frameMs) const
+bool Runner::pace(uint32_t frameStart, uint32_t frameMs) const
 {
     const uint32_t spent = Clock::now() - frameStart;
-    if (spent < frameMs)
-        Display::sleep(frameMs - spent);
+    if (spent >= frameMs)
+        return false;
+    Display::sleep(frameMs - spent);
+    return true;
 }
 
 void deliverSounds()

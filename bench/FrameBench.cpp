@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include "duel/DuelGame.h"
 #include "effects/FragmentBurst.h"
 #include "render/Canvas.h"
+#include "render/Submit.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -101,24 +103,34 @@ CycleRecord* cycle = nullptr;
 
 // The frame as the game's loop has it (update, the game's own drawing through
 // the drawing layer, everything sent and finished), against the quads that
-// frame sent drawn back one draw call per texture.
+// frame sent drawn back one draw call per texture. As in the loop, a frame's
+// drawing is handed over as soon as it is queued and the next frame is played
+// while it is drawn; each timed frame holds one update and one drawing, and
+// ends with its picture finished.
 void busyFrame(benchmark::State& state)
 {
     BusyScene scene;
-    scene.rebuild(true);
-    render::finish();
     PairedTimer timer;
+    bool played = false; // the frame about to be drawn was updated ahead
     for (auto _ : state) {
-        if (scene.cycleDone()) {
+        if (scene.frame() == 0 || scene.cycleDone()) {
             scene.rebuild(true);
             render::finish();
+            played = false;
         }
-        timer.figure(state, [&scene] {
-            scene.update();
+        int drawn = 0;
+        timer.figure(state, [&scene, &played, &drawn] {
+            if (!played)
+                scene.update();
+            drawn = scene.frame();
             scene.draw();
+            render::submit();
+            played = !scene.cycleDone();
+            if (played)
+                scene.update();
             render::finish();
         });
-        const auto& frame = cycle->drawing[static_cast<size_t>(scene.frame() - 1)];
+        const auto& frame = cycle->drawing[static_cast<size_t>(drawn - 1)];
         timer.floor([&frame] {
             DrawCapture::draw(frame);
             render::finish();
@@ -126,6 +138,57 @@ void busyFrame(benchmark::State& state)
     }
     timer.report(state);
     state.counters["quads"] = cycle->averageQuads();
+}
+
+// The busy scene at a level of its own: the whole frame as busyFrame times it
+// (update, drawing, finish), with what it had on screen, so that the cost of
+// a frame can be set against the objects and quads that made it.
+constexpr int growthLevels[] = {10, 20, 40};
+
+void busyFrameAtLevel(benchmark::State& state, int level)
+{
+    BusyScene scene(level);
+    scene.rebuild(true);
+    render::finish();
+    double objects = 0.0;
+    double quads = 0.0;
+    for (auto _ : state) {
+        if (scene.cycleDone()) {
+            scene.rebuild(true);
+            render::finish();
+        }
+        const SceneCensus census = SceneCensus::take(scene);
+        render::resetStats();
+        const auto start = std::chrono::steady_clock::now();
+        scene.update();
+        scene.draw();
+        render::finish();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        objects += census.objects + census.particles;
+        quads += render::stats().quads;
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    state.counters["things"] = objects / frames;
+    state.counters["quads"] = quads / frames;
+}
+
+std::string levelName(int level) { return "BusyLevel" + std::to_string(level); }
+
+// How the frame grows from level 10 on: the cost of a thing on screen should
+// stay about the same, the frame no worse than linear in what it shows.
+void printGrowth(const RatioReporter& r)
+{
+    for (int level : growthLevels) {
+        const std::string name = levelName(level);
+        if (!r.has(name))
+            continue;
+        const double micros = r.micros(name);
+        const double things = r.counter(name, "things");
+        const double quads = r.counter(name, "quads");
+        std::printf("busy frame at level %d: %.0f us for %.0f things on screen (objects and live particles) and %.0f "
+                    "quads: %.3f us a thing, %.3f us a quad\n",
+                    level, micros, things, quads, micros / things, micros / quads);
+    }
 }
 
 // Without drawing nothing wraps the ship's bullets and the ship at the arena
@@ -240,6 +303,10 @@ void registerAll()
     };
     for (const auto& [name, function] : all)
         benchmark::RegisterBenchmark(name, function)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    for (int level : growthLevels)
+        benchmark::RegisterBenchmark(levelName(level).c_str(), busyFrameAtLevel, level)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("ComputerDuel", computerDuel)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
@@ -295,6 +362,7 @@ void summarise(const RatioReporter& r)
                 CycleRecord::average(stats, &render::Stats::textureBinds), cycle->average(&SceneCensus::particles),
                 cycle->average(&SceneCensus::objects), cycle->average(&SceneCensus::collisionTests));
     printCoverage();
+    printGrowth(r);
     if (r.has("ComputerDuel"))
         std::printf("headless computer duel, normal against normal to %d frags: %.0f game seconds a wall second "
                     "(%.0f s of play in %.0f ms)\n",

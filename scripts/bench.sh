@@ -28,6 +28,7 @@ fps_runs=5
 fps_frames=2000
 browser_runs=3
 browser_frames=2000
+duel_runs=8
 if [ "${1:-}" = "--quick" ]; then
   min_time=0.3
   repetitions=1
@@ -37,6 +38,7 @@ if [ "${1:-}" = "--quick" ]; then
   fps_frames=400
   browser_runs=1
   browser_frames=400
+  duel_runs=2
 fi
 
 if ! grep -q KORVANE_BENCH "$root/CMakeLists.txt"; then
@@ -81,6 +83,27 @@ run_bench korvane_net_bench
 last_summary "Duel transport"
 
 game=("$build/korvane" --windowed --no-vsync)
+
+# The headless computer duel as a player starts it, normal against normal to
+# the default frag limit on seeds 1, 2, ...: game seconds played a wall
+# second, the whole process (start-up and exit) counted.
+duel_game_s=0
+duel_wall_ms=0
+for seed in $(seq "$duel_runs"); do
+  started=$(date +%s%N)
+  result=$("$build/korvane" --headless --bot-duel normal:normal --seed "$seed" 2>>"$log") || {
+    echo "bench.sh: the headless duel on seed $seed failed, see $log" >&2
+    exit 1
+  }
+  ended=$(date +%s%N)
+  echo "headless duel, seed $seed: $result in $(((ended - started) / 1000000)) ms" >>"$log"
+  duel_game_s=$(awk -v total="$duel_game_s" -v line="$result" 'BEGIN { split(line, f, " "); print total + f[4] }')
+  duel_wall_ms=$((duel_wall_ms + (ended - started) / 1000000))
+done
+awk -v s="$duel_game_s" -v ms="$duel_wall_ms" -v runs="$duel_runs" 'BEGIN {
+  printf "headless computer duel (korvane --headless --bot-duel normal:normal, %d seeds, whole processes): %.0f game seconds a wall second (%.0f s of play in %d ms)\n",
+    runs, s / (ms / 1000), s, ms
+}' | tee -a "$log"
 
 # Start-up: process start to the first menu frame on screen, and to a clean
 # exit after it (the sound device opens after the first frame).

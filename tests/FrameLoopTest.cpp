@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HighScoreTestFolder.h"
@@ -16,6 +17,9 @@
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
 #include "menus/NetSetupMenu.h"
+#include "platform/Clock.h"
+#include "render/Canvas.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Key;
 
@@ -242,4 +246,102 @@ TEST_F(FrameLoopTest, TheRunnerShowsTheFirstFrameBeforeItsStartUpWorkAndDoesItOn
     std::vector<int> drawsWhenCalled;
     Runner(input, [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
     EXPECT_EQ(drawsWhenCalled, std::vector<int>{1});
+}
+
+namespace {
+
+// What a ShadingMode and the runner's after-frame work saw, kept outside the
+// mode, which the runner destroys once it has ended.
+struct FrameLog {
+    std::string events;               // "f1 a1 d1 f2 ...": frames, after-frame work and draws, by frame number
+    std::vector<Frame> frames;        // the frames the mode was handed
+    std::vector<uint8_t> shownBefore; // the red of the picture on screen when each frame began
+    int played = 0;
+};
+
+// Fills the screen with a red that tells its frames apart, and reads back the
+// picture left on screen as each frame begins; each frame's update takes
+// workMs on the clock, and the mode ends after `frames` of them.
+class ShadingMode : public Mode {
+public:
+    ShadingMode(FrameLog& log, int frames, uint32_t workMs) : log_(log), frames_(frames), workMs_(workMs) {}
+
+    static uint8_t red(int frame) { return static_cast<uint8_t>(40 * frame); }
+
+    std::unique_ptr<Mode> frame(const Frame& frame) override
+    {
+        log_.shownBefore.push_back(testing_support::readPixel(100, 100).r);
+        log_.frames.push_back(frame);
+        ++log_.played;
+        log_.events += "f" + std::to_string(log_.played) + " ";
+        platform::Clock::advance(workMs_);
+        return nullptr;
+    }
+    void draw() override
+    {
+        log_.events += "d" + std::to_string(log_.played) + " ";
+        render::fill({0, 0, 1024, 768}, render::Transform::at(0, 0), {red(log_.played) / 255.0f, 0, 0, 1});
+    }
+    bool isRunning() const override { return log_.played < frames_; }
+
+private:
+    FrameLog& log_;
+    int frames_;
+    uint32_t workMs_;
+};
+
+} // namespace
+
+// Whether the runner has time to sleep or not (and when not, it plays the
+// next frame while the last picture is still being drawn), every frame
+// reaches the mode once and in turn with the source's time and keys, the
+// after-frame work follows each frame before its picture is drawn, and each
+// picture shows its own frame's update: the one on screen as a frame begins
+// is its predecessor's.
+TEST_F(FrameLoopTest, EveryFrameIsPlayedInTurnAndShownAsItsOwnUpdateLeftIt)
+{
+    constexpr int shownFrames = 5;
+    struct Case {
+        const char* name;
+        uint32_t frameMs; // of every recorded frame
+        uint32_t workMs;  // what each update costs on the clock
+    } cases[] = {
+        {"frames of no time at all", 0, 0},
+        {"updates longer than their frames", 1, 3},
+        {"time left to sleep", 2, 0},
+    };
+    for (const Case& c : cases) {
+        Replay recording;
+        recording.startTime = 5000;
+        for (int i = 0; i < shownFrames + 3; ++i) {
+            ReplayFrame frame;
+            frame.elapsedMs = c.frameMs;
+            frame.controls.setDown(i % 2 ? Key::Left : Key::Up, true);
+            recording.frames.push_back(frame);
+        }
+        std::vector<Frame> expected;
+        ReplayInput reference(recording, ReplayInput::ViewerEscape::Ignored);
+        for (Frame frame; expected.size() < shownFrames && reference.next(frame);)
+            expected.push_back(frame);
+
+        testing_support::clearScreen();
+        FrameLog log;
+        ReplayInput input(recording, ReplayInput::ViewerEscape::Ignored);
+        Runner(input, {}, [&log] {
+            log.events += "a" + std::to_string(log.played) + " ";
+        }).run(std::make_unique<ShadingMode>(log, shownFrames, c.workMs));
+
+        EXPECT_EQ(log.events, "f1 a1 d1 f2 a2 d2 f3 a3 d3 f4 a4 d4 f5 a5 d5 a5 ")
+            << c.name << ": the last after-frame work is the ended mode's leaving frame";
+        ASSERT_EQ(log.frames.size(), expected.size()) << c.name;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(log.frames[i].now, expected[i].now) << c.name << ", frame " << i + 1;
+            EXPECT_EQ(log.frames[i].elapsedMs, expected[i].elapsedMs) << c.name << ", frame " << i + 1;
+            EXPECT_EQ(log.frames[i].controls.held(), expected[i].controls.held()) << c.name << ", frame " << i + 1;
+        }
+        std::vector<uint8_t> eachPredecessor{0};
+        for (int frame = 1; frame < shownFrames; ++frame)
+            eachPredecessor.push_back(ShadingMode::red(frame));
+        EXPECT_EQ(log.shownBefore, eachPredecessor) << c.name;
+    }
 }

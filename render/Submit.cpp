@@ -1,0 +1,14 @@
+#include "render/Submit.h"
+
+#include "render/Canvas.h"
+#include "render/Gl.h"
+
+namespace render {
+
+void submit()
+{
+    flush();
+    glFlush();
+}
+
+} // namespace render
