@@ -45,7 +45,6 @@
 #include "platform/Paths.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
-#include "render/Submit.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "render/Canvas.h"
-#include "render/Submit.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

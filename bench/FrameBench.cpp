@@ -24,7 +24,6 @@
 #include "duel/DuelGame.h"
 #include "effects/FragmentBurst.h"
 #include "render/Canvas.h"
-#include "render/Submit.h"
 #include "world/GameObject.h"
 
 namespace {

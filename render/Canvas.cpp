@@ -628,6 +628,12 @@ void clear()
 
 void flush() { queue.flush(); }
 
+void submit()
+{
+    flush();
+    glFlush();
+}
+
 void finish()
 {
     queue.flush();
