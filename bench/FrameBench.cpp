@@ -333,7 +333,7 @@ void summarise(const RatioReporter& r)
         if (r.has(name))
             figures.push_back({label, r.micros(name), r.counter(name, "floor_us"), "us", kind, goal});
     };
-    timed("busy frame (update+draw+flush+finish)", "BusyFrame", Goal::RatioAtMost, 1.10);
+    timed("busy frame (update+draw+flush+finish)", "BusyFrame", Goal::RatioAtMost, 1.05);
     const auto& stats = cycle->stats;
     const double screenPixels = double(screenWidth) * screenHeight;
     figures.push_back({"covered pixels, busiest frame",

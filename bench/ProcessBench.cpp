@@ -234,7 +234,7 @@ int main(int argc, char** argv)
             printSummary("Start-up (medians of " + runsText + "; floor: an empty SDL + GL window)",
                          {p.figure(
                               "process start to first shown frame", [](const Run& r) { return r.firstFrameMs; }, "ms",
-                              Goal::RatioAtMost, 1.5),
+                              Goal::RatioAtMost, 1.30),
                           p.figure(
                               "process start to clean exit", [](const Run& r) { return r.exitMs; }, "ms",
                               Goal::RatioAtMost, 1.5)});
@@ -254,7 +254,7 @@ int main(int argc, char** argv)
                              "; floor: a bare window drawing the same quads)",
                          {p.figure(
                              "busy level 10, frames a second", [](const Run& r) { return r.framesPerSecond; }, "fps",
-                             Goal::RatioAtLeast, 0.97)});
+                             Goal::RatioAtLeast, 1.00)});
         } else {
             return usage();
         }
