@@ -41,5 +41,20 @@ int main(int argc, char** argv)
     return status;
 }
 #else
-int main(int argc, char** argv) { return application.main(argc, argv); }
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+// By the time the game returns, everything the player keeps is written and
+// the libraries are shut down; what is left (the heap, and the libraries' own
+// teardown as the program unwinds, a software renderer's above all) the
+// system takes back at once, so the program leaves without it.
+int main(int argc, char** argv)
+{
+    const int status = application.main(argc, argv);
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 #endif

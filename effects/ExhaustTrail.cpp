@@ -21,11 +21,12 @@ void ExhaustTrail::update(float dt)
 {
     if (advanceEmissionClock(dt))
         spawn();
+    const Growth growth(dt);
     for (Particle& particle : particles) {
         if (particle.life <= 0.0f)
             continue;
         const float ratio = particle.life / particle.initialLife;
-        age(particle, ratio, dt);
+        age(particle, ratio, growth);
         move(particle, dt);
         particle.a = ratio;
         particle.life -= dt;
@@ -57,29 +58,30 @@ void ExhaustTrail::spawn()
     store(flame);
 }
 
-namespace {
-
 // The flame was tuned at 100 updates a second, growing by a fixed share every
 // update; an update of any other length grows it as much as that many tuned
 // updates would, so smoke of the same age is the same size however fast the
 // game runs. At the tuned rate both are the tuned step to the last bit:
-// pow(x, 1) is x, and 1 + a float share is exact in double.
-void swell(float& size, float dt, float sharePerUpdate)
+// pow(x, 1) is x, and 1 + a float share is exact in double. Worked out once
+// an update, since pow costs more than the rest of a particle's ageing.
+ExhaustTrail::Growth::Growth(float dt)
 {
     const double updates = nominalFramesIn(dt);
-    size += size * static_cast<float>(std::pow(1.0 + static_cast<double>(sharePerUpdate), updates) - 1.0);
+    const auto swell = [updates](float share) {
+        return static_cast<float>(std::pow(1.0 + static_cast<double>(share), updates) - 1.0);
+    };
+    const auto speedUp = [updates](float factor) {
+        return static_cast<float>(std::pow(static_cast<double>(factor), updates));
+    };
+    warmSwell = swell(0.0625f);
+    coolSwell = swell(0.0714285746f);
+    warmSpeedUp = speedUp(1.01f);
+    coolSpeedUp = speedUp(1.03f);
 }
-
-void speedUp(float& speed, float dt, float factorPerUpdate)
-{
-    speed *= static_cast<float>(std::pow(static_cast<double>(factorPerUpdate), nominalFramesIn(dt)));
-}
-
-} // namespace
 
 // A little random slack on the stage boundaries keeps the flame from looking
 // banded; the late stages swell into smoke and speed up.
-void ExhaustTrail::age(Particle& particle, float ratio, float dt)
+void ExhaustTrail::age(Particle& particle, float ratio, const Growth& growth)
 {
     const float stage = ratio - 0.25f + 0.05f * static_cast<float>(gameRandom::next() % 4);
     if (stage > 0.8f) {
@@ -91,16 +93,16 @@ void ExhaustTrail::age(Particle& particle, float ratio, float dt)
         particle.r = 0.8f;
         particle.g = 0.6f;
         particle.b = 0.4f;
-        speedUp(particle.velocity.magnitude, dt, 1.01f);
+        particle.velocity.magnitude *= growth.warmSpeedUp;
     } else if (stage > 0.2f) {
         particle.r = 0.8f;
         particle.g = 0.5f;
         particle.b = 0.4f;
-        swell(particle.halfSize, dt, 0.0625f);
-        speedUp(particle.velocity.magnitude, dt, 1.01f);
+        particle.halfSize += particle.halfSize * growth.warmSwell;
+        particle.velocity.magnitude *= growth.warmSpeedUp;
     } else {
         particle.r = particle.g = particle.b = 0.5f;
-        swell(particle.halfSize, dt, 0.0714285746f);
-        speedUp(particle.velocity.magnitude, dt, 1.03f);
+        particle.halfSize += particle.halfSize * growth.coolSwell;
+        particle.velocity.magnitude *= growth.coolSpeedUp;
     }
 }

@@ -11,10 +11,17 @@ public:
     void draw() override;
 
 private:
+    // How much the late stages grow in one update: by the time it covers, as
+    // much as that many updates at the tuned 100 a second would.
+    struct Growth {
+        explicit Growth(float dt);
+        float warmSwell, coolSwell;     // shares of the size added
+        float warmSpeedUp, coolSpeedUp; // factors on the speed
+    };
+
     void spawn();
-    // The colour, size and speed stage of a particle, once per update; size
-    // and speed grow by the time the update covers.
-    static void age(Particle& particle, float ratio, float dt);
+    // The colour, size and speed stage of a particle, once per update.
+    static void age(Particle& particle, float ratio, const Growth& growth);
 
     static const platform::Sprite* picture_;
 };
