@@ -283,6 +283,22 @@ TEST(ExhaustTrailTest, FlameLeavesTheNozzleBehindTheShip)
     EXPECT_FLOAT_EQ(flame.a, 1.0f);
 }
 
+namespace {
+
+// One flame particle of an 18 px half size and a speed of 80, with the share
+// of its life still to go.
+Particle& oneFlame(ExhaustTrail& exhaust, float lifeLeft)
+{
+    Particle& p = exhaust.particles[0];
+    p.initialLife = 1.0f;
+    p.life = lifeLeft;
+    p.halfSize = 18.0f;
+    p.velocity = PolarVector(180.0f, 80.0f);
+    return p;
+}
+
+} // namespace
+
 TEST(ExhaustTrailTest, FlameCoolsThroughItsColourStages)
 {
     // Each ratio keeps every random slack of the stage boundaries inside one stage.
@@ -302,11 +318,7 @@ TEST(ExhaustTrailTest, FlameCoolsThroughItsColourStages)
     for (const Case& c : cases) {
         for (int repeat = 0; repeat < 8; ++repeat) {
             ExhaustTrail exhaust;
-            Particle& p = exhaust.particles[0];
-            p.initialLife = 1.0f;
-            p.life = c.ratio;
-            p.halfSize = 18.0f;
-            p.velocity = PolarVector(180.0f, 80.0f);
+            Particle& p = oneFlame(exhaust, c.ratio);
             exhaust.update(0.01f);
             EXPECT_FLOAT_EQ(p.r, c.r) << "ratio " << c.ratio;
             EXPECT_FLOAT_EQ(p.g, c.g) << "ratio " << c.ratio;
@@ -332,12 +344,8 @@ TEST(ExhaustTrailTest, SmokeOfTheSameAgeIsTheSameSizeAtAnyUpdateRate)
     for (const Case& c : cases) {
         gameRandom::seed(11);
         ExhaustTrail exhaust;
-        Particle& p = exhaust.particles[0];
         // Below 0.3 of its life every random slack keeps it in the smoke stage.
-        p.initialLife = 1.0f;
-        p.life = 0.29f;
-        p.halfSize = 18.0f;
-        p.velocity = PolarVector(180.0f, 80.0f);
+        Particle& p = oneFlame(exhaust, 0.29f);
         const float dt = 1.0f / float(c.updatesPerSecond);
         for (int i = 0; i < c.updatesPerSecond / 5; ++i)
             exhaust.update(dt);
@@ -355,11 +363,7 @@ TEST(ExhaustTrailTest, SmokeOfTheSameAgeIsTheSameSizeAtAnyUpdateRate)
     };
     for (const Step& step : steps) {
         ExhaustTrail exhaust;
-        Particle& p = exhaust.particles[0];
-        p.initialLife = 1.0f;
-        p.life = step.ratio;
-        p.halfSize = 18.0f;
-        p.velocity = PolarVector(180.0f, 80.0f);
+        Particle& p = oneFlame(exhaust, step.ratio);
         exhaust.update(0.01f);
         EXPECT_EQ(p.halfSize, step.size) << "ratio " << step.ratio;
         EXPECT_EQ(p.velocity.magnitude, step.speed) << "ratio " << step.ratio;
