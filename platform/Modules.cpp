@@ -26,7 +26,7 @@ void Modules::init(bool unseen)
     // Core: clock and events.
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
         throw Error(std::string("Could not start the core library: ") + SDL_GetError());
-    // OpenGL must be chosen before the display comes up.
+    // Read when the display comes up: the game's window leaves the desktop's compositor running.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // Display: video, PNG loading, fonts.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

@@ -11,8 +11,9 @@ public:
 };
 
 // Brings the libraries up and down in a fixed order: core (SDL timer and
-// events), OpenGL, display (video, image loading, fonts, game controllers)
-// and network.
+// events), display (video, PNG loading, fonts) and game controllers. The
+// sound device opens later, once the first frame is shown (Audio), and the
+// network needs no start of its own.
 // deinit() is idempotent and runs in the reverse order.
 class Modules {
 public:

@@ -34,7 +34,7 @@ public:
     int textureIndex = 0; // 0..2 big, 3..5 medium, 6..8 small; never outside 0..8
     int sizeClass = big;
     int id = -1;       // name on the duel wire; -1 for none
-    float spin = 0.0f; // degrees added to angle per update call, not per second
+    float spin = 0.0f; // degrees added to angle per nominal 10 ms frame (a longer frame turns it more)
     bool alive = true;
     FragmentBurst fragments;
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float ufoHalfSize = 24.0f;
 constexpr float flyingAngle = 90.0f; // drawSprite adds 90: the image is turned over
-constexpr float bobHeight = 3.0f;    // pixels per update call, not per second
+constexpr float bobHeight = 3.0f;    // pixels per nominal 10 ms frame, not per second
 constexpr float launchFadeRate = 4.0f;
 constexpr int burstSize = 80;
 
