@@ -140,6 +140,11 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
     BusyScene scene;
     double seconds = 0.0;
     bool played = false; // the frame about to be drawn was updated ahead
+    const auto play = [&scene] {
+        platform::Display::keepAlive();
+        scene.update();
+        deliverSounds();
+    };
     for (int i = 0; i < frames; ++i) {
         if (i == 0 || scene.cycleDone()) {
             const auto start = BenchmarkClock::now();
@@ -150,21 +155,15 @@ void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
             played = false;
         }
         const auto start = BenchmarkClock::now();
-        if (!played) {
-            platform::Display::keepAlive();
-            scene.update();
-            deliverSounds();
-        }
+        if (!played)
+            play();
         scene.draw();
         render::submit();
         // A rebuild draws its warm-up frames, so the last frame of a cycle
         // is shown before the next is made.
         played = playsAheadOfTheSwap && !scene.cycleDone() && i + 1 < frames;
-        if (played) {
-            platform::Display::keepAlive();
-            scene.update();
-            deliverSounds();
-        }
+        if (played)
+            play();
         platform::Display::flip();
 #ifdef __EMSCRIPTEN__
         // A desktop's swap waits for the picture to be drawn; a page's does not.

@@ -492,8 +492,6 @@ void quad(const Point (&corners)[4], const Rect& uv, Colour8 colour)
     ++queue.stats_.quads;
 }
 
-} // namespace
-
 // The part of one piece that `part` takes in, stretched over its share of
 // `place`.
 void pieceQuad(const platform::Sprite& picture, const platform::SpritePiece& piece, const Rect& place, const Rect& part,
@@ -516,6 +514,18 @@ void pieceQuad(const platform::Sprite& picture, const platform::SpritePiece& pie
     const float y0 = place.top + (top - part.top) * down, y1 = place.top + (bottom - part.top) * down;
     quad({frame.apply(x0, y0), frame.apply(x1, y0), frame.apply(x1, y1), frame.apply(x0, y1)}, uv, shade);
 }
+
+// The part of a piece that a box (shares of it) takes in, in the picture and
+// in the texture alike.
+platform::SpritePiece partOf(const platform::SpritePiece& whole, const platform::VisibleBounds::Box& box)
+{
+    return {between(whole.left, whole.right, box.left),  between(whole.top, whole.bottom, box.top),
+            between(whole.left, whole.right, box.right), between(whole.top, whole.bottom, box.bottom),
+            between(whole.u0, whole.u1, box.left),       between(whole.v0, whole.v1, box.top),
+            between(whole.u0, whole.u1, box.right),      between(whole.v0, whole.v1, box.bottom)};
+}
+
+} // namespace
 
 void sprite(const platform::Sprite& picture, const Rect& place, const Transform& frame, Colour colour, Blend blend,
             const Rect& part)
@@ -543,16 +553,7 @@ void sprite(const platform::Sprite& picture, const Rect& place, const Transform&
         for (const platform::VisibleBounds::Box& box : shown.cuts[strips - 1]) {
             if (box.isEmpty())
                 continue;
-            platform::SpritePiece piece;
-            piece.left = between(whole.left, whole.right, box.left);
-            piece.right = between(whole.left, whole.right, box.right);
-            piece.top = between(whole.top, whole.bottom, box.top);
-            piece.bottom = between(whole.top, whole.bottom, box.bottom);
-            piece.u0 = between(whole.u0, whole.u1, box.left);
-            piece.u1 = between(whole.u0, whole.u1, box.right);
-            piece.v0 = between(whole.v0, whole.v1, box.top);
-            piece.v1 = between(whole.v0, whole.v1, box.bottom);
-            pieceQuad(picture, piece, place, part, frame, shade);
+            pieceQuad(picture, partOf(whole, box), place, part, frame, shade);
         }
     }
 }
