@@ -73,9 +73,9 @@ std::array<Mix_Chunk*, soundCount> chunks{};
 std::array<bool, soundCount> loopWanted{}; // what the game asked for, kept while muted
 std::array<std::optional<uint32_t>, soundCount> lastStarted;
 int musicPercent = Audio::maxVolume; // like volumePercent, for the music
-std::array<Mix_Music*, pieceCount> pieces{};
-// What each piece is decoded from as it plays, held while it is loaded.
+// What each piece is decoded from as it plays, held while the device is open.
 std::array<std::vector<uint8_t>, pieceCount> pieceBytes;
+Mix_Music* playing = nullptr;       // the decoder of the piece playing
 Music musicWanted = Music::Silence; // what the game asked for, kept while muted
 
 // Made at the first open(), well after the keyboard's handler table, so it is
@@ -133,6 +133,7 @@ private:
 };
 
 constexpr int soundRate = 22050;
+constexpr int soundChannels = 1;
 
 bool openDevice()
 {
@@ -141,11 +142,12 @@ bool openDevice()
         std::cout << "No audio device, playing without sound: " << SDL_GetError() << std::endl;
         return false;
     }
-    // Every sound is written at 22,050 Hz (tools/soundgen); a device at that
-    // rate plays them as they are, where 44,100 Hz would first convert each one
-    // (time after the first frame, and twice the memory). 512 frames a buffer
-    // keeps the delay at the 23 ms of 1024 frames at 44,100 Hz.
-    if (Mix_OpenAudio(soundRate, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+    // Every sound is written mono at 22,050 Hz (tools/soundgen) and nothing is
+    // panned; a device of that kind plays them as they are, where 44,100 Hz or
+    // stereo would first convert each one (time after the first frame, and
+    // twice the memory each). 512 frames a buffer keeps the delay at the 23 ms
+    // of 1024 frames at 44,100 Hz.
+    if (Mix_OpenAudio(soundRate, MIX_DEFAULT_FORMAT, soundChannels, 512) != 0) {
         std::cout << "No audio device, playing without sound: " << Mix_GetError() << std::endl;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -224,10 +226,17 @@ void loadSounds(const std::string& folder)
                   << ")" << std::endl;
 }
 
+Mix_Music* openDecoder(const std::vector<uint8_t>& bytes)
+{
+    return bytes.empty() ? nullptr : Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+}
+
 // The music is decoded from memory as it plays, its file read through the
 // same checks as every other (a bounded regular file: a FIFO would hang the
 // mixer). A piece that cannot be read is silence; the effects' line on the
-// console is the only one.
+// console is the only one. Each piece's decoder is tried once here, so that
+// one the mixer cannot play is known from the start; only the playing piece
+// keeps one open, since each holds buffers of its own.
 void loadMusic(const std::string& folder)
 {
     for (size_t i = 1; i < pieceCount; ++i) {
@@ -236,8 +245,17 @@ void loadMusic(const std::string& folder)
         } catch (const Error&) {
             continue;
         }
-        pieces[i] = Mix_LoadMUS_RW(SDL_RWFromConstMem(pieceBytes[i].data(), int(pieceBytes[i].size())), 1);
+        if (Mix_Music* trial = openDecoder(pieceBytes[i]))
+            Mix_FreeMusic(trial);
+        else
+            pieceBytes[i] = {};
     }
+}
+
+void closeDecoder()
+{
+    Mix_FreeMusic(playing);
+    playing = nullptr;
 }
 
 // Starts the piece asked for afresh, or stops the music, as the mute allows.
@@ -246,9 +264,12 @@ void applyMusic()
     if (!deviceOpen)
         return;
     Mix_HaltMusic();
-    Mix_Music* piece = pieces[static_cast<size_t>(musicWanted)];
-    if (piece && !muted)
-        Mix_FadeInMusic(piece, -1, musicFadeInMs);
+    closeDecoder();
+    if (muted)
+        return;
+    playing = openDecoder(pieceBytes[static_cast<size_t>(musicWanted)]);
+    if (playing)
+        Mix_FadeInMusic(playing, -1, musicFadeInMs);
 }
 
 // Brings a loop's channel in line with what the game asked for and the mute.
@@ -305,11 +326,9 @@ void Audio::close()
     stopForExit();
     if (!deviceOpen)
         return;
-    for (size_t i = 0; i < pieceCount; ++i) {
-        Mix_FreeMusic(pieces[i]);
-        pieces[i] = nullptr;
-        pieceBytes[i] = {};
-    }
+    closeDecoder();
+    for (std::vector<uint8_t>& bytes : pieceBytes)
+        bytes = {};
     Mix_HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks) {
         Mix_FreeChunk(chunk);
@@ -389,7 +408,7 @@ void Audio::playMusic(Music piece)
 
 Music Audio::music()
 {
-    const bool sounding = deviceOpen && !muted && pieces[static_cast<size_t>(musicWanted)] && Mix_PlayingMusic() != 0;
+    const bool sounding = deviceOpen && !muted && playing && Mix_PlayingMusic() != 0;
     return sounding ? musicWanted : Music::Silence;
 }
 
@@ -426,8 +445,8 @@ int Audio::loadedCount()
 int Audio::loadedMusicCount()
 {
     int count = 0;
-    for (Mix_Music* piece : pieces)
-        count += piece != nullptr ? 1 : 0;
+    for (const std::vector<uint8_t>& bytes : pieceBytes)
+        count += bytes.empty() ? 0 : 1;
     return count;
 }
 
