@@ -45,6 +45,7 @@
 #include "platform/Paths.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "view/WorldPictures.h"
 
 namespace {
 
@@ -520,7 +521,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         settings.setSoundFolder(soundFolder);
         const std::function<void()> openAudio = [&settings] { settings.openSound(); };
         setFixedGlState();
-        loadBackgroundTextures();
+        view::loadPictures(*resourceManager);
 
         if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
             drawBusyFrames(options.benchmarkFrames, openAudio);

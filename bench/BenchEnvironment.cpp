@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
+#include "view/WorldPictures.h"
 
 BenchEnvironment::BenchEnvironment(const std::function<void()>& windowOpen)
 {
@@ -39,7 +40,7 @@ void BenchEnvironment::loadGame()
     resourceManager = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");
     gameFont = resourceManager->font("Fonts/font");
     GameApplication::setFixedGlState();
-    loadBackgroundTextures();
+    view::loadPictures(*resourceManager);
     platform::Clock::setManual(true);
     platform::Clock::set(100000);
     platform::Keyboard::releaseAll();

@@ -20,6 +20,7 @@
 #include "platform/Modules.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "view/WorldPictures.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int main()
     gameFont = resourceManager->font("Fonts/font");
     laps.lap("resources");
     GameApplication::setFixedGlState();
-    loadBackgroundTextures();
+    view::loadPictures(*resourceManager);
     laps.lap("gl-setup");
     {
         MainMenu menu(0);

@@ -9,12 +9,15 @@
 
 #include "core/Arena.h"
 #include "core/Bindings.h"
+#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
 #include "core/Text.h"
 #include "duel/DuelPeer.h"
+#include "game/Hud.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/WorldViews.h"
 
 using platform::Key;
 
@@ -140,10 +143,14 @@ void DuelGame::draw()
     view.countFrame(clock);
     if (view.showFps)
         text = formatNumber(text, view.fps);
-    asteroids.draw();
+    const view::WorldPictures& pictures = view::loadedPictures();
+    const view::ViewFlags flags{showCollisionBounds, backgroundImagesVisible};
+    view::drawAsteroids(asteroids, pictures, flags);
     if (connected) {
-        ship.draw();
-        opponent.draw();
+        ship.holdShieldGlow();
+        view::drawShip(ship, pictures, flags);
+        hud::drawGauges(ship.shields, ship.ammo, pictures);
+        opponent.draw(pictures, flags);
     }
     // The status lines, the scores and the message go over everything that flies.
     render::printLeft(6, 6, text, 1);

@@ -11,6 +11,7 @@
 #include "game/Hud.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/WorldViews.h"
 
 using platform::Key;
 
@@ -78,12 +79,16 @@ void SinglePlayerGame::draw()
     render::clear();
     view.countFrame(clock);
     Session& s = session;
-    s.asteroids.draw();
-    hud::drawAccuracyIcons(s.accuracyRounds);
-    hud::drawLifeIcons(s.ship.lives);
-    s.special.draw();
-    s.ufo.draw();
-    s.ship.draw();
+    const view::WorldPictures& pictures = view::loadedPictures();
+    const view::ViewFlags flags{showCollisionBounds, backgroundImagesVisible};
+    view::drawAsteroids(s.asteroids, pictures, flags);
+    hud::drawAccuracyIcons(s.accuracyRounds, pictures);
+    hud::drawLifeIcons(s.ship.lives, pictures);
+    view::drawPowerUp(s.special, pictures, flags);
+    view::drawUfo(s.ufo, pictures, flags);
+    s.ship.holdShieldGlow();
+    view::drawShip(s.ship, pictures, flags);
+    hud::drawGauges(s.ship.shields, s.ship.ammo, pictures);
     // The status lines and the message go over everything that flies.
     render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
     if (!s.message.isExpired())

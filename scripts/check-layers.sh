@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform core render effects world game duel menus app)
+layers=(platform core render effects world view game duel menus app)
 
 rank() {
     local i

@@ -18,6 +18,8 @@
 #include "render/Text.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 
 using platform::Clock;
 using platform::Key;
@@ -204,7 +206,9 @@ TEST_F(DuelClientTest, OutOfRangeTexturesAndSizesAreClampedAndNonFinitePlacesDro
         EXPECT_EQ(rock.halfSize, c.expectedHalfSize);
         EXPECT_EQ(rock.collision.radius, c.expectedHalfSize);
         clearScreen();
-        game().asteroids.asteroids.forEach([](Asteroid& asteroid) { asteroid.draw(); });
+        game().asteroids.asteroids.forEach([](const Asteroid& asteroid) {
+            view::drawAsteroid(asteroid, testing_support::pictures(), testing_support::viewFlags());
+        });
         EXPECT_GT(brightness(readBlock(511, 383, 2, 2)), 0) << "drawn with a real texture";
     }
 
@@ -260,7 +264,7 @@ TEST_F(DuelClientTest, AHitOnTheHostsShipRemovesTheLocalBulletAndShowsSparksPlus
         EXPECT_EQ(liveParticles(game().opponent.fragments), c.sparks);
         EXPECT_FLOAT_EQ(game().opponent.shields, c.shields);
         clearScreen();
-        game().opponent.fragments.draw();
+        view::drawFragments(game().opponent.fragments, testing_support::pictures());
         EXPECT_GT(brightness(readBlock(492, 364, 40, 40)), 0) << "the sparks show around the ship";
         for (Particle& particle : game().opponent.fragments.particles)
             particle.life = 0.0f;

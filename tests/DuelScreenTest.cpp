@@ -17,6 +17,8 @@
 #include "render/Text.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 
 using platform::Clock;
 using platform::Key;
@@ -208,7 +210,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
     game.ship.y = 150.0f;
     game.opponent.x = 250.0f;
     game.opponent.y = 150.0f;
-    game.asteroids.draw();
+    view::drawAsteroids(game.asteroids, testing_support::pictures(), testing_support::viewFlags());
     const long fieldAtShip = brightness(sumBlock(497, 519, 30, 30));
     const long fieldAtOpponent = brightness(sumBlock(747, 519, 30, 30));
     const long fieldAtScores = brightness(sumBlock(900, 6, 118, 50));
@@ -410,14 +412,14 @@ TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButN
     ship.x = 0.0f;
     ship.y = 0.0f;
     ship.sinceHit = 5.0f;
-    ship.draw();
+    ship.draw(testing_support::pictures(), testing_support::viewFlags());
     const Rgb hull = sumBlock(462, 334, 100, 100);
     EXPECT_GT(brightness(hull), 100000);
     EXPECT_EQ(brightness(sumBlock(0, 600, 200, 168)), 0) << "no shield gauge";
 
     clearScreen();
     ship.sinceHit = 0.0f;
-    ship.draw();
+    ship.draw(testing_support::pictures(), testing_support::viewFlags());
     const Rgb glowing = sumBlock(462, 334, 100, 100);
     EXPECT_GT(glowing.g - hull.g, 3 * (glowing.r - hull.r)) << "the glow is green";
 
@@ -425,7 +427,7 @@ TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButN
     ship.explode();
     for (Particle& particle : ship.fragments.particles)
         particle.life = 0.0f;
-    ship.draw();
+    ship.draw(testing_support::pictures(), testing_support::viewFlags());
     EXPECT_EQ(brightness(sumBlock(462, 334, 100, 100)), 0) << "no hull once exploded";
 }
 

@@ -5,6 +5,8 @@
 #include "core/Angles.h"
 #include "core/GameRandom.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/Bullet.h"
 #include "world/PowerUp.h"
 
@@ -115,7 +117,7 @@ TEST_P(SpecialShowingTest, ANewIntervalFiveSecondsShorterHidesItAtOnce)
     EXPECT_EQ(special.lastChange, c.staysVisible ? 0.0f : 24.5f);
 
     clearScreen();
-    special.draw();
+    view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
     const float sparkAngle = special.spin; // the green spark at 0, turned with the ring
     Pixel spark = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(sparkAngle))),
                             static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(sparkAngle))));
@@ -233,7 +235,7 @@ TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
     special.update(0.01f);
     EXPECT_NEAR(special.spin, 4.0f * degreesToRadians, 1e-6f) << "the ring turns 4 degrees every 10 ms";
     clearScreen();
-    special.draw();
+    view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
     for (const Probe& probe : probes) {
         float a = (probe.ringAngle + 4.0f) * degreesToRadians;
         Pixel p = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(a))),

@@ -149,6 +149,37 @@ protected:
 
 } // namespace
 
+// While the shield glows full (early in the protection, or invulnerable with
+// its blink on) each drawn frame holds the glow's fade at its start, so the
+// fade begins only when the full glow ends; otherwise drawing leaves it.
+TEST_F(SinglePlayerGameTest, DrawnFramesHoldTheShieldFadeOnlyWhileTheGlowIsFull)
+{
+    const struct {
+        const char* name;
+        float protectTime;
+        bool invulnerable;
+        float invulnerableTime;
+        float sinceHitAfter;
+    } cases[] = {
+        {"early in the protection", 1.0f, false, 0.0f, 0.0f},
+        {"later in the protection", 2.0f, false, 0.0f, 1.0f},
+        {"invulnerable, blink on", 10.0f, true, 1.0f, 0.0f},
+        {"invulnerable, blink off", 10.0f, true, 9.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ship& ship = game->session.ship;
+        ship.alive = true;
+        ship.protectTime = c.protectTime;
+        ship.invulnerable = c.invulnerable;
+        ship.invulnerableDuration = 10.0f;
+        ship.invulnerableTime = c.invulnerableTime;
+        ship.sinceHit = 1.0f;
+        game->draw();
+        EXPECT_EQ(ship.sinceHit, c.sinceHitAfter);
+    }
+}
+
 TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
 {
     EXPECT_EQ(game->session.state, GameState::LevelIntro);

@@ -31,7 +31,6 @@ public:
     // Turns the ring of sparks while the pick-up is shown and nothing else:
     // between plays its place and timers hold still, but it still shimmers.
     void turnSparks(float dt);
-    void draw() override;
     void hit() override {}
     bool isDead() override { return false; }
     bool isFinished() override { return false; }
@@ -48,5 +47,4 @@ public:
 
 private:
     bool touchesTarget();
-    void drawSparks() const;
 };

@@ -17,6 +17,7 @@
 #include "platform/Modules.h"
 #include "platform/Texture.h"
 #include "render/Canvas.h"
+#include "view/WorldPictures.h"
 
 namespace testing_support {
 
@@ -32,7 +33,7 @@ public:
         resourceManager = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
         gameFont = resourceManager->font("Fonts/font");
         GameApplication::setFixedGlState();
-        loadBackgroundTextures();
+        view::loadPictures(*resourceManager);
         platform::Clock::setManual(true);
         platform::Keyboard::releaseAll();
         startSettings_ = playerSettings::current();
@@ -97,5 +98,9 @@ platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& r
     const Texture texture = Texture::fromImage({width, height, rgba}, Texture::Filter::Nearest, Texture::Edges::Repeat);
     return {texture, width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
 }
+
+const view::WorldPictures& pictures() { return view::loadedPictures(); }
+
+view::ViewFlags viewFlags() { return {showCollisionBounds, backgroundImagesVisible}; }
 
 } // namespace testing_support

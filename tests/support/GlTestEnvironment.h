@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/Sprite.h"
+#include "view/ViewFlags.h"
+#include "view/WorldPictures.h"
 
 // Every test process gets one real OpenGL context (SDL's offscreen driver),
 // the game's resources and font, the game's fixed GL state, and a clock that
@@ -33,5 +35,10 @@ void clearScreen();
 // pictures it is never deleted: the drawing layer remembers the texture it
 // bound last, and would go on believing a deleted one bound.
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
+
+// What the game's views draw with: the loaded pictures, and what the player
+// chose to see as it stands now.
+const view::WorldPictures& pictures();
+view::ViewFlags viewFlags();
 
 } // namespace testing_support
