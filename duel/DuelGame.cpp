@@ -9,6 +9,7 @@
 
 #include "core/Arena.h"
 #include "core/Bindings.h"
+#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
 #include "core/Text.h"
@@ -149,8 +150,7 @@ void DuelGame::draw()
     render::printLeft(6, 6, text, 1);
     if (connected)
         drawScoreboard();
-    if (!message.isExpired())
-        message.draw();
+    render::drawMessage(message, *gameFont);
 }
 
 // The local player's line always comes first.

@@ -15,7 +15,7 @@
 #include "duel/NetShip.h"
 #include "game/GameStates.h"
 #include "game/ViewToggles.h"
-#include "render/ScreenMessage.h"
+#include "core/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/FireListener.h"
 #include "world/Ship.h"

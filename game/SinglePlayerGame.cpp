@@ -86,8 +86,7 @@ void SinglePlayerGame::draw()
     s.ship.draw();
     // The status lines and the message go over everything that flies.
     render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
-    if (!s.message.isExpired())
-        s.message.draw();
+    render::drawMessage(s.message, *gameFont);
     if (s.state == GameState::EnterName)
         drawNameCursor();
     if (paused && openOptions)
@@ -102,7 +101,7 @@ void SinglePlayerGame::drawNameCursor() const
     const auto lineBreaks = std::count(text.begin(), text.end(), '\n');
     const int nameTop = message.y + int(lineBreaks) * (gameFont->lineHeight() + 1);
     const int nameWidth = gameFont->textWidth(name);
-    nameCursor.draw(message.x + nameWidth - nameWidth / 2 + 2, nameTop);
+    render::drawCursor(nameCursor, *gameFont, message.x + nameWidth - nameWidth / 2 + 2, nameTop);
 }
 
 void SinglePlayerGame::handleKeys(const Frame& frame)

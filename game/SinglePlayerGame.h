@@ -12,7 +12,7 @@
 #include "game/Session.h"
 #include "game/ViewToggles.h"
 #include "platform/Sound.h"
-#include "render/TextCursor.h"
+#include "core/TextCursor.h"
 
 // One complete single-player game, from the announcement of level 1 to game
 // over: a mode that the main menu starts. Its Session holds the world and

@@ -309,7 +309,7 @@ void NetSetupMenu::draw()
     currentList().print();
     drawFields();
     drawHint();
-    message.draw();
+    render::drawMessage(message, *gameFont);
 }
 
 void NetSetupMenu::drawHint() const { render::printLeft(hintX, hintY, hintText(), 1, hintColour); }
@@ -367,7 +367,7 @@ void NetSetupMenu::drawFields() const
                                                       : "Frag Limit: " + formatNumber("", fragLimit);
     render::printLeft(settingsX, secondLineY, secondLine, 1);
     if (editField == EditField::PlayerName)
-        fieldCursor.draw(settingsX + gameFont->textWidth(nameLine) + 2, nameLineY);
+        render::drawCursor(fieldCursor, *gameFont, settingsX + gameFont->textWidth(nameLine) + 2, nameLineY);
     else if (editField == EditField::ServerAddress)
-        fieldCursor.draw(settingsX + gameFont->textWidth(secondLine) + 2, secondLineY);
+        render::drawCursor(fieldCursor, *gameFont, settingsX + gameFont->textWidth(secondLine) + 2, secondLineY);
 }

@@ -10,8 +10,8 @@
 #include "duel/DuelGame.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
-#include "render/ScreenMessage.h"
-#include "render/TextCursor.h"
+#include "core/ScreenMessage.h"
+#include "core/TextCursor.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
 // four pages (host, join, practice or two players here; host settings, join

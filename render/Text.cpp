@@ -5,6 +5,14 @@
 
 namespace render {
 
+namespace {
+
+constexpr float cursorWidth = 2.0f;
+constexpr float cursorInset = 3.0f; // from the top and bottom of the line
+constexpr Colour refusalColour{1.0f, 0.25f, 0.2f, 1.0f};
+
+} // namespace
+
 void printLeft(int x, int y, const std::string& line, int extraSpacing, Colour colour)
 {
     text(*gameFont, platform::Align::Left, x, y, line, extraSpacing, colour);
@@ -25,6 +33,23 @@ void printRight(int x, int y, const std::string& line, int extraSpacing, Colour 
 void underline(float x, float y, float width)
 {
     lineLoop({{x, y}, {x + width, y}}, screenFrame(), {1, 0, 0, 0.8f}, 1.0f);
+}
+
+void drawMessage(const ScreenMessage& message, const platform::Font& font)
+{
+    if (!message.isExpired())
+        text(font, platform::Align::Center, message.x, message.y, message.text(), 1, white);
+}
+
+void drawCursor(const TextCursor& cursor, const platform::Font& font, int x, int y)
+{
+    if (!cursor.isOn())
+        return;
+    const float left = float(x) + cursorWidth / 2.0f;
+    const float top = float(y) + cursorInset;
+    const float bottom = float(y + font.lineHeight()) - cursorInset;
+    const Colour colour = cursor.showsRefusal() ? refusalColour : white;
+    lineLoop({{left, top}, {left, bottom}}, screenFrame(), colour, cursorWidth);
 }
 
 } // namespace render

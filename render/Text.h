@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/ScreenMessage.h"
+#include "core/TextCursor.h"
+#include "platform/Font.h"
 #include "render/Colour.h"
 
 // Text in the game's font, queued like every other drawing. Each line of a
@@ -15,5 +18,12 @@ void printRight(int x, int y, const std::string& text, int extraSpacing = 1, Col
 // The thin red line under a heading or the chosen menu entry, from (x, y) to
 // (x + width, y).
 void underline(float x, float y, float width);
+
+// The message centred at its place, unless it has expired.
+void drawMessage(const ScreenMessage& message, const platform::Font& font);
+
+// A bar one line of the font high, with its left edge at x and its top at the
+// line's top y; red while it shows a refusal, nothing while off.
+void drawCursor(const TextCursor& cursor, const platform::Font& font, int x, int y);
 
 } // namespace render
