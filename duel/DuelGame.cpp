@@ -9,7 +9,6 @@
 
 #include "core/Arena.h"
 #include "core/Bindings.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
 #include "core/Text.h"
@@ -132,7 +131,7 @@ void DuelGame::advanceBackground(float dt) const
         AsteroidCollection::advanceBackground(dt);
 }
 
-void DuelGame::draw()
+void DuelGame::draw(const platform::Font& font)
 {
     render::clear();
     std::string text = "Korvane\n2 Player Duel\n";
@@ -144,21 +143,22 @@ void DuelGame::draw()
     asteroids.draw();
     if (connected) {
         ship.draw();
+        Ship::drawGaugeLabels(font);
         opponent.draw();
     }
     // The status lines, the scores and the message go over everything that flies.
-    render::printLeft(6, 6, text, 1);
+    render::printLeft(font, 6, 6, text, 1);
     if (connected)
-        drawScoreboard();
-    render::drawMessage(message, *gameFont);
+        drawScoreboard(font);
+    render::drawMessage(message, font);
 }
 
 // The local player's line always comes first.
-void DuelGame::drawScoreboard()
+void DuelGame::drawScoreboard(const platform::Font& font)
 {
     const std::string text = formatNumber(std::string(ownName) + ": ", ownFrags) + "\n" +
                              formatNumber(std::string(opponentName) + ": ", opponentFrags);
-    render::printRight(1018, 6, text, 1);
+    render::printRight(font, 1018, 6, text, 1);
 }
 
 PilotView DuelGame::pilotView()

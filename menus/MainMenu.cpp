@@ -102,7 +102,7 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
         auto game = std::make_unique<SinglePlayerGame>(now);
         SinglePlayerGame* paused = game.get();
         game->openOptions = [paused](uint32_t at) {
-            return std::make_unique<OptionsMenu>(at, [paused] { paused->draw(); });
+            return std::make_unique<OptionsMenu>(at, [paused](const platform::Font& font) { paused->draw(font); });
         };
         return game;
     }
@@ -121,10 +121,10 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
 std::unique_ptr<Mode> MainMenu::openOptions(uint32_t now)
 {
     sounds::play(platform::Sound::MenuChoose);
-    return std::make_unique<OptionsMenu>(now, [this] { draw(); });
+    return std::make_unique<OptionsMenu>(now, [this](const platform::Font& font) { draw(font); });
 }
 
-void MainMenu::draw()
+void MainMenu::draw(const platform::Font& font)
 {
     render::clear();
     drawBackground();
@@ -132,13 +132,13 @@ void MainMenu::draw()
     render::sprite(*headerPicture, {90, 128, 602, 640}, render::screenFrame());
 
     if (ring.atRest())
-        drawUnderline();
-    items.print();
-    render::printRight(1018, 740, optionsHint, 1);
+        drawUnderline(font);
+    items.print(font);
+    render::printRight(font, 1018, 740, optionsHint, 1);
 }
 
-void MainMenu::drawUnderline() const
+void MainMenu::drawUnderline(const platform::Font& font) const
 {
     const MenuItem* item = items[items.selected];
-    render::underline(item->x, underlineY, float(gameFont->textWidth(item->text)));
+    render::underline(item->x, underlineY, float(font.textWidth(item->text)));
 }

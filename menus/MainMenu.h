@@ -26,7 +26,7 @@ public:
     // The star field and the ring move on, then the keys act; an entry
     // chosen gives the mode it opens.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw() override;
+    void draw(const platform::Font& font) override;
 
     // Back to the opening swing with the first entry selected.
     void resetRing();
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<Mode> choose(int entry, uint32_t now);
     std::unique_ptr<Mode> openOptions(uint32_t now);
     std::unique_ptr<Mode> startAttract(uint32_t now);
-    void drawUnderline() const;
+    void drawUnderline(const platform::Font& font) const;
 
     static const platform::Sprite* headerPicture;
 };

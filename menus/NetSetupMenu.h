@@ -5,13 +5,13 @@
 #include <string>
 
 #include "core/Screen.h"
+#include "core/ScreenMessage.h"
+#include "core/TextCursor.h"
 #include "core/TimedKey.h"
 #include "duel/ComputerPilot.h"
 #include "duel/DuelGame.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
-#include "core/ScreenMessage.h"
-#include "core/TextCursor.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
 // four pages (host, join, practice or two players here; host settings, join
@@ -38,7 +38,7 @@ public:
     // Key presses edit the field being edited, the star field, the message and
     // the ring move on, then the keys act; a duel started gives its screen.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw() override;
+    void draw(const platform::Font& font) override;
     bool wantsText() const override;
 
     void resetRing();
@@ -53,8 +53,8 @@ public:
     std::string hintText() const;
     // The player name and the frag limit or server address of the host and
     // join pages, with the cursor in the field being typed into.
-    void drawFields() const;
-    void drawHint() const;
+    void drawFields(const platform::Font& font) const;
+    void drawHint(const platform::Font& font) const;
 
     static constexpr const char* defaultPlayerName = "AsteroidsPlayer";
     // The name of whoever flies the other ship from this keyboard.
@@ -90,5 +90,5 @@ private:
     std::unique_ptr<Mode> practice(ComputerPilot::Skill skill, uint32_t now);
     std::unique_ptr<Mode> twoPlayersHere(uint32_t now);
     void showFailure(const std::string& text);
-    void drawUnderline();
+    void drawUnderline(const platform::Font& font);
 };

@@ -1,6 +1,5 @@
 #include "render/Text.h"
 
-#include "core/Globals.h"
 #include "render/Canvas.h"
 
 namespace render {
@@ -13,19 +12,19 @@ constexpr Colour refusalColour{1.0f, 0.25f, 0.2f, 1.0f};
 
 } // namespace
 
-void printLeft(int x, int y, const std::string& line, int extraSpacing, Colour colour)
+void printLeft(const platform::Font& font, int x, int y, const std::string& line, int extraSpacing, Colour colour)
 {
-    text(*gameFont, platform::Align::Left, x, y, line, extraSpacing, colour);
+    text(font, platform::Align::Left, x, y, line, extraSpacing, colour);
 }
 
-void printCenter(int x, int y, const std::string& line, int extraSpacing, Colour colour)
+void printCenter(const platform::Font& font, int x, int y, const std::string& line, int extraSpacing, Colour colour)
 {
-    text(*gameFont, platform::Align::Center, x, y, line, extraSpacing, colour);
+    text(font, platform::Align::Center, x, y, line, extraSpacing, colour);
 }
 
-void printRight(int x, int y, const std::string& line, int extraSpacing, Colour colour)
+void printRight(const platform::Font& font, int x, int y, const std::string& line, int extraSpacing, Colour colour)
 {
-    text(*gameFont, platform::Align::Right, x, y, line, extraSpacing, colour);
+    text(font, platform::Align::Right, x, y, line, extraSpacing, colour);
 }
 
 // Drawn as a closed outline of two points, so the line is laid down twice: there

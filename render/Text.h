@@ -7,13 +7,17 @@
 #include "platform/Font.h"
 #include "render/Colour.h"
 
-// Text in the game's font, queued like every other drawing. Each line of a
-// text is aligned on its own at x; "\n" moves down a line plus extraSpacing.
+// Text in the font it is given (the game's, loaded once by the app), queued
+// like every other drawing. Each line of a text is aligned on its own at x;
+// "\n" moves down a line plus extraSpacing.
 namespace render {
 
-void printLeft(int x, int y, const std::string& text, int extraSpacing = 1, Colour colour = white);
-void printCenter(int x, int y, const std::string& text, int extraSpacing = 1, Colour colour = white);
-void printRight(int x, int y, const std::string& text, int extraSpacing = 1, Colour colour = white);
+void printLeft(const platform::Font& font, int x, int y, const std::string& text, int extraSpacing = 1,
+               Colour colour = white);
+void printCenter(const platform::Font& font, int x, int y, const std::string& text, int extraSpacing = 1,
+                 Colour colour = white);
+void printRight(const platform::Font& font, int x, int y, const std::string& text, int extraSpacing = 1,
+                Colour colour = white);
 
 // The thin red line under a heading or the chosen menu entry, from (x, y) to
 // (x + width, y).

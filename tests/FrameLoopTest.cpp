@@ -22,6 +22,7 @@
 #include "support/GlTestEnvironment.h"
 
 using platform::Key;
+using testing_support::testFont;
 
 namespace {
 
@@ -72,7 +73,7 @@ public:
         ++frames;
         return nullptr;
     }
-    void draw() override { ++draws; }
+    void draw(const platform::Font&) override { ++draws; }
     bool isRunning() const override { return true; }
 
     int frames = 0;
@@ -244,7 +245,7 @@ TEST_F(FrameLoopTest, TheRunnerShowsTheFirstFrameBeforeItsStartUpWorkAndDoesItOn
     auto owned = std::make_unique<CountingMode>();
     CountingMode& mode = *owned;
     std::vector<int> drawsWhenCalled;
-    Runner(input, [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
+    Runner(input, testFont(), [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
     EXPECT_EQ(drawsWhenCalled, std::vector<int>{1});
 }
 
@@ -277,7 +278,7 @@ public:
         platform::Clock::advance(workMs_);
         return nullptr;
     }
-    void draw() override
+    void draw(const platform::Font&) override
     {
         log_.events += "d" + std::to_string(log_.played) + " ";
         render::fill({0, 0, 1024, 768}, render::Transform::at(0, 0), {red(log_.played) / 255.0f, 0, 0, 1});
@@ -327,7 +328,7 @@ TEST_F(FrameLoopTest, EveryFrameIsPlayedInTurnAndShownAsItsOwnUpdateLeftIt)
         testing_support::clearScreen();
         FrameLog log;
         ReplayInput input(recording, ReplayInput::ViewerEscape::Ignored);
-        Runner(input, {}, [&log] {
+        Runner(input, testFont(), {}, [&log] {
             log.events += "a" + std::to_string(log.played) + " ";
         }).run(std::make_unique<ShadingMode>(log, shownFrames, c.workMs));
 

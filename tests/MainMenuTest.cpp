@@ -22,6 +22,7 @@ using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::currentFrame;
+using testing_support::testFont;
 
 namespace {
 
@@ -219,15 +220,15 @@ TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
     EXPECT_NEAR(first->x, std::cos(menu.ring.ringAngle) * 300 + 341, 0.01);
     EXPECT_NEAR(first->y, std::sin(menu.ring.ringAngle) * 300 + 384, 0.01);
 
-    menu.draw();
+    menu.draw(testFont());
     auto isRed = [](testing_support::Pixel p) { return p.r > 150 && p.g < 90 && p.b < 90; };
     auto redAlong = [&](int y) {
         int red = 0;
-        for (int x = int(first->x); x < int(first->x) + gameFont->textWidth(first->text); ++x)
+        for (int x = int(first->x); x < int(first->x) + testFont().textWidth(first->text); ++x)
             red += isRed(testing_support::readPixel(x, y));
         return red;
     };
-    int width = gameFont->textWidth(first->text);
+    int width = testFont().textWidth(first->text);
     EXPECT_GT(redAlong(398) + redAlong(399), width / 2) << "the red underline runs along y 399";
     EXPECT_EQ(redAlong(420), 0);
 }

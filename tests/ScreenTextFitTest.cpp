@@ -19,8 +19,10 @@
 #include "menus/MainMenu.h"
 #include "menus/NetSetupMenu.h"
 #include "platform/Font.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Align;
+using testing_support::testFont;
 
 namespace {
 
@@ -36,7 +38,7 @@ char widestOf(const std::string& accepted)
 {
     char widest = accepted.front();
     for (char c : accepted)
-        if (gameFont->textWidth(std::string(1, c)) > gameFont->textWidth(std::string(1, widest)))
+        if (testFont().textWidth(std::string(1, c)) > testFont().textWidth(std::string(1, widest)))
             widest = c;
     return widest;
 }
@@ -161,7 +163,7 @@ void expectOnScreen(const std::vector<PlacedText>& texts)
     for (const PlacedText& placed : texts) {
         SCOPED_TRACE(placed.where + ": " + placed.text);
         float left = screenWidth, right = 0, top = screenHeight, bottom = 0;
-        for (const platform::GlyphQuad& glyph : gameFont->layout(placed.align, placed.x, placed.y, placed.text)) {
+        for (const platform::GlyphQuad& glyph : testFont().layout(placed.align, placed.x, placed.y, placed.text)) {
             left = std::min(left, glyph.left);
             right = std::max(right, glyph.right);
             top = std::min(top, glyph.top);

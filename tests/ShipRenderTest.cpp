@@ -15,6 +15,7 @@
 using testing_support::clearScreen;
 using testing_support::Pixel;
 using testing_support::readPixel;
+using testing_support::testFont;
 
 namespace {
 
@@ -139,6 +140,7 @@ TEST_F(ShipRenderTest, EmptyGaugesShowNoFillButKeepFramesAndLabels)
     ship.ammo = 0.0f;
     ship.explode(); // the gauges are drawn for a dead ship too
     ship.draw();
+    Ship::drawGaugeLabels(testFont());
     const ScreenRows screen(512);
     EXPECT_EQ(screen.topmost(0, 191, greenFill), -1);
     EXPECT_EQ(screen.topmost(832, 1023, redFill), -1);
@@ -173,6 +175,7 @@ TEST_F(ShipRenderTest, TheGaugeLabelsAreDrawnWholeAboveTheBottomEdge)
     ship.shields = 0.0f;
     ship.ammo = 0.0f;
     ship.draw();
+    Ship::drawGaugeLabels(testFont());
     const ScreenRows corners(600);
     for (const Label& label : labels) {
         SCOPED_TRACE(label.text);
@@ -185,9 +188,9 @@ TEST_F(ShipRenderTest, TheGaugeLabelsAreDrawnWholeAboveTheBottomEdge)
                 }
         clearScreen();
         if (label.alignLeft)
-            render::printLeft(6, 300, label.text);
+            render::printLeft(testFont(), 6, 300, label.text);
         else
-            render::printRight(1018, 300, label.text);
+            render::printRight(testFont(), 1018, 300, label.text);
         const ScreenRows open(250);
         int inOpen = 0;
         for (int y = 250; y < 400; ++y)

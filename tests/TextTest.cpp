@@ -18,6 +18,7 @@ using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
 using testing_support::readPixel;
+using testing_support::testFont;
 
 namespace {
 
@@ -148,8 +149,8 @@ TEST(FontRendering, CentredLinesAreEachCentredOnX)
 {
     clearScreen();
     const std::string text = "Game Over\n\nPress R to restart";
-    render::printCenter(512, 100, text, 1);
-    int line = gameFont->lineHeight() + 1;
+    render::printCenter(testFont(), 512, 100, text, 1);
+    int line = testFont().lineHeight() + 1;
 
     auto [firstLeft, firstRight] = litColumns(100, 100 + line);
     auto [emptyLeft, emptyRight] = litColumns(100 + line, 100 + 2 * line);
@@ -159,16 +160,16 @@ TEST(FontRendering, CentredLinesAreEachCentredOnX)
     EXPECT_EQ(emptyRight, -1) << "the empty line keeps its height and draws nothing";
     EXPECT_NEAR((thirdLeft + thirdRight) / 2.0, 512, 3);
     EXPECT_GT(thirdRight - thirdLeft, firstRight - firstLeft);
-    EXPECT_NEAR(thirdRight - thirdLeft, gameFont->textWidth("Press R to restart"), 4);
+    EXPECT_NEAR(thirdRight - thirdLeft, testFont().textWidth("Press R to restart"), 4);
 }
 
 TEST(FontRendering, LeftAndRightAlignmentAnchorTheLineEnds)
 {
     clearScreen();
-    render::printLeft(100, 300, "Shields", 1);
-    render::printRight(900, 400, "Ammo", 1);
-    auto [left, leftEnd] = litColumns(300, 300 + gameFont->lineHeight());
-    auto [rightStart, right] = litColumns(400, 400 + gameFont->lineHeight());
+    render::printLeft(testFont(), 100, 300, "Shields", 1);
+    render::printRight(testFont(), 900, 400, "Ammo", 1);
+    auto [left, leftEnd] = litColumns(300, 300 + testFont().lineHeight());
+    auto [rightStart, right] = litColumns(400, 400 + testFont().lineHeight());
     EXPECT_NEAR(left, 100, 3);
     EXPECT_NEAR(right, 900, 3);
     EXPECT_GT(leftEnd, left);

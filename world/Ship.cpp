@@ -315,9 +315,12 @@ void Ship::drawGauges()
                    {0, 1 - ammo, 1, 1});
     render::sprite(*images_.gaugeFrame, {-64, 512, 192, 768}, screen, {0.6f, 1.0f, 0.6f, 1.0f});
     render::sprite(*images_.gaugeFrame, {1088, 512, 832, 768}, screen);
+}
 
-    // A whole line of the font above the bottom edge, so no glyph is cut off.
-    const int labelTop = screenHeight - gameFont->lineHeight() - gaugeLabelMargin;
-    render::printLeft(6, labelTop, "Shields");
-    render::printRight(1018, labelTop, "Ammo");
+// A whole line of the font above the bottom edge, so no glyph is cut off.
+void Ship::drawGaugeLabels(const platform::Font& font)
+{
+    const int labelTop = screenHeight - font.lineHeight() - gaugeLabelMargin;
+    render::printLeft(font, 6, labelTop, "Shields");
+    render::printRight(font, 1018, labelTop, "Ammo");
 }

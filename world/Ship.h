@@ -6,6 +6,7 @@
 #include "core/ShipCommand.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
+#include "platform/Font.h"
 #include "platform/Sprite.h"
 #include "world/Bullet.h"
 #include "world/FireListener.h"
@@ -69,6 +70,9 @@ public:
     // A step with nothing allowed: the ship drifts and obeys nothing.
     void update(float dt) final { fly(dt, ShipPermissions{}); }
     void draw() override;
+    // The gauges' "Shields" and "Ammo", printed in `font` right after the
+    // ship (and so its gauges) is drawn.
+    static void drawGaugeLabels(const platform::Font& font);
     void hit() override;
     bool isDead() override { return !alive; }
     bool isFinished() override;

@@ -22,6 +22,8 @@ namespace testing_support {
 
 namespace {
 
+const platform::Font* loadedFont = nullptr;
+
 class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -30,7 +32,7 @@ public:
         modules_.init();
         platform::Display::setVideoMode(1024, 768, false, "Korvane tests");
         resourceManager = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
-        gameFont = resourceManager->font("Fonts/font");
+        loadedFont = resourceManager->font("Fonts/font");
         GameApplication::setFixedGlState();
         loadBackgroundTextures();
         platform::Clock::setManual(true);
@@ -90,6 +92,8 @@ Pixel readPixel(int x, int y)
 }
 
 void clearScreen() { render::clear(); }
+
+const platform::Font& testFont() { return *loadedFont; }
 
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Font.h"
 #include "platform/Sprite.h"
 
 // Every test process gets one real OpenGL context (SDL's offscreen driver),
@@ -33,5 +34,9 @@ void clearScreen();
 // pictures it is never deleted: the drawing layer remembers the texture it
 // bound last, and would go on believing a deleted one bound.
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
+
+// The game's font, loaded once for the process as the app loads it: what the
+// modes and the text functions under test print in.
+const platform::Font& testFont();
 
 } // namespace testing_support
