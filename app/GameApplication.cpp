@@ -109,13 +109,13 @@ void reportRate(bool report, int frames, double seconds)
 // happens here too. Each frame is finished before the next, as a real
 // display's swap would make it: unfinished frames would pile up in a software
 // renderer and count as the menu's memory.
-void drawMenuFrames(const platform::Font& font, int frames, bool report, std::optional<uint32_t> seed,
-                    const std::function<void()>& afterFirstFrame)
+void drawMenuFrames(platform::ResourceManager& resources, const platform::Font& font, int frames, bool report,
+                    std::optional<uint32_t> seed, const std::function<void()>& afterFirstFrame)
 {
     const auto start = BenchmarkClock::now();
     if (seed)
         gameRandom::seed(*seed);
-    MainMenu menu(0);
+    MainMenu menu(0, MenuPictures::load(resources));
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
         menu.draw(font);
@@ -381,9 +381,11 @@ std::unique_ptr<platform::ResourceManager> loadStartingResources(const std::stri
     return resources;
 }
 
-std::unique_ptr<Mode> mainMenu(const CommandLine& options)
+// The menu's pictures are looked up as it opens, once: the menus it opens
+// are given the same.
+std::unique_ptr<Mode> mainMenu(const CommandLine& options, platform::ResourceManager& resources)
 {
-    auto menu = std::make_unique<MainMenu>(platform::Clock::now());
+    auto menu = std::make_unique<MainMenu>(platform::Clock::now(), MenuPictures::load(resources));
     menu->attractMode = options.attractMode;
     return menu;
 }
@@ -528,7 +530,8 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
             drawBusyFrames(font, options.benchmarkFrames, openAudio);
         } else if (options.benchmarkFrames > 0) {
-            drawMenuFrames(font, options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed, openAudio);
+            drawMenuFrames(*resources_, font, options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed,
+                           openAudio);
         } else if (options.headless) {
             status = runHeadless(options, replay, recordFile);
         } else if (options.startsDuel()) {
@@ -547,7 +550,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
             showReplay(font, *replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input, font, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options));
+            Runner(input, font, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options, *resources_));
         }
         // Everything the player keeps is written by now.
         modules.deinitForExit();

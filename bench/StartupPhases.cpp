@@ -82,7 +82,7 @@ int main()
     loadBackgroundTextures();
     laps.lap("gl-setup");
     {
-        MainMenu menu(0);
+        MainMenu menu(0, MenuPictures::load(*resources));
         menu.frame(Frame::at(0, Frame::nominalMs, Controls{}));
         showFrame(menu, font);
         laps.lap("first-frame");

@@ -11,7 +11,6 @@
 #include "duel/DuelGame.h"
 #include "duel/LocalDuel.h"
 #include "effects/Background.h"
-#include "menus/MenuArt.h"
 #include "platform/Error.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
@@ -62,7 +61,7 @@ bool editText(std::string& text, int& typed, Key key, int character, bool (*acce
 
 } // namespace
 
-NetSetupMenu::NetSetupMenu(uint32_t startTime)
+NetSetupMenu::NetSetupMenu(uint32_t startTime, const MenuPictures& pictures)
 #ifdef __EMSCRIPTEN__
     // A page cannot open TCP connections: only the duels inside the program.
     : topItems(3),
@@ -74,7 +73,8 @@ NetSetupMenu::NetSetupMenu(uint32_t startTime)
       practiceItems(5),
       enterKey(Key::Enter, 300, startTime),
       upKey(Key::Up, 300, startTime),
-      downKey(Key::Down, 300, startTime)
+      downKey(Key::Down, 300, startTime),
+      pictures_(pictures)
 {
 #ifdef __EMSCRIPTEN__
     topItems.add("Practice Against Computer", 0.0f);
@@ -303,7 +303,7 @@ void NetSetupMenu::draw(const platform::Font& font)
     render::clear();
     drawBackground();
     render::printCenter(font, screenWidth / 2, 40, "Network Game Setup", 1);
-    drawMenuCurve();
+    drawMenuCurve(pictures_);
     if (ring.atRest() || editField != EditField::None)
         drawUnderline(font);
     currentList().print(font);

@@ -10,6 +10,7 @@
 #include "core/TimedKey.h"
 #include "duel/ComputerPilot.h"
 #include "duel/DuelGame.h"
+#include "menus/MenuArt.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
 
@@ -33,7 +34,8 @@ public:
     static constexpr int hintX = 620;
     static constexpr int hintY = 590;
 
-    explicit NetSetupMenu(uint32_t startTime);
+    // `pictures` are the menus' own, loaded once by the app.
+    NetSetupMenu(uint32_t startTime, const MenuPictures& pictures);
 
     // Key presses edit the field being edited, the star field, the message and
     // the ring move on, then the keys act; a duel started gives its screen.
@@ -91,4 +93,6 @@ private:
     std::unique_ptr<Mode> twoPlayersHere(uint32_t now);
     void showFailure(const std::string& text);
     void drawUnderline(const platform::Font& font);
+
+    const MenuPictures pictures_;
 };

@@ -23,6 +23,7 @@
 
 using platform::Key;
 using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -103,7 +104,7 @@ protected:
     // A main menu at rest with its first entry chosen by Enter.
     Mode* enterFirstEntry(ModeStack& modes, FrameClock& clock, MainMenu*& menu)
     {
-        auto owned = std::make_unique<MainMenu>(clock.now());
+        auto owned = std::make_unique<MainMenu>(clock.now(), testMenuPictures());
         menu = owned.get();
         modes.push(std::move(owned), clock.held());
         EXPECT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
@@ -145,7 +146,7 @@ TEST_F(FrameLoopTest, TheEnterThatOpensAScreenDoesNotCloseItUntilPressedAgain)
     FrameClock clock(10);
     ModeStack modes;
     MainMenu* menu = nullptr;
-    auto owned = std::make_unique<MainMenu>(clock.now());
+    auto owned = std::make_unique<MainMenu>(clock.now(), testMenuPictures());
     menu = owned.get();
     modes.push(std::move(owned), clock.held());
     ASSERT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
@@ -176,7 +177,7 @@ TEST_F(FrameLoopTest, AMessageAndTheRingSwingLastTheSameSecondsAtFiftyFramesASec
 {
     auto messageSeconds = [](uint32_t stepMs) {
         FrameClock clock(stepMs);
-        NetSetupMenu menu(clock.now());
+        NetSetupMenu menu(clock.now(), testMenuPictures());
         menu.message.setText("Could Not Connect To Server");
         menu.message.timeLeft = 5.0f;
         const uint32_t start = clock.now();
@@ -186,7 +187,7 @@ TEST_F(FrameLoopTest, AMessageAndTheRingSwingLastTheSameSecondsAtFiftyFramesASec
     };
     auto swingSeconds = [](uint32_t stepMs) {
         FrameClock clock(stepMs);
-        MainMenu menu(clock.now());
+        MainMenu menu(clock.now(), testMenuPictures());
         const uint32_t start = clock.now();
         while (!menu.ring.atRest() && clock.now() - start < 20000)
             menu.frame(clock.next());

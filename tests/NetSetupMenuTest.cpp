@@ -32,6 +32,7 @@ using testing_support::currentFrame;
 using Page = NetSetupMenu::Page;
 using EditField = NetSetupMenu::EditField;
 using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -154,7 +155,7 @@ protected:
         ASSERT_EQ(menu.editField, EditField::None);
     }
 
-    NetSetupMenu menu{Clock::now()};
+    NetSetupMenu menu{Clock::now(), testMenuPictures()};
     LiveInput frames;
 };
 
@@ -715,7 +716,7 @@ TEST_F(NetSetupMenuTest, TheSettingsAndTheHintStayClearOfTheRing)
 {
     constexpr int clearance = 4;
     testing_support::clearScreen();
-    drawMenuCurve();
+    drawMenuCurve(testMenuPictures());
     const ScreenImage ring;
     for (const FieldCase& c : fieldCases) {
         SCOPED_TRACE(c.name);

@@ -35,6 +35,7 @@
 using platform::Image;
 using platform::Key;
 using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -352,7 +353,7 @@ TEST_F(ReferencePictureTest, TheFrameStartsWithTheTopRowOfTheScreen)
 // browser's test holds its page to this same picture.
 TEST_F(ReferenceImageTest, MainMenuAtRest)
 {
-    MainMenu menu(0);
+    MainMenu menu(0, testMenuPictures());
     for (int frame = 0; frame < 300; ++frame)
         menu.frame(Frame::at(uint32_t(frame) * Frame::nominalMs, Frame::nominalMs, Controls{}));
     ASSERT_TRUE(menu.ring.atRest());

@@ -23,6 +23,7 @@
 
 using platform::Align;
 using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -117,7 +118,7 @@ std::vector<PlacedText> menuTexts()
         {"frag limit", Align::Left, NetSetupMenu::settingsX, 380,
          formatNumber("Frag Limit: ", NetSetupMenu::maxFragLimit)},
     };
-    NetSetupMenu setup(0);
+    NetSetupMenu setup(0, testMenuPictures());
     for (auto edit : {NetSetupMenu::EditField::None, NetSetupMenu::EditField::PlayerName,
                       NetSetupMenu::EditField::ServerAddress, NetSetupMenu::EditField::FragLimit}) {
         setup.editField = edit;
@@ -135,7 +136,7 @@ std::vector<PlacedText> menuTexts()
         setup.ring.update(*items);
         addEntries(texts, "setup", *items);
     }
-    MainMenu main(0);
+    MainMenu main(0, testMenuPictures());
     for (int frame = 0; frame < 1000 && !main.ring.atRest(); ++frame)
         main.ring.update(main.items);
     main.ring.update(main.items);

@@ -95,6 +95,12 @@ void clearScreen() { render::clear(); }
 
 const platform::Font& testFont() { return *loadedFont; }
 
+const MenuPictures& testMenuPictures()
+{
+    static const MenuPictures pictures = MenuPictures::load(*resourceManager);
+    return pictures;
+}
+
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {
     using platform::Texture;
