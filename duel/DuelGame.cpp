@@ -134,7 +134,7 @@ void DuelGame::advanceBackground(float dt) const
         AsteroidCollection::advanceBackground(dt);
 }
 
-void DuelGame::draw()
+void DuelGame::draw(const platform::Font& font)
 {
     render::clear();
     std::string text = "Korvane\n2 Player Duel\n";
@@ -149,23 +149,22 @@ void DuelGame::draw()
     if (connected) {
         ship.holdShieldGlow();
         view::drawShip(ship, pictures, flags);
-        hud::drawGauges(ship.shields, ship.ammo, pictures);
+        hud::drawGauges(ship.shields, ship.ammo, pictures, font);
         opponent.draw(pictures, flags);
     }
     // The status lines, the scores and the message go over everything that flies.
-    render::printLeft(6, 6, text, 1);
+    render::printLeft(font, 6, 6, text, 1);
     if (connected)
-        drawScoreboard();
-    if (!message.isExpired())
-        message.draw();
+        drawScoreboard(font);
+    render::drawMessage(message, font);
 }
 
 // The local player's line always comes first.
-void DuelGame::drawScoreboard()
+void DuelGame::drawScoreboard(const platform::Font& font)
 {
     const std::string text = formatNumber(std::string(ownName) + ": ", ownFrags) + "\n" +
                              formatNumber(std::string(opponentName) + ": ", opponentFrags);
-    render::printRight(1018, 6, text, 1);
+    render::printRight(font, 1018, 6, text, 1);
 }
 
 PilotView DuelGame::pilotView()

@@ -1,7 +1,6 @@
 #include "game/Hud.h"
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "core/Text.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
@@ -49,7 +48,7 @@ void drawLifeIcons(int count, const view::WorldPictures& pictures) { drawIconRow
 // Both gauges fill the lower part of the same curved mask from the bottom edge
 // of the screen up to 256 px times their level; the ammunition gauge is the
 // mirror image on the right.
-void drawGauges(float shields, float ammo, const view::WorldPictures& pictures)
+void drawGauges(float shields, float ammo, const view::WorldPictures& pictures, const platform::Font& font)
 {
     const render::Transform screen = render::screenFrame();
     const float s = (1.0f - shields) * 256.0f;
@@ -63,9 +62,9 @@ void drawGauges(float shields, float ammo, const view::WorldPictures& pictures)
     render::sprite(*pictures.gaugeFrame, {1088, 512, 832, 768}, screen);
 
     // A whole line of the font above the bottom edge, so no glyph is cut off.
-    const int labelTop = screenHeight - gameFont->lineHeight() - gaugeLabelMargin;
-    render::printLeft(6, labelTop, "Shields");
-    render::printRight(1018, labelTop, "Ammo");
+    const int labelTop = screenHeight - font.lineHeight() - gaugeLabelMargin;
+    render::printLeft(font, 6, labelTop, "Shields");
+    render::printRight(font, 1018, labelTop, "Ammo");
 }
 
 } // namespace hud

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Font.h"
 #include "platform/Sprite.h"
 #include "view/WorldPictures.h"
 
@@ -39,6 +40,6 @@ void drawLifeIcons(int count, const view::WorldPictures& pictures);
 
 // The shield gauge in the bottom-left corner and the ammunition gauge in the
 // bottom-right, each filled to its level (not clamped), with their labels.
-void drawGauges(float shields, float ammo, const view::WorldPictures& pictures);
+void drawGauges(float shields, float ammo, const view::WorldPictures& pictures, const platform::Font& font);
 
 } // namespace hud

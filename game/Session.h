@@ -5,7 +5,7 @@
 #include "core/Frame.h"
 #include "core/ShipCommand.h"
 #include "game/GameStates.h"
-#include "render/ScreenMessage.h"
+#include "core/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/PowerUp.h"
 #include "world/Ship.h"

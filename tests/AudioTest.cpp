@@ -26,6 +26,7 @@
 #include "platform/File.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 #include "support/HangGuard.h"
 
 using platform::Audio;
@@ -33,6 +34,7 @@ using platform::Key;
 using platform::Keyboard;
 using platform::Music;
 using platform::Sound;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -606,8 +608,10 @@ TEST_F(MixedOutputTest, EveryModePlaysItsPieceAtTheMusicVolume)
         int volume;
         double gain;
     } cases[] = {
-        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now()); }, Music::Menu, 100, 1.0},
-        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now()); }, Music::Menu, 50, 64.0 / 128},
+        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now(), testMenuPictures()); }, Music::Menu,
+         100, 1.0},
+        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now(), testMenuPictures()); }, Music::Menu, 50,
+         64.0 / 128},
         {"level 1", [] { return std::make_unique<SinglePlayerGame>(platform::Clock::now()); }, Music::EarlyLevels, 60,
          76.0 / 128},
         {"level 3",

@@ -26,6 +26,7 @@ using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
 using Packet = std::vector<uint8_t>;
+using testing_support::testFont;
 
 namespace {
 
@@ -92,7 +93,7 @@ protected:
     void runFrame()
     {
         game().runFrame(frames->read());
-        game().draw();
+        game().draw(testFont());
     }
 
     Asteroid& spawn(int32_t id, float x, float y, float halfSize = 50.0f, int32_t texture = 1)
@@ -346,10 +347,10 @@ TEST_F(DuelClientTest, ScoresReadFromTheJoiningSideAndTheScoreboardShowsThemSo)
     deliver(duel::encode(duel::Scores{3, 5}));
     EXPECT_EQ(game().ownFrags, 5);
     EXPECT_EQ(game().opponentFrags, 3);
-    game().drawScoreboard();
+    game().drawScoreboard(testFont());
     const auto drawn = readBlock(600, 0, 424, 80);
     clearScreen();
-    render::printRight(1018, 6, "Me: 5\nHost: 3", 1);
+    render::printRight(testFont(), 1018, 6, "Me: 5\nHost: 3", 1);
     EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
 }
 

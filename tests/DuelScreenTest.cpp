@@ -24,6 +24,7 @@ using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
+using testing_support::testFont;
 
 namespace {
 
@@ -91,7 +92,7 @@ protected:
     {
         Clock::advance(ms);
         game.runFrame(testing_support::currentFrame(ms));
-        game.draw();
+        game.draw(testFont());
     }
 
     static Asteroid& addAsteroid(DuelGame& game, float x, float y)
@@ -164,7 +165,7 @@ TEST_F(DuelScreenTest, TheDuelLeavesTheBackgroundImagesAsItFindsThem)
         for (int i = 0; i < 3; ++i) {
             Clock::advance(10);
             game.frame(testing_support::currentFrame(10));
-            game.draw();
+            game.draw(testFont());
         }
         EXPECT_EQ(backgroundImagesVisible, visible);
     }
@@ -218,7 +219,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
         SCOPED_TRACE(testing::Message() << "connected " << c.connected << ", state " << static_cast<int>(c.state));
         game.connected = c.connected;
         game.state = c.state;
-        game.draw();
+        game.draw(testFont());
         EXPECT_EQ(brightness(sumBlock(497, 519, 30, 30)) > fieldAtShip + 1000, c.drawn);
         EXPECT_EQ(brightness(sumBlock(747, 519, 30, 30)) > fieldAtOpponent + 1000, c.drawn);
         EXPECT_EQ(brightness(sumBlock(900, 6, 118, 50)) > fieldAtScores + 1000, c.drawn);
@@ -232,14 +233,14 @@ TEST_F(DuelScreenTest, TheScoreboardPutsTheLocalPlayerFirstRightAlignedAt1018)
     DuelGame::copyName(game.opponentName, "Bob");
     game.ownFrags = 3;
     game.opponentFrags = 12;
-    game.drawScoreboard();
+    game.drawScoreboard(testFont());
     const auto drawn = readBlock(600, 0, 424, 80);
 
     clearScreen();
-    render::printRight(1018, 6, "Alice: 3\nBob: 12", 1);
+    render::printRight(testFont(), 1018, 6, "Alice: 3\nBob: 12", 1);
     EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
     clearScreen();
-    render::printRight(1018, 6, "Bob: 12\nAlice: 3", 1);
+    render::printRight(testFont(), 1018, 6, "Bob: 12\nAlice: 3", 1);
     EXPECT_NE(drawn, readBlock(600, 0, 424, 80));
 }
 
@@ -290,7 +291,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     game.state = GameState::Playing;
     hideMessage(game);
     Clock::advance(pastKeyLock);
-    game.draw();
+    game.draw(testFont());
     const long withoutFps = brightness(sumBlock(0, 0, 200, 100));
 
     for (Key key : {Key::F, Key::D, Key::R})
@@ -299,7 +300,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     EXPECT_TRUE(game.view.showFps);
     EXPECT_TRUE(showCollisionBounds);
     EXPECT_EQ(game.state, GameState::Playing) << "R does nothing on the joining side";
-    game.draw();
+    game.draw(testFont());
     EXPECT_GT(brightness(sumBlock(0, 0, 200, 100)), withoutFps) << "the FPS line is drawn";
 
     frame(game, 100);
@@ -439,13 +440,13 @@ TEST_F(DuelScreenTest, TheStatusLinesStayOverAnAsteroidThatPassesUnderThem)
     hideMessage(game);
     const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     clearScreen();
-    game.draw();
+    game.draw(testFont());
     const std::vector<uint8_t> alone = readBlock(6, 6, 130, 50);
     Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
     asteroid.x = -452.0f;
     asteroid.y = -350.0f;
     clearScreen();
-    game.draw();
+    game.draw(testFont());
     const std::vector<uint8_t> covered = readBlock(6, 6, 130, 50);
     int letterPixels = 0, keptWhite = 0, changed = 0;
     for (size_t i = 0; i < alone.size(); i += 4) {

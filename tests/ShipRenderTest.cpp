@@ -18,6 +18,7 @@
 using testing_support::clearScreen;
 using testing_support::Pixel;
 using testing_support::readPixel;
+using testing_support::testFont;
 
 namespace {
 
@@ -98,7 +99,10 @@ protected:
         view::drawShip(ship, testing_support::pictures(), testing_support::viewFlags());
     }
 
-    void drawGauges() { hud::drawGauges(ship.shields, ship.ammo, testing_support::pictures()); }
+    void drawGauges()
+    {
+        hud::drawGauges(ship.shields, ship.ammo, testing_support::pictures(), testing_support::testFont());
+    }
 
     Ship ship{platform::Clock::now()};
 };
@@ -192,9 +196,9 @@ TEST_F(ShipRenderTest, TheGaugeLabelsAreDrawnWholeAboveTheBottomEdge)
                 }
         clearScreen();
         if (label.alignLeft)
-            render::printLeft(6, 300, label.text);
+            render::printLeft(testFont(), 6, 300, label.text);
         else
-            render::printRight(1018, 300, label.text);
+            render::printRight(testFont(), 1018, 300, label.text);
         const ScreenRows open(250);
         int inOpen = 0;
         for (int y = 250; y < 400; ++y)

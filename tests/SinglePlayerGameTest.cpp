@@ -28,11 +28,13 @@
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "render/Canvas.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Display;
 using platform::Key;
 using platform::Keyboard;
+using testing_support::testFont;
 
 namespace {
 
@@ -175,7 +177,7 @@ TEST_F(SinglePlayerGameTest, DrawnFramesHoldTheShieldFadeOnlyWhileTheGlowIsFull)
         ship.invulnerableDuration = 10.0f;
         ship.invulnerableTime = c.invulnerableTime;
         ship.sinceHit = 1.0f;
-        game->draw();
+        game->draw(testFont());
         EXPECT_EQ(ship.sinceHit, c.sinceHitAfter);
     }
 }
@@ -754,7 +756,7 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
     game->session.ship.lives = 0;
     destroyShip();
     ASSERT_EQ(game->session.state, GameState::EnterName);
-    const int lineHeight = gameFont->lineHeight();
+    const int lineHeight = testFont().lineHeight();
     const int nameTop = 384 + 3 * (lineHeight + 1); // under the prompt's three lines
     for (const std::string typed : {"", "AB", "WWWWWWWW"}) {
         SCOPED_TRACE(typed);
@@ -762,14 +764,14 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
         game->name[0] = '\0';
         for (char c : typed)
             press(Key::W, c);
-        const int nameWidth = gameFont->textWidth(typed);
+        const int nameWidth = testFont().textWidth(typed);
         const int nameRight = 512 + nameWidth - nameWidth / 2;
 
         game->nameCursor.show();
-        game->draw();
+        game->draw(testFont());
         const ScreenBand on(nameTop - lineHeight, 3 * lineHeight);
         game->nameCursor.advance(TextCursor::blinkSeconds);
-        game->draw();
+        game->draw(testFont());
         const ScreenBand off(nameTop - lineHeight, 3 * lineHeight);
         int barPixels = 0, left = 1024, right = -1, top = 768, bottom = -1;
         for (int y = on.top; y < on.top + on.height; ++y)

@@ -2,12 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "core/Globals.h"
+#include "core/ScreenMessage.h"
 #include "core/Text.h"
+#include "core/TextCursor.h"
 #include "core/TimedKey.h"
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "render/Canvas.h"
-#include "render/ScreenMessage.h"
 #include "render/Text.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
@@ -17,6 +18,7 @@ using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
 using testing_support::readPixel;
+using testing_support::testFont;
 
 namespace {
 
@@ -86,6 +88,46 @@ TEST(ScreenMessage, ExpiresOnlyWhenTransientAndBelowZero)
     EXPECT_TRUE(message.isExpired()) << "its time had already run out";
 }
 
+// The cursor's rules alone, with no picture: half a second on, half off,
+// counted in the frames' time (steps a float holds exactly); a key shows it at once, and a refusal keeps it
+// on (and red) for a second and a half whatever the blink says.
+TEST(TextCursor, BlinksOnFrameTimeAndARefusalKeepsItOn)
+{
+    struct Step {
+        const char* what;
+        enum { Advance, Show, Refuse } action;
+        float dt;
+        bool on;
+        bool refusal;
+    } steps[] = {
+        {"fresh", Step::Advance, 0.0f, true, false},
+        {"before half a second", Step::Advance, 0.375f, true, false},
+        {"at half a second", Step::Advance, 0.125f, false, false},
+        {"off until the second is full", Step::Advance, 0.375f, false, false},
+        {"on again after a second", Step::Advance, 0.125f, true, false},
+        {"into the next off half", Step::Advance, 0.75f, false, false},
+        {"a key shows it at once", Step::Show, 0.0f, true, false},
+        {"and it blinks afresh from there", Step::Advance, 0.5f, false, false},
+        {"a refused character", Step::Refuse, 0.0f, true, true},
+        {"on through its off half", Step::Advance, 0.75f, true, true},
+        {"still, before 1.5 s", Step::Advance, 0.625f, true, true},
+        {"the refusal is over at 1.5 s", Step::Advance, 0.125f, false, false},
+        {"and the blink goes on", Step::Advance, 0.5f, true, false},
+    };
+    TextCursor cursor;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.action == Step::Show)
+            cursor.show();
+        else if (step.action == Step::Refuse)
+            cursor.refuse();
+        else
+            cursor.advance(step.dt);
+        EXPECT_EQ(cursor.isOn(), step.on);
+        EXPECT_EQ(cursor.showsRefusal(), step.refusal);
+    }
+}
+
 TEST(FormatNumber, WritesThePrefixAndTheSignedValue)
 {
     struct Case {
@@ -107,8 +149,8 @@ TEST(FontRendering, CentredLinesAreEachCentredOnX)
 {
     clearScreen();
     const std::string text = "Game Over\n\nPress R to restart";
-    render::printCenter(512, 100, text, 1);
-    int line = gameFont->lineHeight() + 1;
+    render::printCenter(testFont(), 512, 100, text, 1);
+    int line = testFont().lineHeight() + 1;
 
     auto [firstLeft, firstRight] = litColumns(100, 100 + line);
     auto [emptyLeft, emptyRight] = litColumns(100 + line, 100 + 2 * line);
@@ -118,16 +160,16 @@ TEST(FontRendering, CentredLinesAreEachCentredOnX)
     EXPECT_EQ(emptyRight, -1) << "the empty line keeps its height and draws nothing";
     EXPECT_NEAR((thirdLeft + thirdRight) / 2.0, 512, 3);
     EXPECT_GT(thirdRight - thirdLeft, firstRight - firstLeft);
-    EXPECT_NEAR(thirdRight - thirdLeft, gameFont->textWidth("Press R to restart"), 4);
+    EXPECT_NEAR(thirdRight - thirdLeft, testFont().textWidth("Press R to restart"), 4);
 }
 
 TEST(FontRendering, LeftAndRightAlignmentAnchorTheLineEnds)
 {
     clearScreen();
-    render::printLeft(100, 300, "Shields", 1);
-    render::printRight(900, 400, "Ammo", 1);
-    auto [left, leftEnd] = litColumns(300, 300 + gameFont->lineHeight());
-    auto [rightStart, right] = litColumns(400, 400 + gameFont->lineHeight());
+    render::printLeft(testFont(), 100, 300, "Shields", 1);
+    render::printRight(testFont(), 900, 400, "Ammo", 1);
+    auto [left, leftEnd] = litColumns(300, 300 + testFont().lineHeight());
+    auto [rightStart, right] = litColumns(400, 400 + testFont().lineHeight());
     EXPECT_NEAR(left, 100, 3);
     EXPECT_NEAR(right, 900, 3);
     EXPECT_GT(leftEnd, left);

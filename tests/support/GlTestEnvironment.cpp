@@ -23,6 +23,8 @@ namespace testing_support {
 
 namespace {
 
+const platform::Font* loadedFont = nullptr;
+
 class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -31,7 +33,7 @@ public:
         modules_.init();
         platform::Display::setVideoMode(1024, 768, false, "Korvane tests");
         resourceManager = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
-        gameFont = resourceManager->font("Fonts/font");
+        loadedFont = resourceManager->font("Fonts/font");
         GameApplication::setFixedGlState();
         view::loadPictures(*resourceManager);
         platform::Clock::setManual(true);
@@ -91,6 +93,14 @@ Pixel readPixel(int x, int y)
 }
 
 void clearScreen() { render::clear(); }
+
+const platform::Font& testFont() { return *loadedFont; }
+
+const MenuPictures& testMenuPictures()
+{
+    static const MenuPictures pictures = MenuPictures::load(*resourceManager);
+    return pictures;
+}
 
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {

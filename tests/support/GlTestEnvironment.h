@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "menus/MenuArt.h"
+#include "platform/Font.h"
 #include "platform/Sprite.h"
 #include "view/ViewFlags.h"
 #include "view/WorldPictures.h"
@@ -40,5 +42,12 @@ platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& r
 // chose to see as it stands now.
 const view::WorldPictures& pictures();
 view::ViewFlags viewFlags();
+
+// The game's font, loaded once for the process as the app loads it: what the
+// modes and the text functions under test print in.
+const platform::Font& testFont();
+
+// The menus' pictures, looked up once in the test process's resources.
+const MenuPictures& testMenuPictures();
 
 } // namespace testing_support
