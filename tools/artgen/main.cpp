@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -86,16 +85,24 @@ constexpr ManifestPicture manifestPictures[] = {
 // stops rather than leave a picture out or paint one nobody loads.
 bool recipesMatchManifest()
 {
+    bool match = true;
     std::set<std::string> rows;
     for (const ManifestPicture& picture : manifestPictures) {
-        rows.insert(picture.file);
-        if (!recipes().count(picture.file))
+        if (!rows.insert(picture.file).second) {
+            std::fprintf(stderr, "artgen: platform/Manifest.def lists %s twice\n", picture.file);
+            match = false;
+        }
+        if (!recipes().count(picture.file)) {
             std::fprintf(stderr, "artgen: platform/Manifest.def lists %s, which has no recipe here\n", picture.file);
+            match = false;
+        }
     }
     for (const auto& [file, paint] : recipes())
-        if (!rows.count(file))
+        if (!rows.count(file)) {
             std::fprintf(stderr, "artgen: %s has a recipe but no row in platform/Manifest.def\n", file.c_str());
-    return rows.size() == recipes().size() && rows.size() == std::size(manifestPictures);
+            match = false;
+        }
+    return match;
 }
 
 // In the manifest's order; only called once the recipes match the manifest.

@@ -3,10 +3,10 @@
 // music as mono Ogg Vorbis files into <outdir>/sounds; run by the build, never
 // by the game.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -111,14 +111,18 @@ constexpr const char* manifestPieces[] = {
 template <typename Recipes>
 bool recipesMatch(const std::set<std::string>& rows, const Recipes& recipes)
 {
+    bool match = true;
     for (const std::string& file : rows)
-        if (!recipes.count(file))
+        if (!recipes.count(file)) {
             std::fprintf(stderr, "soundgen: platform/Manifest.def lists %s, which has no recipe here\n", file.c_str());
+            match = false;
+        }
     for (const auto& [file, recipe] : recipes)
-        if (!rows.count(file))
+        if (!rows.count(file)) {
             std::fprintf(stderr, "soundgen: %s has a recipe but no row in platform/Manifest.def\n", file.c_str());
-    return rows.size() == recipes.size() &&
-           std::all_of(rows.begin(), rows.end(), [&](const std::string& file) { return recipes.count(file) != 0; });
+            match = false;
+        }
+    return match;
 }
 
 bool recipesMatchManifest()
@@ -208,6 +212,30 @@ bool writePiece(const Piece& piece, const std::string& folder)
     return false;
 }
 
+// A sound whose row was taken out of the manifest would otherwise stay in the
+// folder from an earlier build, and be installed with the game.
+bool removeUnlisted(const std::string& folder)
+{
+    std::set<std::string> made;
+    for (const Effect& effect : effects())
+        made.insert(effect.file);
+    for (const Piece& piece : pieces())
+        made.insert(piece.file);
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path& path = entry.path();
+        if ((path.extension() == ".wav" || path.extension() == ".ogg") && !made.count(path.filename().string()) &&
+            !std::filesystem::remove(path, error)) {
+            std::fprintf(stderr, "soundgen: cannot remove %s\n", path.c_str());
+            return false;
+        }
+    }
+    if (!error)
+        return true;
+    std::fprintf(stderr, "soundgen: cannot list %s\n", folder.c_str());
+    return false;
+}
+
 // The build compares against this file's time to know the sounds are current.
 bool writeStamp(const std::string& path, size_t count)
 {
@@ -251,6 +279,8 @@ int main(int argc, char** argv)
     for (const Piece& piece : pieces())
         if (!writePiece(piece, soundDir))
             return 1;
+    if (!removeUnlisted(soundDir))
+        return 1;
     if (!writeStamp(soundDir + "/soundgen.stamp", effects().size() + pieces().size()))
         return 1;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
