@@ -26,6 +26,7 @@
 #include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
+#include "core/Pictures.h"
 #include "duel/ComputerDuel.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
@@ -48,6 +49,9 @@
 #include "view/WorldPictures.h"
 
 namespace {
+
+// The one font every text is printed in, as resource.dat names it.
+constexpr const char* gameFontName = "Fonts/font";
 
 // A window is asked for by the mere presence of this file; it is never read.
 void probeFullscreenFix()
@@ -375,10 +379,10 @@ std::unique_ptr<platform::ResourceManager> loadStartingResources(const std::stri
 {
     auto resources = std::make_unique<platform::ResourceManager>(descriptionPath);
     resources->checkFiles();
-    resources->font("Fonts/font");
-    resources->decodeAtlas("Atlas/backdrop");
+    resources->font(gameFontName);
+    resources->decodeAtlas(atlases::backdrop);
     if (menuFirst)
-        resources->decodeAtlas("Atlas/menu");
+        resources->decodeAtlas(atlases::menu);
     return resources;
 }
 
@@ -517,7 +521,7 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         resources_ = std::move(resources);
         // The world's and the effects' pictures are still looked up there.
         resourceManager = resources_.get();
-        const platform::Font& font = *resources_->font("Fonts/font");
+        const platform::Font& font = *resources_->font(gameFontName);
         // The sounds lie beside resource.dat, in sounds/. Opening the device
         // and loading them is slow (and slower still without a device), so
         // it waits until the first frame is on screen.

@@ -1,10 +1,11 @@
 #include "menus/MenuArt.h"
 
+#include "core/Pictures.h"
 #include "render/Canvas.h"
 
 MenuPictures MenuPictures::load(platform::ResourceManager& resources)
 {
-    return {resources.sprite("Menu/header"), resources.sprite("Menu/curve")};
+    return {resources.sprite(pictures::menuHeader), resources.sprite(pictures::menuCurve)};
 }
 
 void drawMenuCurve(const MenuPictures& pictures)

@@ -35,22 +35,9 @@ struct SoundFile {
 
 // In the order of Sound; tools/soundgen writes these files.
 constexpr std::array<SoundFile, soundCount> soundFiles = {{
-    {"shot.wav", noChannel},
-    {"cannon_volley.wav", noChannel},
-    {"asteroid_burst_big.wav", noChannel},
-    {"asteroid_burst_medium.wav", noChannel},
-    {"asteroid_burst_small.wav", noChannel},
-    {"ship_hit.wav", noChannel},
-    {"ship_explosion.wav", noChannel},
-    {"thrust.wav", 0},
-    {"powerup_appear.wav", noChannel},
-    {"powerup_taken.wav", noChannel},
-    {"ufo_hum.wav", 1},
-    {"ufo_shot.wav", noChannel},
-    {"ufo_explosion.wav", noChannel},
-    {"menu_move.wav", noChannel},
-    {"menu_choose.wav", noChannel},
-    {"level_complete.wav", noChannel},
+#define KORVANE_SOUND(enumerator, file) {#file ".wav", noChannel},
+#define KORVANE_LOOPING_SOUND(enumerator, file, channel) {#file ".wav", channel},
+#include "platform/Manifest.def"
 }};
 
 constexpr size_t pieceCount = static_cast<size_t>(Music::COUNT);
@@ -58,10 +45,8 @@ constexpr size_t pieceCount = static_cast<size_t>(Music::COUNT);
 // In the order of Music; tools/soundgen writes these too.
 constexpr std::array<const char*, pieceCount> musicFiles = {{
     "",
-    "music_menu.ogg",
-    "music_game_1.ogg",
-    "music_game_2.ogg",
-    "music_duel.ogg",
+#define KORVANE_MUSIC(enumerator, file) #file ".ogg",
+#include "platform/Manifest.def"
 }};
 // A piece comes in over this long rather than starting at full strength.
 constexpr int musicFadeInMs = 300;

@@ -270,7 +270,7 @@ TEST_F(SinglePlayerGameTest, BulletHitsScoreBySizeAndSplitTheAsteroid)
 TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotUseItUp)
 {
     playQuietly();
-    game->session.applyPowerUp(6);
+    game->session.applyPowerUp(PowerUpKind::Multiplier);
     for (int hit = 1; hit <= 3; ++hit)
         EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
 
@@ -285,7 +285,7 @@ TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotU
     EXPECT_EQ(game->session.score - before, 800);
     EXPECT_EQ(game->session.multiplierHits, 3);
 
-    game->session.applyPowerUp(6);
+    game->session.applyPowerUp(PowerUpKind::Multiplier);
     EXPECT_EQ(game->session.multiplierHits, 3) << "taking it again does not extend it";
     for (int hit = 4; hit <= 6; ++hit)
         EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
@@ -297,43 +297,46 @@ TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotU
 TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
 {
     struct Case {
-        int kind;
+        PowerUpKind kind;
         const char* message; // nullptr: the current message stays
         std::function<void(SinglePlayerGame&)> prepare;
         std::function<void(SinglePlayerGame&)> check;
     };
     const Case cases[] = {
-        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.5f; },
+        {PowerUpKind::Shields, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.5f; },
          [](SinglePlayerGame& g) { EXPECT_FLOAT_EQ(g.session.ship.shields, 0.7f); }},
-        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.8f; },
+        {PowerUpKind::Shields, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.8f; },
          [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 0.8f); }},
-        {1, "Cannons Added", [](SinglePlayerGame& g) { g.session.ship.cannonsTime = 3.0f; },
+        {PowerUpKind::Cannons, "Cannons Added", [](SinglePlayerGame& g) { g.session.ship.cannonsTime = 3.0f; },
          [](SinglePlayerGame& g) {
              EXPECT_TRUE(g.session.ship.cannons);
              EXPECT_EQ(g.session.ship.cannonsTime, 0.0f);
          }},
-        {2, "Extra Life", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.lives, 3); }},
-        {3, "Empty!", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 1.0f); }},
-        {4, nullptr, [](SinglePlayerGame& g) { g.session.special.x = g.session.ship.x + 10.0f; },
+        {PowerUpKind::ExtraLife, "Extra Life", [](SinglePlayerGame&) {},
+         [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.lives, 3); }},
+        {PowerUpKind::Empty, "Empty!", [](SinglePlayerGame&) {},
+         [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 1.0f); }},
+        {PowerUpKind::Bomb, nullptr, [](SinglePlayerGame& g) { g.session.special.x = g.session.ship.x + 10.0f; },
          [](SinglePlayerGame& g) {
              EXPECT_FLOAT_EQ(g.session.ship.velocity.magnitude, 350.0f);
              EXPECT_NEAR(std::abs(g.session.ship.velocity.direction), 180.0f, 0.01f) << "away from the pick-up";
              EXPECT_FALSE(g.session.special.fragments.isFinished());
              EXPECT_EQ(g.session.ship.shields, 1.0f);
          }},
-        {5, "Invulnerability", [](SinglePlayerGame& g) { g.session.ship.invulnerableTime = 2.0f; },
+        {PowerUpKind::Invulnerability, "Invulnerability",
+         [](SinglePlayerGame& g) { g.session.ship.invulnerableTime = 2.0f; },
          [](SinglePlayerGame& g) {
              EXPECT_TRUE(g.session.ship.invulnerable);
              EXPECT_EQ(g.session.ship.invulnerableTime, 0.0f);
          }},
-        {6, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.session.multiplierHits = 2; },
+        {PowerUpKind::Multiplier, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.session.multiplierHits = 2; },
          [](SinglePlayerGame& g) {
              EXPECT_TRUE(g.session.multiplierActive);
              EXPECT_EQ(g.session.multiplierHits, 2);
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         freshGame();
         game->session.special.y = game->session.ship.y;
         c.prepare(*game);
@@ -347,7 +350,7 @@ TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
 // The ship takes the pick-up once for each seed of a sweep; what it gets is
 // told from what a player sees, not from the draw. A kind that no seed ever
 // gives, or a pick-up that does two things at once, is a fault.
-TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEffect)
+TEST_F(SinglePlayerGameTest, TakingThePickupGivesEveryKindEachWithItsOwnEffect)
 {
     std::map<std::string, int> seen;
     for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -384,9 +387,9 @@ TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEf
         ASSERT_EQ(effects.size(), 1u) << "message \"" << message << "\"";
         ++seen[effects.front()];
     }
-    EXPECT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Special::kindCount));
     for (const auto& [effect, count] : seen)
-        EXPECT_GT(count, 10) << effect << ": about one pick-up in seven";
+        EXPECT_GT(count, 10) << effect << ": about one pick-up in " << Special::kindCount;
 }
 
 TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutsideTheIntro)

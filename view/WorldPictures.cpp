@@ -1,5 +1,6 @@
 #include "view/WorldPictures.h"
 
+#include "core/Pictures.h"
 #include "effects/Background.h"
 #include "view/EffectViews.h"
 
@@ -8,12 +9,13 @@ namespace view {
 namespace {
 
 constexpr const char* asteroidNames[WorldPictures::asteroidCount] = {
-    "Asteroids/big_1", "Asteroids/big_2", "Asteroids/big_3", "Asteroids/med_1", "Asteroids/med_2",
-    "Asteroids/med_3", "Asteroids/sml_1", "Asteroids/sml_2", "Asteroids/sml_3",
+    pictures::asteroidBig1,    pictures::asteroidBig2,    pictures::asteroidBig3,
+    pictures::asteroidMedium1, pictures::asteroidMedium2, pictures::asteroidMedium3,
+    pictures::asteroidSmall1,  pictures::asteroidSmall2,  pictures::asteroidSmall3,
 };
 
-constexpr const char* fragmentNames[WorldPictures::fragmentCount] = {"Graphics/fragment_1", "Graphics/fragment_2",
-                                                                     "Graphics/fragment_3", "Graphics/fragment_4"};
+constexpr const char* fragmentNames[WorldPictures::fragmentCount] = {pictures::fragment1, pictures::fragment2,
+                                                                     pictures::fragment3, pictures::fragment4};
 
 WorldPictures shared;
 bool sharedLoaded = false;
@@ -24,22 +26,22 @@ void WorldPictures::load(platform::ResourceManager& resources)
 {
     for (int i = 0; i < asteroidCount; ++i)
         asteroids[static_cast<size_t>(i)] = &resources.sprite(asteroidNames[i]);
-    ship = &resources.sprite("Ships/ship_1");
-    thrustMask = &resources.sprite("Ships/ship_thrust_mask");
-    shield = &resources.sprite("Ships/ship_shield");
-    gaugeFrame = &resources.sprite("Graphics/hud_curve");
-    gaugeFill = &resources.sprite("Graphics/hud_curve_mask");
-    accuracy = &resources.sprite("Graphics/accuracy");
-    bullet = &resources.sprite("Graphics/bullet");
-    bulletSpark = &resources.sprite("Graphics/bullet_particle");
-    exhaustFlame = &resources.sprite("Graphics/exhaust_particle");
+    ship = &resources.sprite(pictures::ship);
+    thrustMask = &resources.sprite(pictures::shipThrustMask);
+    shield = &resources.sprite(pictures::shipShield);
+    gaugeFrame = &resources.sprite(pictures::hudCurve);
+    gaugeFill = &resources.sprite(pictures::hudCurveMask);
+    accuracy = &resources.sprite(pictures::accuracy);
+    bullet = &resources.sprite(pictures::bullet);
+    bulletSpark = &resources.sprite(pictures::bulletParticle);
+    exhaustFlame = &resources.sprite(pictures::exhaustParticle);
     for (int i = 0; i < fragmentCount; ++i)
         fragments[static_cast<size_t>(i)] = &resources.sprite(fragmentNames[i]);
-    ufo = &resources.sprite("Graphics/ufo");
-    powerUp = &resources.sprite("Graphics/powerup");
-    star = &resources.sprite("Graphics/star");
-    backgroundImages[0] = &resources.sprite("Graphics/special_1");
-    backgroundImages[1] = &resources.sprite("Graphics/special_2");
+    ufo = &resources.sprite(pictures::ufo);
+    powerUp = &resources.sprite(pictures::powerUp);
+    star = &resources.sprite(pictures::star);
+    backgroundImages[0] = &resources.sprite(pictures::nebula1);
+    backgroundImages[1] = &resources.sprite(pictures::nebula2);
 }
 
 // Later calls load nothing: every screen shares the one set.

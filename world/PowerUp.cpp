@@ -43,14 +43,14 @@ void Special::appear()
 
 bool Special::touchesTarget() { return target != nullptr && collidesWith(target->collision); }
 
-int Special::checkPickup()
+std::optional<PowerUpKind> Special::checkPickup()
 {
     if (!visible || target == nullptr || !target->collision.overlaps(collision))
-        return -1;
+        return std::nullopt;
     sounds::play(platform::Sound::PowerUpTaken);
     visible = false;
     lastChange = clock;
-    return gameRandom::next() % kindCount;
+    return static_cast<PowerUpKind>(gameRandom::next() % kindCount);
 }
 
 void Special::update(float dt)
