@@ -100,6 +100,18 @@ TEST(ScreenMessage, ExpiresOnlyWhenTransientAndBelowZero)
     message.setText("Extra Life");
     EXPECT_FALSE(message.persistent) << "setText makes a message transient again";
     EXPECT_TRUE(message.isExpired()) << "its time had already run out";
+
+    // "Go!" stands for its whole second and a half of frames, and no longer
+    // (steps a float holds exactly).
+    message.setText("Go!");
+    message.timeLeft = 1.5f;
+    for (const float dt : {1.0f, 0.25f, 0.25f}) {
+        message.update(dt);
+        EXPECT_FALSE(message.isExpired()) << message.timeLeft << " s left";
+    }
+    EXPECT_EQ(message.timeLeft, 0.0f);
+    message.update(0.0078125f);
+    EXPECT_TRUE(message.isExpired()) << "gone in the frame after its time";
 }
 
 // The cursor's rules alone, with no picture: half a second on, half off,
