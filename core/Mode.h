@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "core/Frame.h"
-#include "platform/Font.h"
+
+namespace platform {
+class Font;
+}
 
 // One thing the runner can show: a menu, a screen, a game. The runner owns the
 // frame loop; each frame it hands the mode on top of its stack one Frame and

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/Frame.h"
+#include "core/ScreenMessage.h"
 #include "core/ShipCommand.h"
 #include "game/GameStates.h"
-#include "core/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/PowerUp.h"
 #include "world/Ship.h"

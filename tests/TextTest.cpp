@@ -1,4 +1,5 @@
 #include <GL/gl.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/Globals.h"
@@ -36,6 +37,19 @@ std::pair<int, int> litColumns(int top, int bottom)
                 right = std::max(right, x);
             }
     return {left, right};
+}
+
+// The RGBA pixels of a block of the screen, top row first.
+std::vector<uint8_t> readBlock(int left, int top, int width, int height)
+{
+    std::vector<uint8_t> flipped(size_t(width) * size_t(height) * 4);
+    render::finish();
+    glReadPixels(left, 768 - top - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    std::vector<uint8_t> rows(flipped.size());
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&flipped[size_t(height - 1 - row) * size_t(width) * 4], size_t(width) * 4,
+                    &rows[size_t(row) * size_t(width) * 4]);
+    return rows;
 }
 
 } // namespace
@@ -86,6 +100,18 @@ TEST(ScreenMessage, ExpiresOnlyWhenTransientAndBelowZero)
     message.setText("Extra Life");
     EXPECT_FALSE(message.persistent) << "setText makes a message transient again";
     EXPECT_TRUE(message.isExpired()) << "its time had already run out";
+
+    // "Go!" stands for its whole second and a half of frames, and no longer
+    // (steps a float holds exactly).
+    message.setText("Go!");
+    message.timeLeft = 1.5f;
+    for (const float dt : {1.0f, 0.25f, 0.25f}) {
+        message.update(dt);
+        EXPECT_FALSE(message.isExpired()) << message.timeLeft << " s left";
+    }
+    EXPECT_EQ(message.timeLeft, 0.0f);
+    message.update(0.0078125f);
+    EXPECT_TRUE(message.isExpired()) << "gone in the frame after its time";
 }
 
 // The cursor's rules alone, with no picture: half a second on, half off,
@@ -143,6 +169,90 @@ TEST(FormatNumber, WritesThePrefixAndTheSignedValue)
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatNumber(c.prefix, c.value), c.expected);
+}
+
+// The bar stands two pixels wide with its left edge exactly at x, inset three
+// pixels from the top and bottom of its line; white, red while a refusal
+// shows, and not there at all while the blink has it off.
+TEST(TextDrawing, ACursorIsATwoPixelBarOnItsLineAtXInItsColour)
+{
+    constexpr int x = 300, y = 200, left = 280, top = 180, width = 60, height = 80;
+    const int lineHeight = testFont().lineHeight();
+    struct Case {
+        const char* state;
+        void (*setUp)(TextCursor&);
+        bool shown;
+        bool red;
+    } cases[] = {
+        {"on", [](TextCursor&) {}, true, false},
+        {"refusing", [](TextCursor& c) { c.refuse(); }, true, true},
+        {"off", [](TextCursor& c) { c.advance(TextCursor::blinkSeconds); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        TextCursor cursor;
+        c.setUp(cursor);
+        clearScreen();
+        render::drawCursor(cursor, testFont(), x, y);
+        const std::vector<uint8_t> block = readBlock(left, top, width, height);
+        int minX = 1024, maxX = -1, minY = 768, maxY = -1;
+        bool allInColour = true;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column) {
+                const uint8_t* p = &block[size_t(row * width + column) * 4];
+                if (p[0] < 100)
+                    continue;
+                minX = std::min(minX, left + column), maxX = std::max(maxX, left + column);
+                minY = std::min(minY, top + row), maxY = std::max(maxY, top + row);
+                allInColour = allInColour && (c.red ? p[1] < 100 && p[2] < 100 : p[1] > 200 && p[2] > 200);
+            }
+        if (!c.shown) {
+            EXPECT_EQ(maxX, -1) << "nothing drawn";
+            continue;
+        }
+        EXPECT_EQ(minX, x);
+        EXPECT_EQ(maxX, x + 1);
+        EXPECT_EQ(minY, y + 3);
+        EXPECT_EQ(maxY, y + lineHeight - 4);
+        EXPECT_TRUE(allInColour) << (c.red ? "red" : "white");
+    }
+}
+
+// A message is its text printed centred at its place, exactly as printCenter
+// prints it, for as long as it has not expired; a persistent one stays.
+TEST(TextDrawing, AMessageIsItsTextCentredAtItsPlaceUntilItExpires)
+{
+    constexpr int left = 200, top = 280, width = 624, height = 120;
+    clearScreen();
+    render::printCenter(testFont(), 512, 300, "Round Beginning\nGet ready", 1, render::white);
+    const std::vector<uint8_t> printed = readBlock(left, top, width, height);
+    clearScreen();
+    const std::vector<uint8_t> blank = readBlock(left, top, width, height);
+    ASSERT_NE(printed, blank);
+
+    struct Case {
+        const char* state;
+        float timeLeft;
+        bool persistent;
+        bool shown;
+    } cases[] = {
+        {"with time left", 1.5f, false, true},
+        {"at no time left", 0.0f, false, true},
+        {"expired", -0.01f, false, false},
+        {"persistent, past its time", -5.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ScreenMessage message;
+        message.setText("Round Beginning\nGet ready");
+        message.x = 512;
+        message.y = 300;
+        message.timeLeft = c.timeLeft;
+        message.persistent = c.persistent;
+        clearScreen();
+        render::drawMessage(message, testFont());
+        EXPECT_TRUE(readBlock(left, top, width, height) == (c.shown ? printed : blank));
+    }
 }
 
 TEST(FontRendering, CentredLinesAreEachCentredOnX)
