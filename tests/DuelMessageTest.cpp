@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -178,6 +179,9 @@ TEST(DuelMessageKinds, EveryKindHasItsRow)
     EXPECT_EQ(listed, rows);
     EXPECT_EQ(listed.size(), static_cast<std::size_t>(MessageType::COUNT));
 }
+
+// A failure names the kind rather than dumping the case's bytes.
+void PrintTo(const KindCase& kind, std::ostream* out) { *out << kind.name; }
 
 class DuelMessageKind : public ::testing::TestWithParam<KindCase> {};
 
