@@ -139,7 +139,7 @@ void DuelClient::asteroidHit(const duel::AsteroidHit& hit)
             continue;
         if (hit.byReceiver) {
             game.ship.hit();
-            game.ship.knockBack(asteroid, DuelGame::asteroidPush(asteroid.sizeClass));
+            game.ship.knockBack(asteroid, Asteroid::ramForce(asteroid.sizeClass));
         }
         asteroid.hit();
         return;

@@ -151,7 +151,7 @@ void DuelServer::ramAsteroids()
         const bool joinerRams = opponent.alive && asteroid.collidesWith(opponent.collision);
         if (!hostRams && !joinerRams)
             continue;
-        const int force = DuelGame::asteroidPush(asteroid.sizeClass);
+        const int force = Asteroid::ramForce(asteroid.sizeClass);
         if (hostRams) {
             asteroid.hit();
             ship.hit();
