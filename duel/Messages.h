@@ -578,8 +578,9 @@ Message read(const uint8_t* bytes)
 template <class Message, class Handler>
 bool deliver(MessageType type, const uint8_t* bytes, Handler& handler)
 {
-    static_assert(std::is_invocable_v<Handler&, const Message&>,
-                  "the handler takes no message of this kind: give it a catch-all for the kinds it drops");
+    static_assert(
+        std::is_invocable_v<Handler&, const Message&>,
+        "the handler takes no message of this kind: name the kind, or give it a catch-all for the kinds it drops");
     if (type != Message::kind)
         return false;
     const Message message = read<Message>(bytes);
