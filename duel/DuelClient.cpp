@@ -8,7 +8,6 @@
 #include "duel/TcpLink.h"
 #include "platform/Error.h"
 
-using duel::MessageType;
 using PeerId = DuelLink::PeerId;
 
 namespace {
@@ -59,79 +58,31 @@ void DuelClient::greet(PeerId host, const std::string& name)
     game.sendToPeer(duel::encode(duel::JoinRequest{game.ownName}));
 }
 
-// Only the host is listened to.
+// Only the host is listened to. Every kind is named here, the join request
+// too (the one kind it drops), so that a new kind does not build until the
+// joining side says what it does with it.
 void DuelClient::onPacket(const std::vector<uint8_t>& packet, PeerId from)
 {
     if (from != game.peer)
         return;
-    if (const auto type = duel::peekType(packet.data(), packet.size()))
-        dispatch(*type, packet.data(), packet.size());
-}
-
-// A packet that does not decode as its kind is dropped like an unknown one.
-void DuelClient::dispatch(MessageType type, const uint8_t* bytes, size_t size)
-{
-    switch (type) {
-    case MessageType::ShipState:
-        if (auto state = duel::decodeShipState(bytes, size))
-            receiveShipState(*state);
-        break;
-    case MessageType::JoinAccept:
-        if (auto accept = duel::decodeJoinAccept(bytes, size))
-            acceptJoin(*accept);
-        break;
-    case MessageType::RoundGo:
-        if (auto go = duel::decodeRoundGo(bytes, size))
-            roundGo(*go);
-        break;
-    case MessageType::AsteroidSpawn:
-        if (auto spawn = duel::decodeAsteroidSpawn(bytes, size))
-            spawnAsteroid(*spawn);
-        break;
-    case MessageType::AsteroidHit:
-        if (auto hit = duel::decodeAsteroidHit(bytes, size))
-            asteroidHit(*hit);
-        break;
-    case MessageType::Quit:
-        hostQuit();
-        break;
-    case MessageType::BulletFired:
-        if (auto bullet = duel::decodeBulletFired(bytes, size))
-            receiveBullet(*bullet);
-        break;
-    case MessageType::Unfire:
-        if (auto unfire = duel::decodeUnfire(bytes, size))
-            game.ship.removeBullet(unfire->id);
-        break;
-    case MessageType::ShipHit:
-        if (auto hit = duel::decodeShipHit(bytes, size))
-            shipHit(*hit);
-        break;
-    case MessageType::Restart:
-        restart();
-        break;
-    case MessageType::ShipDied:
-        if (auto died = duel::decodeShipDied(bytes, size))
-            shipDied(*died);
-        break;
-    case MessageType::ShipRespawn:
-        if (auto respawn = duel::decodeShipRespawn(bytes, size))
-            shipRespawn(*respawn);
-        break;
-    case MessageType::Scores:
-        if (auto frags = duel::decodeScores(bytes, size))
-            scores(*frags);
-        break;
-    case MessageType::MatchOver:
-        if (auto over = duel::decodeMatchOver(bytes, size))
-            matchOver(*over);
-        break;
-    case MessageType::Replaced:
-        replaced();
-        break;
-    default:
-        break;
-    }
+    duel::dispatch(packet, duel::Handlers{
+                               [&](const duel::ShipState& state) { receiveShipState(state); },
+                               [&](const duel::JoinAccept& accept) { acceptJoin(accept); },
+                               [&](const duel::RoundGo& go) { roundGo(go); },
+                               [&](const duel::AsteroidSpawn& spawn) { spawnAsteroid(spawn); },
+                               [&](const duel::AsteroidHit& hit) { asteroidHit(hit); },
+                               [&](const duel::Quit&) { hostQuit(); },
+                               [&](const duel::BulletFired& bullet) { receiveBullet(bullet); },
+                               [&](const duel::Unfire& unfire) { game.ship.removeBullet(unfire.id); },
+                               [&](const duel::ShipHit& hit) { shipHit(hit); },
+                               [&](const duel::Restart&) { restart(); },
+                               [&](const duel::ShipDied& died) { shipDied(died); },
+                               [&](const duel::ShipRespawn& respawn) { shipRespawn(respawn); },
+                               [&](const duel::Scores& frags) { scores(frags); },
+                               [&](const duel::MatchOver& over) { matchOver(over); },
+                               [&](const duel::Replaced&) { replaced(); },
+                               [](const duel::JoinRequest&) {},
+                           });
 }
 
 // Also while the handshake is still open: a host that vanishes before it
@@ -188,7 +139,7 @@ void DuelClient::asteroidHit(const duel::AsteroidHit& hit)
             continue;
         if (hit.byReceiver) {
             game.ship.hit();
-            game.ship.knockBack(asteroid, DuelGame::asteroidPush(asteroid.sizeClass));
+            game.ship.knockBack(asteroid, Asteroid::ramForce(asteroid.sizeClass));
         }
         asteroid.hit();
         return;

@@ -50,7 +50,6 @@ public:
     std::shared_ptr<std::string> farewell;
 
 private:
-    void dispatch(duel::MessageType type, const uint8_t* bytes, size_t size);
     void acceptJoin(const duel::JoinAccept& accept);
     void roundGo(const duel::RoundGo& go);
     void spawnAsteroid(const duel::AsteroidSpawn& spawn);

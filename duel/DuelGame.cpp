@@ -9,6 +9,7 @@
 
 #include "core/Arena.h"
 #include "core/Bindings.h"
+#include "core/Countdowns.h"
 #include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
@@ -122,7 +123,7 @@ void DuelGame::advanceIntro(float dt)
     introTime -= dt;
     if (introTime < 0.0f) {
         state = GameState::Playing;
-        introTime = 3.0f;
+        introTime = introSeconds;
         if (side)
             side->countdownOver();
     }
@@ -250,20 +251,6 @@ bool DuelGame::plausible(std::initializer_list<float> values)
         if (!std::isfinite(value) || std::fabs(value) > largestPlausible)
             return false;
     return true;
-}
-
-int DuelGame::asteroidPush(int sizeClass)
-{
-    switch (sizeClass) {
-    case Asteroid::big:
-        return 300;
-    case Asteroid::medium:
-        return 200;
-    case Asteroid::small:
-        return 100;
-    default:
-        return 0;
-    }
 }
 
 // Names are cut to fit and always end with a terminator.

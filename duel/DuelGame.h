@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Countdowns.h"
 #include "core/Mode.h"
 #include "core/ScreenMessage.h"
 #include "core/ShipCommand.h"
@@ -88,8 +89,6 @@ public:
     // False for NaN, infinities and magnitudes no game value reaches, which
     // would otherwise spread into positions through the next update.
     static bool plausible(std::initializer_list<float> values);
-    // How hard an asteroid of a size class throws a ship that rams it.
-    static int asteroidPush(int sizeClass);
     static void copyName(char (&field)[nameSize], const std::string& name);
     // Console lines appear at once, also when the console is a file.
     static void log(const std::string& line);
@@ -107,7 +106,7 @@ public:
     int32_t ownFrags = 0;
     int32_t opponentFrags = 0;
     int32_t fragLimit = defaultFragLimit;
-    float introTime = 3.0f;
+    float introTime = introSeconds;
     float sendTimer = 0.0f;
     float hostRespawnTime = 0.0f;
     float joinerRespawnTime = 0.0f;

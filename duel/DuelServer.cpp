@@ -7,7 +7,6 @@
 #include "core/GameRandom.h"
 #include "duel/TcpLink.h"
 
-using duel::MessageType;
 using PeerId = DuelLink::PeerId;
 
 namespace {
@@ -35,33 +34,25 @@ DuelServer::~DuelServer()
 
 bool DuelServer::fromPeer(PeerId from) const { return game.connected && from == game.peer; }
 
+// The host acts only on these four; the rest are the host's own to send.
 void DuelServer::onPacket(const std::vector<uint8_t>& packet, PeerId computer)
 {
-    const uint8_t* bytes = packet.data();
-    const size_t size = packet.size();
-    const auto type = duel::peekType(bytes, size);
-    if (!type)
-        return;
-    switch (*type) {
-    case MessageType::ShipState:
-        if (auto state = duel::decodeShipState(bytes, size); state && fromPeer(computer))
-            receiveShipState(*state);
-        break;
-    case MessageType::JoinRequest:
-        if (auto request = duel::decodeJoinRequest(bytes, size))
-            acceptJoin(*request, computer);
-        break;
-    case MessageType::Quit:
-        if (fromPeer(computer))
-            peerQuit();
-        break;
-    case MessageType::BulletFired:
-        if (auto bullet = duel::decodeBulletFired(bytes, size); bullet && fromPeer(computer))
-            receiveBullet(*bullet);
-        break;
-    default:
-        break;
-    }
+    duel::dispatch(packet, duel::Handlers{
+                               [&](const duel::ShipState& state) {
+                                   if (fromPeer(computer))
+                                       receiveShipState(state);
+                               },
+                               [&](const duel::JoinRequest& request) { acceptJoin(request, computer); },
+                               [&](const duel::Quit&) {
+                                   if (fromPeer(computer))
+                                       peerQuit();
+                               },
+                               [&](const duel::BulletFired& bullet) {
+                                   if (fromPeer(computer))
+                                       receiveBullet(bullet);
+                               },
+                               [](const auto&) {},
+                           });
 }
 
 void DuelServer::onDisconnect(PeerId computer)
@@ -160,7 +151,7 @@ void DuelServer::ramAsteroids()
         const bool joinerRams = opponent.alive && asteroid.collidesWith(opponent.collision);
         if (!hostRams && !joinerRams)
             continue;
-        const int force = DuelGame::asteroidPush(asteroid.sizeClass);
+        const int force = Asteroid::ramForce(asteroid.sizeClass);
         if (hostRams) {
             asteroid.hit();
             ship.hit();

@@ -1,5 +1,6 @@
-// Feeds any packet to every duel message decoder. Exactly the decoder that
-// peekType names must accept it, and what it decodes must survive being
+// Feeds any packet to every duel message decoder and to dispatch. Exactly
+// the decoder that peekType names must accept it, dispatch must hand over
+// that kind once and nothing else, and what it decodes must survive being
 // encoded and decoded again, because that is what the peer sees.
 #include <cmath>
 #include <cstddef>
@@ -39,6 +40,7 @@ auto fields(const ShipDied& m) { return std::tie(m.receiver); }
 auto fields(const ShipRespawn& m) { return std::tie(m.receiver, m.x, m.y); }
 auto fields(const Scores& m) { return std::tie(m.hostFrags, m.joinerFrags); }
 auto fields(const MatchOver& m) { return std::tie(m.receiver); }
+auto fields(const Replaced&) { return std::tuple<>(); }
 
 // NaN never equals itself, but a NaN must still come back as a NaN.
 bool sameValue(float a, float b) { return std::isnan(a) ? std::isnan(b) : a == b; }
@@ -72,21 +74,35 @@ void checkName(const Message& message)
 }
 
 template <typename Message>
-void checkKind(std::optional<Message> (*decode)(const uint8_t*, std::size_t), MessageType type, const uint8_t* data,
-               std::size_t size, std::optional<MessageType> peeked)
+void checkKind(const uint8_t* data, std::size_t size, std::optional<MessageType> peeked)
 {
-    std::optional<Message> decoded = decode(data, size);
-    FUZZ_CHECK(decoded.has_value() == (peeked == type));
+    std::optional<Message> decoded = decode<Message>(data, size);
+    FUZZ_CHECK(decoded.has_value() == (peeked == Message::kind));
     if (!decoded)
         return;
     checkName(*decoded);
 
     std::vector<uint8_t> image = encode(*decoded);
-    FUZZ_CHECK(image.size() == messageSize(type));
-    FUZZ_CHECK(peekType(image.data(), image.size()) == type);
-    std::optional<Message> again = decode(image.data(), image.size());
+    FUZZ_CHECK(image.size() == messageSize(Message::kind));
+    FUZZ_CHECK(peekType(image.data(), image.size()) == Message::kind);
+    std::optional<Message> again = decode<Message>(image.data(), image.size());
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(sameFields(*decoded, *again));
+}
+
+// The one call dispatch makes carries what decode gives for the kind peeked.
+void checkDispatch(const uint8_t* data, std::size_t size, std::optional<MessageType> peeked)
+{
+    int calls = 0;
+    const bool handed = dispatch(data, size, [&](const auto& message) {
+        using Message = std::decay_t<decltype(message)>;
+        ++calls;
+        FUZZ_CHECK(peeked == Message::kind);
+        const std::optional<Message> decoded = decode<Message>(data, size);
+        FUZZ_CHECK(decoded.has_value() && sameFields(message, *decoded));
+    });
+    FUZZ_CHECK(handed == peeked.has_value());
+    FUZZ_CHECK(calls == (handed ? 1 : 0));
 }
 
 } // namespace
@@ -97,20 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (peeked)
         FUZZ_CHECK(size >= messageSize(*peeked));
 
-    checkKind(decodeShipState, MessageType::ShipState, data, size, peeked);
-    checkKind(decodeJoinRequest, MessageType::JoinRequest, data, size, peeked);
-    checkKind(decodeJoinAccept, MessageType::JoinAccept, data, size, peeked);
-    checkKind(decodeRoundGo, MessageType::RoundGo, data, size, peeked);
-    checkKind(decodeAsteroidSpawn, MessageType::AsteroidSpawn, data, size, peeked);
-    checkKind(decodeAsteroidHit, MessageType::AsteroidHit, data, size, peeked);
-    checkKind(decodeQuit, MessageType::Quit, data, size, peeked);
-    checkKind(decodeBulletFired, MessageType::BulletFired, data, size, peeked);
-    checkKind(decodeUnfire, MessageType::Unfire, data, size, peeked);
-    checkKind(decodeShipHit, MessageType::ShipHit, data, size, peeked);
-    checkKind(decodeRestart, MessageType::Restart, data, size, peeked);
-    checkKind(decodeShipDied, MessageType::ShipDied, data, size, peeked);
-    checkKind(decodeShipRespawn, MessageType::ShipRespawn, data, size, peeked);
-    checkKind(decodeScores, MessageType::Scores, data, size, peeked);
-    checkKind(decodeMatchOver, MessageType::MatchOver, data, size, peeked);
+    forEachKind([&](auto kind) { checkKind<typename decltype(kind)::type>(data, size, peeked); });
+    checkDispatch(data, size, peeked);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Arena.h"
+#include "core/Countdowns.h"
 #include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
@@ -15,19 +16,6 @@
 namespace {
 
 constexpr float powerUpMessageSeconds = 1.5f;
-
-// How hard a rammed asteroid throws the ship, by size class.
-int ramForce(int sizeClass)
-{
-    switch (sizeClass) {
-    case Asteroid::big:
-        return 300;
-    case Asteroid::medium:
-        return 200;
-    default:
-        return 100;
-    }
-}
 
 int asteroidPoints(int sizeClass)
 {
@@ -88,7 +76,7 @@ void Session::restart()
     level = 1;
     score = 0;
     accuracyRounds = 0;
-    introTime = 3.0f;
+    introTime = introSeconds;
     completeTime = 5.0f;
     respawnTime = 4.0f;
     ufoTimer = 10.0f;
@@ -136,7 +124,7 @@ void Session::updateIntro(float dt)
     introTime -= dt;
     if (introTime < 0.0f) {
         state = GameState::Playing;
-        introTime = 3.0f;
+        introTime = introSeconds;
     }
     if (!ship.isDead())
         updateWorld();
@@ -223,7 +211,7 @@ void Session::ramAsteroids()
     for (Asteroid& asteroid : asteroids.asteroids) {
         if (asteroid.isDead() || !asteroid.collidesWith(ship.collision))
             continue;
-        const int force = ramForce(asteroid.sizeClass);
+        const int force = Asteroid::ramForce(asteroid.sizeClass);
         if (state == GameState::LevelIntro) {
             ship.knockBack(asteroid, force / 4);
             continue;

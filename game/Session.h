@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/Countdowns.h"
 #include "core/Frame.h"
 #include "core/ScreenMessage.h"
 #include "core/ShipCommand.h"
@@ -56,7 +57,7 @@ public:
     int32_t accuracyRounds = 0;
     int32_t multiplierHits = 0; // asteroid hits scored under the active multiplier
     bool multiplierActive = false;
-    float introTime = 3.0f; // count-downs, in seconds
+    float introTime = introSeconds; // count-downs, in seconds
     float completeTime = 5.0f;
     float respawnTime = 4.0f;
     float ufoTimer = 10.0f;

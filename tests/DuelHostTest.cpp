@@ -48,36 +48,36 @@ std::string describe(const Packet& packet)
     const auto flag = [](bool value) { return value ? "1" : "0"; };
     switch (*type) {
     case MessageType::JoinAccept:
-        return "JoinAccept " + duel::decodeJoinAccept(bytes, size)->name;
+        return "JoinAccept " + duel::decode<duel::JoinAccept>(bytes, size)->name;
     case MessageType::ShipState:
         return "ShipState";
     case MessageType::RoundGo:
         return "RoundGo";
     case MessageType::AsteroidSpawn:
-        return "AsteroidSpawn " + std::to_string(duel::decodeAsteroidSpawn(bytes, size)->id);
+        return "AsteroidSpawn " + std::to_string(duel::decode<duel::AsteroidSpawn>(bytes, size)->id);
     case MessageType::AsteroidHit: {
-        const auto hit = duel::decodeAsteroidHit(bytes, size);
+        const auto hit = duel::decode<duel::AsteroidHit>(bytes, size);
         return "AsteroidHit " + std::to_string(hit->id) + " byReceiver " + flag(hit->byReceiver);
     }
     case MessageType::Unfire:
-        return "Unfire " + std::to_string(duel::decodeUnfire(bytes, size)->id);
+        return "Unfire " + std::to_string(duel::decode<duel::Unfire>(bytes, size)->id);
     case MessageType::ShipHit: {
-        const auto hit = duel::decodeShipHit(bytes, size);
+        const auto hit = duel::decode<duel::ShipHit>(bytes, size);
         return "ShipHit " + std::to_string(hit->id) + " receiverHit " + flag(hit->receiverHit) + " touched " +
                flag(hit->shipsTouched);
     }
     case MessageType::Restart:
         return "Restart";
     case MessageType::ShipDied:
-        return std::string("ShipDied receiver ") + flag(duel::decodeShipDied(bytes, size)->receiver);
+        return std::string("ShipDied receiver ") + flag(duel::decode<duel::ShipDied>(bytes, size)->receiver);
     case MessageType::ShipRespawn:
-        return std::string("ShipRespawn receiver ") + flag(duel::decodeShipRespawn(bytes, size)->receiver);
+        return std::string("ShipRespawn receiver ") + flag(duel::decode<duel::ShipRespawn>(bytes, size)->receiver);
     case MessageType::Scores: {
-        const auto scores = duel::decodeScores(bytes, size);
+        const auto scores = duel::decode<duel::Scores>(bytes, size);
         return "Scores " + std::to_string(scores->hostFrags) + ":" + std::to_string(scores->joinerFrags);
     }
     case MessageType::MatchOver:
-        return std::string("MatchOver receiver ") + flag(duel::decodeMatchOver(bytes, size)->receiver);
+        return std::string("MatchOver receiver ") + flag(duel::decode<duel::MatchOver>(bytes, size)->receiver);
     default:
         return "other";
     }
@@ -423,8 +423,8 @@ TEST_F(DuelHostTest, RespawnsComeHostFirstAndAreDrawnAgainUntilClearOfLiveAstero
     EXPECT_EQ(game().opponent.x, draws[4].first);
     EXPECT_EQ(game().opponent.y, draws[4].second);
     ASSERT_EQ(peer.received.size(), 2u);
-    const auto first = duel::decodeShipRespawn(peer.received[0].data(), peer.received[0].size());
-    const auto second = duel::decodeShipRespawn(peer.received[1].data(), peer.received[1].size());
+    const auto first = duel::decode<duel::ShipRespawn>(peer.received[0].data(), peer.received[0].size());
+    const auto second = duel::decode<duel::ShipRespawn>(peer.received[1].data(), peer.received[1].size());
     EXPECT_FALSE(first->receiver);
     EXPECT_EQ(first->x, draws[2].first);
     EXPECT_TRUE(second->receiver);

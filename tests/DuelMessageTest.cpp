@@ -1,14 +1,18 @@
 // Byte images of the duel messages: every kind against an image written out by
-// hand (sizes, offsets, little-endian values), decoding back, the bytes a
-// receiver must not read, packets that must be dropped, names, flags and the
+// hand (sizes, offsets, little-endian values), decoding and dispatching back,
+// the bytes a receiver must not read, packets that must be dropped, names, flags and the
 // fields that travel as whole numbers. Packets are decoded from heap buffers
 // of exactly their length, so AddressSanitizer catches any read past the end.
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "duel/Messages.h"
@@ -18,6 +22,12 @@ using namespace duel;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Fields that stand for a member of the message (not padding or a reserved word).
+template <class Field, class = void>
+constexpr bool hasMember = false;
+template <class Field>
+constexpr bool hasMember<Field, std::void_t<decltype(&Field::member)>> = true;
 
 // A received packet: a heap block of exactly the packet's length.
 class Packet {
@@ -36,21 +46,6 @@ private:
     std::unique_ptr<uint8_t[]> data_;
 };
 
-// Decodes with one kind's decoder and encodes the result again; nothing when
-// the decoder drops the packet. With a distinct value in every field of the
-// hand-written images, getting the same bytes back shows every field was read
-// from its own offset.
-using Reencoder = std::optional<Bytes> (*)(const Packet&);
-
-template <typename Message, std::optional<Message> (*decode)(const uint8_t*, std::size_t)>
-std::optional<Bytes> reencode(const Packet& packet)
-{
-    const std::optional<Message> message = decode(packet.data(), packet.size());
-    if (!message)
-        return std::nullopt;
-    return encode(*message);
-}
-
 // Tag "KRVN", then the code as a little-endian int32, then the body.
 Bytes image(uint8_t code, const Bytes& body)
 {
@@ -59,106 +54,134 @@ Bytes image(uint8_t code, const Bytes& body)
     return bytes;
 }
 
+// Member by member along the kind's layout, so one comparison serves every kind.
+template <class Message, class Field>
+bool sameMember(const Message& a, const Message& b, const Field& field)
+{
+    if constexpr (hasMember<Field>)
+        return a.*field.member == b.*field.member;
+    else
+        return true;
+}
+
+template <class Message>
+bool sameFields(const Message& a, const Message& b)
+{
+    return std::apply([&](const auto&... field) { return (sameMember(a, b, field) && ... && true); },
+                      Message::fields());
+}
+
+// What dispatch handed over, as the handler saw it.
+struct Delivery {
+    int calls = 0;
+    std::optional<MessageType> kind;
+    Bytes reencoded;
+};
+
+Delivery dispatched(const Packet& packet, bool* result = nullptr)
+{
+    Delivery delivery;
+    const bool handed = dispatch(packet.data(), packet.size(), [&](const auto& message) {
+        ++delivery.calls;
+        delivery.kind = std::decay_t<decltype(message)>::kind;
+        delivery.reencoded = encode(message);
+    });
+    if (result)
+        *result = handed;
+    return delivery;
+}
+
 struct KindCase {
     const char* name;
     MessageType type;
-    Bytes encoded;                   // encode() of a sample with a distinct value in every field
+    Bytes encoded;                   // encode() of the sample, which has a distinct value in every field
     Bytes expected;                  // the same image, by hand
     std::vector<std::size_t> unread; // padding, reserved and after-name bytes
-    Reencoder reencode;
+    // decode<T> then encode again; nothing when decode drops the packet.
+    // With a distinct value in every field of the hand-written images,
+    // getting the same bytes back shows every field was read from its own
+    // offset.
+    std::function<std::optional<Bytes>(const Packet&)> reencode;
+    // decode<T> gives back the sample, member by member.
+    std::function<bool(const Packet&)> givesSample;
 };
 
+template <class Message>
+KindCase row(const char* name, const Message& sample, Bytes expected, std::vector<std::size_t> unread)
+{
+    return {name,
+            Message::kind,
+            encode(sample),
+            std::move(expected),
+            std::move(unread),
+            [](const Packet& packet) -> std::optional<Bytes> {
+                const std::optional<Message> message = decode<Message>(packet.data(), packet.size());
+                if (!message)
+                    return std::nullopt;
+                return encode(*message);
+            },
+            [sample](const Packet& packet) {
+                const std::optional<Message> message = decode<Message>(packet.data(), packet.size());
+                return message && sameFields(*message, sample);
+            }};
+}
+
+// The images were written down from what the game sent before its messages
+// became one list of kinds; peers of that build must still read every byte.
 const std::vector<KindCase>& kindCases()
 {
     static const std::vector<KindCase> cases = {
-        {"ShipState",
-         MessageType::ShipState,
-         encode(ShipState{1.0f, -2.5f, 90.0f, 0.5f, -90.0f, 2.0f, 0.25f, true}),
-         image(0, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0, 0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x3F,
-                   0x00, 0x00, 0xB4, 0xC2, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x3E, 0x01, 0x00, 0x00, 0x00}),
-         {37, 38, 39},
-         reencode<ShipState, decodeShipState>},
-        {"JoinRequest",
-         MessageType::JoinRequest,
-         encode(JoinRequest{"Ann"}),
-         image(1, {'A', 'n', 'n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-         {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
-         reencode<JoinRequest, decodeJoinRequest>},
-        {"JoinAccept",
-         MessageType::JoinAccept,
-         encode(JoinAccept{"Host"}),
-         image(2, {'H', 'o', 's', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
-         {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23},
-         reencode<JoinAccept, decodeJoinAccept>},
-        {"RoundGo",
-         MessageType::RoundGo,
-         encode(RoundGo{299.9f, -2.7f}),
-         image(3, {0x2B, 0x01, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}),
-         {16, 17, 18, 19},
-         reencode<RoundGo, decodeRoundGo>},
-        {"AsteroidSpawn",
-         MessageType::AsteroidSpawn,
-         encode(AsteroidSpawn{0x01020304, 7, 26.9f, 100.0f, -100.0f, 45.0f, 12.5f, 180.0f}),
-         image(4, {0x04, 0x03, 0x02, 0x01, 0x07, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x42,
-                   0x00, 0x00, 0xC8, 0xC2, 0x00, 0x00, 0x34, 0x42, 0x00, 0x00, 0x48, 0x41, 0x00, 0x00, 0x34, 0x43}),
-         {},
-         reencode<AsteroidSpawn, decodeAsteroidSpawn>},
-        {"AsteroidHit",
-         MessageType::AsteroidHit,
-         encode(AsteroidHit{-2, true}),
-         image(5, {0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00}),
-         {13, 14, 15},
-         reencode<AsteroidHit, decodeAsteroidHit>},
-        {"Quit", MessageType::Quit, encode(Quit{}), image(6, {}), {}, reencode<Quit, decodeQuit>},
-        {"BulletFired",
-         MessageType::BulletFired,
-         encode(BulletFired{123456, -1.5f, 3.0f, 250.0f, 300.0f}),
-         image(7, {0x40, 0xE2, 0x01, 0x00, 0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00,
-                   0x40, 0x40, 0x00, 0x00, 0x7A, 0x43, 0x00, 0x00, 0x96, 0x43}),
-         {},
-         reencode<BulletFired, decodeBulletFired>},
-        {"Unfire",
-         MessageType::Unfire,
-         encode(Unfire{7}),
-         image(8, {0x07, 0x00, 0x00, 0x00}),
-         {},
-         reencode<Unfire, decodeUnfire>},
-        {"ShipHit",
-         MessageType::ShipHit,
-         encode(ShipHit{-2, 1.0f, -4.0f, 90.0f, 0.5f, false, true}),
-         image(9, {0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xC0,
-                   0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x01, 0x00, 0x00}),
-         {30, 31},
-         reencode<ShipHit, decodeShipHit>},
-        {"Restart", MessageType::Restart, encode(Restart{}), image(10, {}), {}, reencode<Restart, decodeRestart>},
-        {"ShipDied",
-         MessageType::ShipDied,
-         encode(ShipDied{true}),
-         image(11, {0x01, 0x00, 0x00, 0x00}),
-         {9, 10, 11},
-         reencode<ShipDied, decodeShipDied>},
-        {"ShipRespawn",
-         MessageType::ShipRespawn,
-         encode(ShipRespawn{true, 300.0f, -369.0f}),
-         image(12, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x96, 0x43, 0x00, 0x80, 0xB8, 0xC3}),
-         {9, 10, 11},
-         reencode<ShipRespawn, decodeShipRespawn>},
-        {"Scores",
-         MessageType::Scores,
-         encode(Scores{7, -2}),
-         image(13, {0x07, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}),
-         {},
-         reencode<Scores, decodeScores>},
-        {"MatchOver",
-         MessageType::MatchOver,
-         encode(MatchOver{false}),
-         image(14, {0x00, 0x00, 0x00, 0x00}),
-         {9, 10, 11},
-         reencode<MatchOver, decodeMatchOver>},
-        {"Replaced", MessageType::Replaced, encode(Replaced{}), image(15, {}), {}, reencode<Replaced, decodeReplaced>},
+        row("ShipState", ShipState{1.0f, -2.5f, 90.0f, 0.5f, -90.0f, 2.0f, 0.25f, true},
+            image(0, {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x20, 0xC0, 0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x3F,
+                      0x00, 0x00, 0xB4, 0xC2, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x3E, 0x01, 0x00, 0x00, 0x00}),
+            {37, 38, 39}),
+        row("JoinRequest", JoinRequest{"Ann"}, image(1, {'A', 'n', 'n', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+            {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}),
+        row("JoinAccept", JoinAccept{"Host"}, image(2, {'H', 'o', 's', 't', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+            {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}),
+        row("RoundGo", RoundGo{299.0f, -2.0f},
+            image(3, {0x2B, 0x01, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00}), {16, 17, 18, 19}),
+        row("AsteroidSpawn", AsteroidSpawn{0x01020304, 7, 26.0f, 100.0f, -100.0f, 45.0f, 12.5f, 180.0f},
+            image(4, {0x04, 0x03, 0x02, 0x01, 0x07, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC8, 0x42,
+                      0x00, 0x00, 0xC8, 0xC2, 0x00, 0x00, 0x34, 0x42, 0x00, 0x00, 0x48, 0x41, 0x00, 0x00, 0x34, 0x43}),
+            {}),
+        row("AsteroidHit", AsteroidHit{-2, true}, image(5, {0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00}),
+            {13, 14, 15}),
+        row("Quit", Quit{}, image(6, {}), {}),
+        row("BulletFired", BulletFired{123456, -1.5f, 3.0f, 250.0f, 300.0f},
+            image(7, {0x40, 0xE2, 0x01, 0x00, 0x00, 0x00, 0xC0, 0xBF, 0x00, 0x00,
+                      0x40, 0x40, 0x00, 0x00, 0x7A, 0x43, 0x00, 0x00, 0x96, 0x43}),
+            {}),
+        row("Unfire", Unfire{7}, image(8, {0x07, 0x00, 0x00, 0x00}), {}),
+        row("ShipHit", ShipHit{-2, 1.0f, -4.0f, 90.0f, 0.5f, false, true},
+            image(9, {0xFE, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80, 0xC0,
+                      0x00, 0x00, 0xB4, 0x42, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x01, 0x00, 0x00}),
+            {30, 31}),
+        row("Restart", Restart{}, image(10, {}), {}),
+        row("ShipDied", ShipDied{true}, image(11, {0x01, 0x00, 0x00, 0x00}), {9, 10, 11}),
+        row("ShipRespawn", ShipRespawn{true, 300.0f, -369.0f},
+            image(12, {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x96, 0x43, 0x00, 0x80, 0xB8, 0xC3}), {9, 10, 11}),
+        row("Scores", Scores{7, -2}, image(13, {0x07, 0x00, 0x00, 0x00, 0xFE, 0xFF, 0xFF, 0xFF}), {}),
+        row("MatchOver", MatchOver{false}, image(14, {0x00, 0x00, 0x00, 0x00}), {9, 10, 11}),
+        row("Replaced", Replaced{}, image(15, {}), {}),
     };
     return cases;
 }
+
+// A kind added to the list of all kinds needs its row above.
+TEST(DuelMessageKinds, EveryKindHasItsRow)
+{
+    std::vector<MessageType> listed;
+    forEachKind([&](auto kind) { listed.push_back(decltype(kind)::type::kind); });
+    std::vector<MessageType> rows;
+    for (const KindCase& kind : kindCases())
+        rows.push_back(kind.type);
+    EXPECT_EQ(listed, rows);
+    EXPECT_EQ(listed.size(), static_cast<std::size_t>(MessageType::COUNT));
+}
+
+// A failure names the kind rather than dumping the case's bytes.
+void PrintTo(const KindCase& kind, std::ostream* out) { *out << kind.name; }
 
 class DuelMessageKind : public ::testing::TestWithParam<KindCase> {};
 
@@ -169,12 +192,25 @@ TEST_P(DuelMessageKind, EncodesToTheHandWrittenImage)
     EXPECT_EQ(kind.encoded, kind.expected);
 }
 
-TEST_P(DuelMessageKind, DecodesTheHandWrittenImage)
+TEST_P(DuelMessageKind, DecodesTheHandWrittenImageToTheSample)
 {
     const KindCase& kind = GetParam();
     const Packet packet(kind.expected);
     EXPECT_EQ(peekType(packet.data(), packet.size()), kind.type);
     EXPECT_EQ(kind.reencode(packet), kind.expected);
+    EXPECT_TRUE(kind.givesSample(packet));
+}
+
+// The one handler call for the image is of its own kind, with its contents.
+TEST_P(DuelMessageKind, IsDispatchedToItsOwnHandlerOnce)
+{
+    const KindCase& kind = GetParam();
+    bool handed = false;
+    const Delivery delivery = dispatched(Packet(kind.expected), &handed);
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(delivery.calls, 1);
+    EXPECT_EQ(delivery.kind, kind.type);
+    EXPECT_EQ(delivery.reencoded, kind.expected);
 }
 
 // The tag, padding, the reserved word, bytes after a name's terminator and
@@ -191,8 +227,11 @@ TEST_P(DuelMessageKind, IgnoresUnreadBytesAndBytesPastItsSize)
     const Packet packet(bytes);
     EXPECT_EQ(peekType(packet.data(), packet.size()), kind.type);
     EXPECT_EQ(kind.reencode(packet), kind.expected);
+    EXPECT_EQ(dispatched(packet).reencoded, kind.expected);
 }
 
+// Cut at every length short of the whole image, the packet is dropped by the
+// decoder and by dispatch alike, and read no further than it reaches.
 TEST_P(DuelMessageKind, DropsEveryShorterPacket)
 {
     const KindCase& kind = GetParam();
@@ -200,6 +239,9 @@ TEST_P(DuelMessageKind, DropsEveryShorterPacket)
         const Packet packet(kind.expected, length);
         EXPECT_EQ(peekType(packet.data(), packet.size()), std::nullopt) << "length " << length;
         EXPECT_EQ(kind.reencode(packet), std::nullopt) << "length " << length;
+        bool handed = true;
+        EXPECT_EQ(dispatched(packet, &handed).calls, 0) << "length " << length;
+        EXPECT_FALSE(handed) << "length " << length;
     }
 }
 
@@ -241,6 +283,9 @@ TEST(DuelMessageCodes, UnknownAndNegativeCodesAreIgnored)
         EXPECT_EQ(peekType(packet.data(), packet.size()), std::nullopt) << int(code[0]);
         for (const KindCase& kind : kindCases())
             EXPECT_EQ(kind.reencode(packet), std::nullopt) << kind.name;
+        bool handed = true;
+        EXPECT_EQ(dispatched(packet, &handed).calls, 0) << int(code[0]);
+        EXPECT_FALSE(handed) << int(code[0]);
     }
 }
 
@@ -272,8 +317,8 @@ TEST(DuelMessageNames, FitIntoFifteenCharactersAndATerminator)
         EXPECT_EQ(nameField(accept), c.field) << c.name;
         const Packet requestPacket(request);
         const Packet acceptPacket(accept);
-        EXPECT_EQ(decodeJoinRequest(requestPacket.data(), requestPacket.size()).value().name, c.received);
-        EXPECT_EQ(decodeJoinAccept(acceptPacket.data(), acceptPacket.size()).value().name, c.received);
+        EXPECT_EQ(decode<JoinRequest>(requestPacket.data(), requestPacket.size()).value().name, c.received);
+        EXPECT_EQ(decode<JoinAccept>(acceptPacket.data(), acceptPacket.size()).value().name, c.received);
     }
 }
 
@@ -300,8 +345,8 @@ TEST(DuelMessageNames, FieldWithoutTerminatorIsCutAtFifteen)
     const Bytes field = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
     const Packet request(image(1, field));
     const Packet accept(image(2, field));
-    EXPECT_EQ(decodeJoinRequest(request.data(), request.size()).value().name, "ABCDEFGHIJKLMNO");
-    EXPECT_EQ(decodeJoinAccept(accept.data(), accept.size()).value().name, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(decode<JoinRequest>(request.data(), request.size()).value().name, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(decode<JoinAccept>(accept.data(), accept.size()).value().name, "ABCDEFGHIJKLMNO");
 }
 
 // Flags are written 0 or 1 but any byte other than 0 reads as true.
@@ -316,19 +361,19 @@ TEST(DuelMessageFlags, AnyNonZeroByteIsTrue)
     };
     const std::vector<Case> cases = {
         {"ShipState.thrusting", encode(ShipState{}), 36,
-         [](const Packet& p) { return decodeShipState(p.data(), p.size()).value().thrusting; }},
+         [](const Packet& p) { return decode<ShipState>(p.data(), p.size()).value().thrusting; }},
         {"AsteroidHit.byReceiver", encode(AsteroidHit{}), 12,
-         [](const Packet& p) { return decodeAsteroidHit(p.data(), p.size()).value().byReceiver; }},
+         [](const Packet& p) { return decode<AsteroidHit>(p.data(), p.size()).value().byReceiver; }},
         {"ShipHit.receiverHit", encode(ShipHit{}), 28,
-         [](const Packet& p) { return decodeShipHit(p.data(), p.size()).value().receiverHit; }},
+         [](const Packet& p) { return decode<ShipHit>(p.data(), p.size()).value().receiverHit; }},
         {"ShipHit.shipsTouched", encode(ShipHit{}), 29,
-         [](const Packet& p) { return decodeShipHit(p.data(), p.size()).value().shipsTouched; }},
+         [](const Packet& p) { return decode<ShipHit>(p.data(), p.size()).value().shipsTouched; }},
         {"ShipDied.receiver", encode(ShipDied{}), 8,
-         [](const Packet& p) { return decodeShipDied(p.data(), p.size()).value().receiver; }},
+         [](const Packet& p) { return decode<ShipDied>(p.data(), p.size()).value().receiver; }},
         {"ShipRespawn.receiver", encode(ShipRespawn{}), 8,
-         [](const Packet& p) { return decodeShipRespawn(p.data(), p.size()).value().receiver; }},
+         [](const Packet& p) { return decode<ShipRespawn>(p.data(), p.size()).value().receiver; }},
         {"MatchOver.receiver", encode(MatchOver{}), 8,
-         [](const Packet& p) { return decodeMatchOver(p.data(), p.size()).value().receiver; }},
+         [](const Packet& p) { return decode<MatchOver>(p.data(), p.size()).value().receiver; }},
     };
     for (const Case& c : cases) {
         for (uint8_t value : {0x00, 0x01, 0x02, 0x80, 0xFF}) {
@@ -360,7 +405,7 @@ TEST(DuelMessageWholeNumbers, TruncateTowardZero)
         EXPECT_EQ(Bytes(roundGo.begin() + 8, roundGo.begin() + 12), c.wire) << c.value;
         EXPECT_EQ(Bytes(roundGo.begin() + 12, roundGo.begin() + 16), c.wire) << c.value;
         const Packet roundGoPacket(roundGo);
-        const std::optional<RoundGo> go = decodeRoundGo(roundGoPacket.data(), roundGoPacket.size());
+        const std::optional<RoundGo> go = decode<RoundGo>(roundGoPacket.data(), roundGoPacket.size());
         EXPECT_EQ(go.value().x, c.received) << c.value;
         EXPECT_EQ(go.value().y, c.received) << c.value;
 
@@ -369,7 +414,8 @@ TEST(DuelMessageWholeNumbers, TruncateTowardZero)
         const Bytes spawn = encode(asteroid);
         EXPECT_EQ(Bytes(spawn.begin() + 16, spawn.begin() + 20), c.wire) << c.value;
         const Packet spawnPacket(spawn);
-        EXPECT_EQ(decodeAsteroidSpawn(spawnPacket.data(), spawnPacket.size()).value().halfSize, c.received) << c.value;
+        EXPECT_EQ(decode<AsteroidSpawn>(spawnPacket.data(), spawnPacket.size()).value().halfSize, c.received)
+            << c.value;
     }
 }
 

@@ -624,7 +624,7 @@ TEST_F(HostilePeerTest, NamesWithoutATerminatorAreCutAndTheHostAnswers)
             runFrame();
         bool accepted = false;
         for (const Bytes& packet : raw.gamePackets())
-            if (auto accept = duel::decodeJoinAccept(packet.data(), packet.size()))
+            if (auto accept = duel::decode<duel::JoinAccept>(packet.data(), packet.size()))
                 accepted = accept->name == "Host";
         EXPECT_TRUE(accepted);
     }

@@ -196,7 +196,7 @@ template <class Message>
 std::vector<WireRow> wireRows()
 {
     LayoutWalk walk;
-    std::apply([&](const auto&... field) { (walk.add(field), ...); }, wire::Layout<Message>::body);
+    std::apply([&](const auto&... field) { (walk.add(field), ...); }, Message::fields());
     return walk.rows;
 }
 
@@ -353,10 +353,10 @@ template <class Message>
 void expectLayoutMatches(const DocMessage& doc)
 {
     const auto expected = wireRows<Message>();
-    const auto code = static_cast<int>(wire::Layout<Message>::type);
+    const auto code = static_cast<int>(Message::kind);
     SCOPED_TRACE("section at line " + std::to_string(doc.line));
-    EXPECT_EQ(doc.size, wire::Layout<Message>::size) << "documented size";
-    EXPECT_EQ(doc.size, messageSize(wire::Layout<Message>::type));
+    EXPECT_EQ(doc.size, Message::size) << "documented size";
+    EXPECT_EQ(doc.size, messageSize(Message::kind));
     ASSERT_EQ(doc.rows.size(), expected.size()) << "number of layout rows";
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const DocRow& row = doc.rows[i];
@@ -396,10 +396,10 @@ void expectFieldNamesMatch(const DocMessage& doc)
 }
 
 // Decodes one image with its own kind's decoder and encodes it again.
-template <class Message, std::optional<Message> (*decode)(const uint8_t*, std::size_t)>
+template <class Message>
 std::optional<Bytes> reencode(const Bytes& image)
 {
-    const auto message = decode(image.data(), image.size());
+    const auto message = decode<Message>(image.data(), image.size());
     if (!message)
         return std::nullopt;
     return encode(*message);
@@ -413,32 +413,31 @@ struct Kind {
     std::optional<Bytes> (*reencode)(const Bytes&);
 };
 
-template <class Message, std::optional<Message> (*decode)(const uint8_t*, std::size_t)>
+template <class Message>
 Kind kind(const std::string& name)
 {
-    return {name, wire::Layout<Message>::type, expectLayoutMatches<Message>, expectFieldNamesMatch<Message>,
-            reencode<Message, decode>};
+    return {name, Message::kind, expectLayoutMatches<Message>, expectFieldNamesMatch<Message>, reencode<Message>};
 }
 
 const std::vector<Kind>& kinds()
 {
     static const std::vector<Kind> all = {
-        kind<ShipState, decodeShipState>("ShipState"),
-        kind<JoinRequest, decodeJoinRequest>("JoinRequest"),
-        kind<JoinAccept, decodeJoinAccept>("JoinAccept"),
-        kind<RoundGo, decodeRoundGo>("RoundGo"),
-        kind<AsteroidSpawn, decodeAsteroidSpawn>("AsteroidSpawn"),
-        kind<AsteroidHit, decodeAsteroidHit>("AsteroidHit"),
-        kind<Quit, decodeQuit>("Quit"),
-        kind<BulletFired, decodeBulletFired>("BulletFired"),
-        kind<Unfire, decodeUnfire>("Unfire"),
-        kind<ShipHit, decodeShipHit>("ShipHit"),
-        kind<Restart, decodeRestart>("Restart"),
-        kind<ShipDied, decodeShipDied>("ShipDied"),
-        kind<ShipRespawn, decodeShipRespawn>("ShipRespawn"),
-        kind<Scores, decodeScores>("Scores"),
-        kind<MatchOver, decodeMatchOver>("MatchOver"),
-        kind<Replaced, decodeReplaced>("Replaced"),
+        kind<ShipState>("ShipState"),
+        kind<JoinRequest>("JoinRequest"),
+        kind<JoinAccept>("JoinAccept"),
+        kind<RoundGo>("RoundGo"),
+        kind<AsteroidSpawn>("AsteroidSpawn"),
+        kind<AsteroidHit>("AsteroidHit"),
+        kind<Quit>("Quit"),
+        kind<BulletFired>("BulletFired"),
+        kind<Unfire>("Unfire"),
+        kind<ShipHit>("ShipHit"),
+        kind<Restart>("Restart"),
+        kind<ShipDied>("ShipDied"),
+        kind<ShipRespawn>("ShipRespawn"),
+        kind<Scores>("Scores"),
+        kind<MatchOver>("MatchOver"),
+        kind<Replaced>("Replaced"),
     };
     return all;
 }

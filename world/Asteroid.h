@@ -13,6 +13,15 @@ public:
     static constexpr int medium = 1;
     static constexpr int small = 2;
     static constexpr int textureCount = 9; // three variants for each size class
+    // How hard an asteroid throws a ship that rams it, by size class; the
+    // same in a game alone and in a duel, on both of its sides.
+    static constexpr int bigRamForce = 300;
+    static constexpr int mediumRamForce = 200;
+    static constexpr int smallRamForce = 100;
+    static constexpr int ramForce(int sizeClass)
+    {
+        return sizeClass == big ? bigRamForce : sizeClass == medium ? mediumRamForce : smallRamForce;
+    }
 
     // A random big asteroid at a random place, drifting the way it faces. The
     // order of the generator's draws is fixed (speed, spin, facing, texture, place)
