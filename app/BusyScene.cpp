@@ -94,4 +94,4 @@ void BusyScene::collide()
         game_->session.updateWorld();
 }
 
-void BusyScene::draw() { game_->draw(); }
+void BusyScene::draw() { game_->draw(font_); }

@@ -23,7 +23,8 @@ public:
     static constexpr int measuredFrames = 40; // frames per measured cycle
     static constexpr float frameSeconds = 0.01f;
 
-    explicit BusyScene(int level = defaultLevel) : level_(level) {}
+    // Its text is printed in `font`.
+    explicit BusyScene(const platform::Font& font, int level = defaultLevel) : font_(font), level_(level) {}
     ~BusyScene();
 
     int level() const { return level_; }
@@ -52,6 +53,7 @@ private:
     void breakField();
     Frame nextFrame();
 
+    const platform::Font& font_;
     std::unique_ptr<SinglePlayerGame> game_;
     int level_;
     Controls controls_; // fire, thrust and a left turn, held throughout

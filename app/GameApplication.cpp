@@ -26,6 +26,7 @@
 #include "core/GameRandom.h"
 #include "core/Globals.h"
 #include "core/PlayerSettings.h"
+#include "core/Pictures.h"
 #include "duel/ComputerDuel.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
@@ -45,8 +46,12 @@
 #include "platform/Paths.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "view/WorldPictures.h"
 
 namespace {
+
+// The one font every text is printed in, as resource.dat names it.
+constexpr const char* gameFontName = "Fonts/font";
 
 // A window is asked for by the mere presence of this file; it is never read.
 void probeFullscreenFix()
@@ -109,15 +114,16 @@ void reportRate(bool report, int frames, double seconds)
 // happens here too. Each frame is finished before the next, as a real
 // display's swap would make it: unfinished frames would pile up in a software
 // renderer and count as the menu's memory.
-void drawMenuFrames(int frames, bool report, std::optional<uint32_t> seed, const std::function<void()>& afterFirstFrame)
+void drawMenuFrames(platform::ResourceManager& resources, const platform::Font& font, int frames, bool report,
+                    std::optional<uint32_t> seed, const std::function<void()>& afterFirstFrame)
 {
     const auto start = BenchmarkClock::now();
     if (seed)
         gameRandom::seed(*seed);
-    MainMenu menu(0);
+    MainMenu menu(0, MenuPictures::load(resources));
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
-        menu.draw();
+        menu.draw(font);
         render::flush();
         platform::Display::flip();
         render::finish();
@@ -135,9 +141,9 @@ void drawMenuFrames(int frames, bool report, std::optional<uint32_t> seed, const
 // without pacing. The scene is rebuilt every cycle; the rebuild, the first
 // frame's announcement and what follows the first frame are left out of the
 // rate, but not the drawing still under way when a cycle ends.
-void drawBusyFrames(int frames, const std::function<void()>& afterFirstFrame)
+void drawBusyFrames(const platform::Font& font, int frames, const std::function<void()>& afterFirstFrame)
 {
-    BusyScene scene;
+    BusyScene scene(font);
     double seconds = 0.0;
     bool played = false; // the frame about to be drawn was updated ahead
     const auto play = [&scene] {
@@ -196,7 +202,7 @@ int saveRecording(const Replay& replay, const std::string& file)
 // --record: one game from its first frame, under a seed drawn here so that
 // the file can keep it. The file is written once the game has ended or the
 // window was closed.
-int recordGame(const std::string& file, const std::function<void()>& afterFirstFrame)
+int recordGame(const platform::Font& font, const std::string& file, const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
     // How the game plays out depends on the table (a score that makes it
@@ -208,28 +214,28 @@ int recordGame(const std::string& file, const std::function<void()>& afterFirstF
     gameRandom::seed(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ReplayRecorder recorder(replay);
-    Runner(recorder, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
+    Runner(recorder, font, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
     return saveRecording(replay, file);
 }
 
 // --replay: the recorded game or duel on screen, at the pace it was played; a
 // game against the table it was recorded with, the player's own left alone.
-void showReplay(const Replay& replay, const std::function<void()>& afterFirstFrame)
+void showReplay(const platform::Font& font, const Replay& replay, const std::function<void()>& afterFirstFrame)
 {
     gameRandom::seed(replay.seed);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
     if (replay.ofNetworkSide()) {
-        Runner(input, afterFirstFrame).run(startReplayedSide(replay, input, true));
+        Runner(input, font, afterFirstFrame).run(startReplayedSide(replay, input, true));
         return;
     }
     if (replay.kind == Replay::Kind::LocalDuel) {
         const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
-        Runner(input, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
+        Runner(input, font, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
         return;
     }
     const ReplayHighScores table(replay);
     SinglePlayerGame game(replay.startTime);
-    Runner(input, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
+    Runner(input, font, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
 }
 
 ReplayFlier computerFlier(ComputerPilot::Skill skill)
@@ -241,7 +247,8 @@ ReplayFlier computerFlier(ComputerPilot::Skill skill)
 // --host or --join with --record: that side of the duel, recorded into `file`
 // with everything it needs to be played again alone, the game's generator and
 // the autopilot seeded from seeds drawn here so that the file can keep them.
-int recordNetworkDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame)
+int recordNetworkDuel(const platform::Font& font, const CommandLine& options, const std::string& file,
+                      const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
     replay.kind = options.host ? Replay::Kind::NetworkHost : Replay::Kind::NetworkJoiner;
@@ -260,18 +267,18 @@ int recordNetworkDuel(const CommandLine& options, const std::string& file, const
         return 1;
     }
     ReplayRecorder recorder(replay);
-    Runner(recorder, afterFirstFrame).run(std::move(duel));
+    Runner(recorder, font, afterFirstFrame).run(std::move(duel));
     return saveRecording(replay, file);
 }
 
 // --host and --join: a network duel on screen, its ship flown by a computer
 // pilot if asked, recorded into `file` unless it is empty; a failure when no
 // host answered the join.
-int playNetworkDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame,
-                    const std::function<void()>& afterEachFrame)
+int playNetworkDuel(const platform::Font& font, const CommandLine& options, const std::string& file,
+                    const std::function<void()>& afterFirstFrame, const std::function<void()>& afterEachFrame)
 {
     if (!file.empty())
-        return recordNetworkDuel(options, file, afterFirstFrame);
+        return recordNetworkDuel(font, options, file, afterFirstFrame);
     const uint32_t now = platform::Clock::now();
     std::unique_ptr<Mode> duel = options.host ? hostDuel(NetSetupMenu::defaultPlayerName,
                                                          options.fragLimit.value_or(DuelGame::defaultFragLimit), now)
@@ -283,7 +290,7 @@ int playNetworkDuel(const CommandLine& options, const std::string& file, const s
     if (options.autopilot)
         duelGameOf(duel.get())->autopilot.emplace(*options.autopilot, platform::Clock::randomSeed());
     LiveInput input;
-    Runner(input, afterFirstFrame, afterEachFrame).run(std::move(duel));
+    Runner(input, font, afterFirstFrame, afterEachFrame).run(std::move(duel));
     return 0;
 }
 #endif
@@ -314,8 +321,8 @@ Replay commandLineDuel(const CommandLine& options)
 }
 
 // --practice and --bot-duel on screen, recorded into `file` unless it is empty.
-int playDuel(const CommandLine& options, const std::string& file, const std::function<void()>& afterFirstFrame,
-             const std::function<void()>& afterEachFrame)
+int playDuel(const platform::Font& font, const CommandLine& options, const std::string& file,
+             const std::function<void()>& afterFirstFrame, const std::function<void()>& afterEachFrame)
 {
     Replay replay = commandLineDuel(options);
     replay.startTime = platform::Clock::now();
@@ -323,11 +330,11 @@ int playDuel(const CommandLine& options, const std::string& file, const std::fun
     const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
     if (file.empty()) {
         LiveInput input;
-        Runner(input, afterFirstFrame, afterEachFrame).run(std::make_unique<StandaloneDuel>(*duel));
+        Runner(input, font, afterFirstFrame, afterEachFrame).run(std::make_unique<StandaloneDuel>(*duel));
         return 0;
     }
     ReplayRecorder recorder(replay);
-    Runner(recorder, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
+    Runner(recorder, font, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
     return saveRecording(replay, file);
 }
 
@@ -372,16 +379,18 @@ std::unique_ptr<platform::ResourceManager> loadStartingResources(const std::stri
 {
     auto resources = std::make_unique<platform::ResourceManager>(descriptionPath);
     resources->checkFiles();
-    resources->font("Fonts/font");
-    resources->decodeAtlas("Atlas/backdrop");
+    resources->font(gameFontName);
+    resources->decodeAtlas(atlases::backdrop);
     if (menuFirst)
-        resources->decodeAtlas("Atlas/menu");
+        resources->decodeAtlas(atlases::menu);
     return resources;
 }
 
-std::unique_ptr<Mode> mainMenu(const CommandLine& options)
+// The menu's pictures are looked up as it opens, once: the menus it opens
+// are given the same.
+std::unique_ptr<Mode> mainMenu(const CommandLine& options, platform::ResourceManager& resources)
 {
-    auto menu = std::make_unique<MainMenu>(platform::Clock::now());
+    auto menu = std::make_unique<MainMenu>(platform::Clock::now(), MenuPictures::load(resources));
     menu->attractMode = options.attractMode;
     return menu;
 }
@@ -402,9 +411,8 @@ std::optional<Replay> checkFiles(const CommandLine& options)
 
 GameApplication::~GameApplication()
 {
-    delete resourceManager; // owns gameFont as well
+    // The resources (and the font with them) go with this object, after the pointer to them.
     resourceManager = nullptr;
-    gameFont = nullptr;
 }
 
 std::string GameApplication::resourceDescriptionPath(const std::string& dataFolder)
@@ -510,41 +518,44 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         gameRandom::seed(platform::Clock::randomSeed());
         // What failed there fails here, as if it had been done here.
         loading.wait();
-        resourceManager = resources.release();
-        gameFont = resourceManager->font("Fonts/font");
+        resources_ = std::move(resources);
+        // The world's and the effects' pictures are still looked up there.
+        resourceManager = resources_.get();
+        const platform::Font& font = *resources_->font(gameFontName);
         // The sounds lie beside resource.dat, in sounds/. Opening the device
         // and loading them is slow (and slower still without a device), so
         // it waits until the first frame is on screen.
-        const std::filesystem::path dataPath = std::filesystem::path(resourceManager->descriptionPath()).parent_path();
+        const std::filesystem::path dataPath = std::filesystem::path(resources_->descriptionPath()).parent_path();
         const std::string soundFolder = (dataPath / "sounds").string();
         settings.setSoundFolder(soundFolder);
         const std::function<void()> openAudio = [&settings] { settings.openSound(); };
         setFixedGlState();
-        loadBackgroundTextures();
+        view::loadPictures(*resourceManager);
 
         if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
-            drawBusyFrames(options.benchmarkFrames, openAudio);
+            drawBusyFrames(font, options.benchmarkFrames, openAudio);
         } else if (options.benchmarkFrames > 0) {
-            drawMenuFrames(options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed, openAudio);
+            drawMenuFrames(*resources_, font, options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed,
+                           openAudio);
         } else if (options.headless) {
             status = runHeadless(options, replay, recordFile);
         } else if (options.startsDuel()) {
-            status = playDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
+            status = playDuel(font, options, recordFile, openAudio, [&settings] { settings.carryOut(); });
         } else if (options.startsNetworkDuel()) {
 #ifdef __EMSCRIPTEN__
             // A page cannot open TCP connections.
             std::cout << "The network duel is not offered in the browser" << std::endl;
             status = 2;
 #else
-            status = playNetworkDuel(options, recordFile, openAudio, [&settings] { settings.carryOut(); });
+            status = playNetworkDuel(font, options, recordFile, openAudio, [&settings] { settings.carryOut(); });
 #endif
         } else if (!recordFile.empty()) {
-            status = recordGame(recordFile, openAudio);
+            status = recordGame(font, recordFile, openAudio);
         } else if (replay) {
-            showReplay(*replay, openAudio);
+            showReplay(font, *replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options));
+            Runner(input, font, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options, *resources_));
         }
         // Everything the player keeps is written by now.
         modules.deinitForExit();

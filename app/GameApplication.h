@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ResourceManager.h"
 
 struct CommandLine;
 struct Replay;
@@ -40,4 +43,8 @@ private:
     int run(const std::string& program, const std::vector<std::string>& arguments);
     // `replay` is the recording that --replay named, already read.
     int play(const CommandLine& options, const Replay* replay);
+
+    // Loaded once at start-up; the menus' pictures and the font every mode
+    // prints in come from here.
+    std::unique_ptr<platform::ResourceManager> resources_;
 };

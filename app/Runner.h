@@ -29,9 +29,11 @@ public:
     // for the slow parts of start-up that the first frame need not wait for.
     // afterEachFrame runs after every frame's work, with its sounds: for
     // carrying out what the player chose on the options screen.
-    explicit Runner(FrameSource& source, std::function<void()> afterFirstFrame = {},
-                    std::function<void()> afterEachFrame = {})
+    // Every mode's text is printed in `font`.
+    Runner(FrameSource& source, const platform::Font& font, std::function<void()> afterFirstFrame = {},
+           std::function<void()> afterEachFrame = {})
         : source_(source),
+          font_(font),
           afterFirstFrame_(std::move(afterFirstFrame)),
           afterEachFrame_(std::move(afterEachFrame))
     {
@@ -56,6 +58,7 @@ private:
 #endif
 
     FrameSource& source_;
+    const platform::Font& font_;
     std::function<void()> afterFirstFrame_;
     std::function<void()> afterEachFrame_;
     ModeStack modes_;

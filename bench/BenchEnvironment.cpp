@@ -8,6 +8,13 @@
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Keyboard.h"
+#include "view/WorldPictures.h"
+
+namespace {
+
+const platform::Font* loadedFont = nullptr;
+
+} // namespace
 
 BenchEnvironment::BenchEnvironment(const std::function<void()>& windowOpen)
 {
@@ -19,11 +26,13 @@ BenchEnvironment::BenchEnvironment(const std::function<void()>& windowOpen)
 
 BenchEnvironment::~BenchEnvironment()
 {
-    delete resourceManager; // owns gameFont as well
+    delete resourceManager; // owns the font as well
     resourceManager = nullptr;
-    gameFont = nullptr;
+    loadedFont = nullptr;
     modules_.deinit();
 }
+
+const platform::Font& BenchEnvironment::font() { return *loadedFont; }
 
 void BenchEnvironment::openWindow()
 {
@@ -37,9 +46,9 @@ void BenchEnvironment::openWindow()
 void BenchEnvironment::loadGame()
 {
     resourceManager = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");
-    gameFont = resourceManager->font("Fonts/font");
+    loadedFont = resourceManager->font("Fonts/font");
     GameApplication::setFixedGlState();
-    loadBackgroundTextures();
+    view::loadPictures(*resourceManager);
     platform::Clock::setManual(true);
     platform::Clock::set(100000);
     platform::Keyboard::releaseAll();

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/Font.h"
 #include "platform/Modules.h"
 
 // What every benchmark of the game needs before its first frame, set up the
@@ -17,6 +18,9 @@ public:
     ~BenchEnvironment();
     BenchEnvironment(const BenchEnvironment&) = delete;
     BenchEnvironment& operator=(const BenchEnvironment&) = delete;
+
+    // The game's font, loaded with the resources: what the scenes print in.
+    static const platform::Font& font();
 
 private:
     void openWindow();

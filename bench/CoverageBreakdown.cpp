@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "BenchEnvironment.h"
 #include "core/Globals.h"
 #include "platform/AtlasTable.h"
 
@@ -50,7 +51,7 @@ CoverageBreakdown::CoverageBreakdown()
             for (const platform::AtlasPiece& piece : entry.pieces)
                 pieces_.push_back({texture, piece.sheetX, piece.sheetY, piece.width, piece.height, entry.source});
     }
-    fontTexture_ = gameFont->texture().picture();
+    fontTexture_ = BenchEnvironment::font().texture().picture();
 }
 
 std::string CoverageBreakdown::pictureAt(Picture texture, float u, float v) const

@@ -22,7 +22,7 @@ namespace {
 std::vector<DrawCapture::Frame> captureCycle()
 {
     std::vector<DrawCapture::Frame> cycle;
-    BusyScene scene;
+    BusyScene scene(BenchEnvironment::font());
     scene.rebuild(true);
     while (!scene.cycleDone()) {
         scene.update();

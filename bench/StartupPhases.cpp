@@ -20,6 +20,7 @@
 #include "platform/Modules.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "view/WorldPictures.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void showFrame(MainMenu& menu)
+void showFrame(MainMenu& menu, const platform::Font& font)
 {
-    menu.draw();
+    menu.draw(font);
     render::flush();
     platform::Display::flip();
     render::finish();
@@ -76,17 +77,17 @@ int main()
     laps.lap("window+context");
     loading.wait();
     resourceManager = resources;
-    gameFont = resourceManager->font("Fonts/font");
+    const platform::Font& font = *resourceManager->font("Fonts/font");
     laps.lap("resources");
     GameApplication::setFixedGlState();
-    loadBackgroundTextures();
+    view::loadPictures(*resourceManager);
     laps.lap("gl-setup");
     {
-        MainMenu menu(0);
+        MainMenu menu(0, MenuPictures::load(*resources));
         menu.frame(Frame::at(0, Frame::nominalMs, Controls{}));
-        showFrame(menu);
+        showFrame(menu, font);
         laps.lap("first-frame");
-        showFrame(menu);
+        showFrame(menu, font);
         laps.lap("second-frame");
         platform::Audio::open(KORVANE_BENCH_DATA_DIR "/sounds", true);
         laps.lap("sound-open");
@@ -96,7 +97,6 @@ int main()
     laps.lap("exit");
     delete resourceManager;
     resourceManager = nullptr;
-    gameFont = nullptr;
     laps.lap("resources-freed");
     std::printf("loading(beside) %.2f \n", loadingMs);
     return 0;

@@ -4,6 +4,10 @@
 
 #include "core/Frame.h"
 
+namespace platform {
+class Font;
+}
+
 // One thing the runner can show: a menu, a screen, a game. The runner owns the
 // frame loop; each frame it hands the mode on top of its stack one Frame and
 // then lets it draw. A mode starts another by returning it from frame(); that
@@ -15,7 +19,8 @@ public:
     // One frame of work: input, time and state. Returns a mode to run on top
     // of this one, or nothing.
     virtual std::unique_ptr<Mode> frame(const Frame& frame) = 0;
-    virtual void draw() = 0;
+    // Its text is printed in `font`, the game's, which the app loads once.
+    virtual void draw(const platform::Font& font) = 0;
     // False once the mode is over; the runner then destroys it.
     virtual bool isRunning() const = 0;
     // True while a name or an address is typed, so that characters arrive.

@@ -9,12 +9,15 @@
 
 #include "core/Arena.h"
 #include "core/Bindings.h"
+#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
 #include "core/Text.h"
 #include "duel/DuelPeer.h"
+#include "game/Hud.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/WorldViews.h"
 
 using platform::Key;
 
@@ -131,7 +134,7 @@ void DuelGame::advanceBackground(float dt) const
         AsteroidCollection::advanceBackground(dt);
 }
 
-void DuelGame::draw()
+void DuelGame::draw(const platform::Font& font)
 {
     render::clear();
     std::string text = "Korvane\n2 Player Duel\n";
@@ -140,25 +143,28 @@ void DuelGame::draw()
     view.countFrame(clock);
     if (view.showFps)
         text = formatNumber(text, view.fps);
-    asteroids.draw();
+    const view::WorldPictures& pictures = view::loadedPictures();
+    const view::ViewFlags flags{showCollisionBounds, backgroundImagesVisible};
+    view::drawAsteroids(asteroids, pictures, flags);
     if (connected) {
-        ship.draw();
-        opponent.draw();
+        ship.holdShieldGlow();
+        view::drawShip(ship, pictures, flags);
+        hud::drawGauges(ship.shields, ship.ammo, pictures, font);
+        opponent.draw(pictures, flags);
     }
     // The status lines, the scores and the message go over everything that flies.
-    render::printLeft(6, 6, text, 1);
+    render::printLeft(font, 6, 6, text, 1);
     if (connected)
-        drawScoreboard();
-    if (!message.isExpired())
-        message.draw();
+        drawScoreboard(font);
+    render::drawMessage(message, font);
 }
 
 // The local player's line always comes first.
-void DuelGame::drawScoreboard()
+void DuelGame::drawScoreboard(const platform::Font& font)
 {
     const std::string text = formatNumber(std::string(ownName) + ": ", ownFrags) + "\n" +
                              formatNumber(std::string(opponentName) + ": ", opponentFrags);
-    render::printRight(1018, 6, text, 1);
+    render::printRight(font, 1018, 6, text, 1);
 }
 
 PilotView DuelGame::pilotView()

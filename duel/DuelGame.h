@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/Mode.h"
+#include "core/ScreenMessage.h"
 #include "core/ShipCommand.h"
 #include "core/TimedKey.h"
 #include "duel/ComputerPilot.h"
@@ -15,7 +16,6 @@
 #include "duel/NetShip.h"
 #include "game/GameStates.h"
 #include "game/ViewToggles.h"
-#include "render/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/FireListener.h"
 #include "world/Ship.h"
@@ -59,7 +59,7 @@ public:
     bool isRunning() const override { return running; }
     // The local ship steers with the player's bound keys, as in a game alone.
     bool readsGameActions() const override { return true; }
-    void draw() override;
+    void draw(const platform::Font& font) override;
     void bulletFired(Bullet& bullet) override;
     void handleKeys(const Frame& frame);
 
@@ -71,7 +71,7 @@ public:
     void runFrame(const Frame& frame, const ShipCommand& command);
     void roundBeginning();
     void go();
-    void drawScoreboard();
+    void drawScoreboard(const platform::Font& font);
     // What a pilot of the local ship sees on this screen: the ship, the other
     // ship as last reported, the live asteroids and the other side's bullets.
     PilotView pilotView();

@@ -1,5 +1,8 @@
 #include "duel/NetShip.h"
 
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
+
 namespace {
 
 constexpr float hitGlowSeconds = 2.5f;
@@ -46,26 +49,19 @@ void NetShip::fly(float dt, ShipPermissions allowed)
         fragments.update(dt);
 }
 
-void NetShip::draw()
+// The glow fades over the seconds after a hit and shows the shield level.
+void NetShip::draw(const view::WorldPictures& pictures, const view::ViewFlags& flags) const
 {
-    bullets.forEach([](Bullet& bullet) { bullet.draw(); });
-    exhaust.draw();
+    bullets.forEach([&](const Bullet& bullet) { view::drawBullet(bullet, pictures, flags); });
+    view::drawExhaust(exhaust, pictures);
     if (!fragments.isFinished())
-        fragments.draw();
+        view::drawFragments(fragments, pictures);
     if (!alive)
         return;
-    drawSprite(*images().ship);
+    view::drawWrapped(*this, *pictures.ship, flags);
     if (sinceHit < hitGlowSeconds)
-        drawHitGlow();
-}
-
-// The glow fades over the seconds after a hit and shows the shield level.
-void NetShip::drawHitGlow()
-{
-    const float spriteSize = halfSize;
-    halfSize = hitGlowHalfSize;
-    drawSprite(*images().shield, {0.1f, 1.0f, 0.1f, (1.0f - 0.4f * sinceHit) * shields * 0.7f});
-    halfSize = spriteSize;
+        view::drawWrapped(*this, *pictures.shield, hitGlowHalfSize,
+                          {0.1f, 1.0f, 0.1f, (1.0f - 0.4f * sinceHit) * shields * 0.7f}, render::Blend::Over, flags);
 }
 
 // Spawn protection counts here as on the local ship; the other side reports

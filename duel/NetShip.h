@@ -1,6 +1,8 @@
 #pragma once
 
 #include "duel/Messages.h"
+#include "view/ViewFlags.h"
+#include "view/WorldPictures.h"
 #include "world/Ship.h"
 
 // The other player's ship in a duel. It is never flown from this keyboard and
@@ -18,9 +20,9 @@ public:
 
     // Of what the duel's state allows, only the protection clock matters here.
     void fly(float dt, ShipPermissions allowed) override;
-    void draw() override;
     void hit() override;
 
-private:
-    void drawHitGlow();
+    // Its bullets, exhaust and fragments, then while alive the hull and the
+    // glow of a recent hit. Changes nothing of the ship.
+    void draw(const view::WorldPictures& pictures, const view::ViewFlags& flags) const;
 };

@@ -1,8 +1,8 @@
 #include "effects/Background.h"
 
 #include <array>
+#include <cstddef>
 
-#include "core/Globals.h"
 #include "effects/StarField.h"
 
 namespace {
@@ -14,20 +14,9 @@ std::array<StarField, 2> layers;
 // Initialised after the layers, since it comes later in this file.
 const std::array<StarField, 2> builtLayers = layers;
 
-bool texturesLoaded = false;
+BackgroundPainter painter = nullptr;
 
 } // namespace
-
-void loadBackgroundTextures()
-{
-    if (texturesLoaded)
-        return;
-    // The stars take their own handle on the bullet spark image.
-    StarField::starPicture = &resourceManager->sprite("Graphics/star");
-    StarField::imagePictures[0] = &resourceManager->sprite("Graphics/special_1");
-    StarField::imagePictures[1] = &resourceManager->sprite("Graphics/special_2");
-    texturesLoaded = true;
-}
 
 void updateBackground(float dt)
 {
@@ -37,10 +26,12 @@ void updateBackground(float dt)
 
 void drawBackground()
 {
-    for (StarField& layer : layers)
-        layer.draw();
+    if (painter)
+        painter();
 }
+
+void setBackgroundPainter(BackgroundPainter newPainter) { painter = newPainter; }
 
 void restoreBuiltBackground() { layers = builtLayers; }
 
-const StarField& backgroundLayer(int index) { return layers.at(static_cast<size_t>(index)); }
+const StarField& backgroundLayer(int index) { return layers.at(static_cast<std::size_t>(index)); }

@@ -7,19 +7,20 @@ class StarField;
 // the same on every run) and one large faint image per layer, shown while
 // backgroundImagesVisible is set.
 
-// Loads the star and image textures; later calls load nothing.
-void loadBackgroundTextures();
-
 // Advances the twinkle of both layers by dt seconds.
 void updateBackground(float dt);
 
-// Draws both layers; the first thing drawn after the screen is cleared.
+// Draws both layers, through the painter the view layer installed once its
+// pictures were loaded (nothing before); the first thing drawn after the
+// screen is cleared.
 void drawBackground();
+using BackgroundPainter = void (*)();
+void setBackgroundPainter(BackgroundPainter painter);
 
 // Puts both layers back as they were built, with no twinkle step taken. The
 // game never needs to; tests do, so that a picture of the sky does not depend
 // on how many frames earlier tests in the same process drew.
 void restoreBuiltBackground();
 
-// Layer 0 or 1, for inspection.
+// Layer 0 or 1, for inspection and for the view that draws them.
 const StarField& backgroundLayer(int index);

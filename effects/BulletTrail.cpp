@@ -4,15 +4,8 @@
 
 #include "core/Body.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 
-const platform::Sprite* BulletTrail::picture_ = nullptr;
-
-BulletTrail::BulletTrail()
-{
-    if (!picture_)
-        picture_ = &resourceManager->sprite("Graphics/bullet_particle");
-}
+BulletTrail::BulletTrail() = default;
 
 void BulletTrail::update(float dt)
 {
@@ -28,8 +21,6 @@ void BulletTrail::update(float dt)
         particle.life -= dt;
     }
 }
-
-void BulletTrail::draw() { drawBatch(*picture_); }
 
 // A spark drifts backwards from the bullet, fanned out by up to 25 degrees.
 void BulletTrail::spawn()

@@ -8,12 +8,9 @@ class BulletTrail : public ParticleSystem {
 public:
     BulletTrail();
     void update(float dt) override;
-    void draw() override;
 
     float r = 1.0f, g = 1.0f, b = 1.0f;
 
 private:
     void spawn();
-
-    static const platform::Sprite* picture_;
 };

@@ -7,15 +7,8 @@
 #include "core/Frame.h"
 #include "core/GameMath.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 
-const platform::Sprite* ExhaustTrail::picture_ = nullptr;
-
-ExhaustTrail::ExhaustTrail()
-{
-    if (!picture_)
-        picture_ = &resourceManager->sprite("Graphics/exhaust_particle");
-}
+ExhaustTrail::ExhaustTrail() = default;
 
 void ExhaustTrail::update(float dt)
 {
@@ -32,8 +25,6 @@ void ExhaustTrail::update(float dt)
         particle.life -= dt;
     }
 }
-
-void ExhaustTrail::draw() { drawBatch(*picture_); }
 
 // The flame leaves the nozzle 28 px behind the ship, jittered sideways by a
 // few pixels, and streams backwards in a 50 degree fan.

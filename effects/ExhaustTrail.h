@@ -8,7 +8,6 @@ class ExhaustTrail : public ParticleSystem {
 public:
     ExhaustTrail();
     void update(float dt) override;
-    void draw() override;
 
 private:
     // How much the late stages grow in one update: by the time it covers, as
@@ -22,6 +21,4 @@ private:
     void spawn();
     // The colour, size and speed stage of a particle, once per update.
     static void age(Particle& particle, float ratio, const Growth& growth);
-
-    static const platform::Sprite* picture_;
 };

@@ -2,9 +2,6 @@
 
 #include "core/Body.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
-
-std::array<const platform::Sprite*, 4> FragmentBurst::pictures_;
 
 namespace {
 
@@ -28,16 +25,7 @@ constexpr FragmentKind fragmentKinds[3] = {
 
 } // namespace
 
-FragmentBurst::FragmentBurst()
-{
-    if (!pictures_[0]) {
-        const char* names[] = {"Graphics/fragment_1", "Graphics/fragment_2", "Graphics/fragment_3",
-                               "Graphics/fragment_4"};
-        for (size_t i = 0; i < pictures_.size(); ++i)
-            pictures_[i] = &resourceManager->sprite(names[i]);
-    }
-    textureIndex = gameRandom::next() % 4;
-}
+FragmentBurst::FragmentBurst() { textureIndex = gameRandom::next() % 4; }
 
 void FragmentBurst::update(float dt)
 {
@@ -51,8 +39,6 @@ void FragmentBurst::update(float dt)
         particle.life -= dt;
     }
 }
-
-void FragmentBurst::draw() { drawBatch(*pictures_[textureIndex], drawnSlots); }
 
 void FragmentBurst::emit(int n)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "effects/ParticleSystem.h"
 
 // The burst of sparks and shards when something breaks up. Quiet until emit().
@@ -10,7 +8,6 @@ class FragmentBurst : public ParticleSystem {
 public:
     FragmentBurst();
     void update(float dt) override;
-    void draw() override;
 
     // Spawns n fragments at the owner's position (nothing for n <= 0).
     void emit(int n);
@@ -21,6 +18,4 @@ public:
 
 private:
     Particle makeFragment() const;
-
-    static std::array<const platform::Sprite*, 4> pictures_;
 };

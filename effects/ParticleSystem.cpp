@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "core/Angles.h"
-#include "core/Arena.h"
 #include "core/GameMath.h"
-#include "render/Canvas.h"
 
 bool ParticleSystem::isFinished() const { return !hasLiveParticle(slotCount); }
 
@@ -50,17 +48,4 @@ void ParticleSystem::move(Particle& particle, float dt)
     const float distance = dt * particle.velocity.magnitude;
     particle.x += particle.unitX * distance;
     particle.y += particle.unitY * distance;
-}
-
-// Every live particle is its picture added to the screen in its own colour.
-void ParticleSystem::drawBatch(const platform::Sprite& picture, int slots) const
-{
-    const render::Transform arena = render::Transform::at(arenaHalfWidth, arenaHalfHeight);
-    for (int i = 0; i < slots; ++i) {
-        const Particle& p = particles[i];
-        if (p.life <= 0.0f)
-            continue;
-        const float h = p.halfSize;
-        render::sprite(picture, {p.x - h, p.y - h, p.x + h, p.y + h}, arena, {p.r, p.g, p.b, p.a}, render::Blend::Add);
-    }
 }

@@ -3,20 +3,18 @@
 #include <array>
 
 #include "effects/Particle.h"
-#include "platform/Sprite.h"
 
 struct Body;
 
 // Base of every particle effect: a fixed ring of 100 particles (nothing is
-// allocated after construction), an emission clock for trails and one batched,
-// additively blended draw. Effects are held by value inside the object they
+// allocated after construction) and an emission clock for trails; the view
+// layer draws them. Effects are held by value inside the object they
 // follow and are never deleted through this base.
 class ParticleSystem {
 public:
     static constexpr int slotCount = 100;
 
     virtual void update(float dt) = 0;
-    virtual void draw() = 0;
 
     // True when no particle is alive.
     bool isFinished() const;
@@ -45,8 +43,4 @@ protected:
 
     // Moves a live particle along its velocity by dt.
     static void move(Particle& particle, float dt);
-
-    // Draws the first `slots` slots whose life is above 0 as one additive quad
-    // batch with the given texture.
-    void drawBatch(const platform::Sprite& picture, int slots = slotCount) const;
 };

@@ -5,17 +5,11 @@
 #include "core/Arena.h"
 #include "core/GameMath.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
-#include "render/Canvas.h"
-
-const platform::Sprite* StarField::starPicture = nullptr;
-std::array<const platform::Sprite*, 2> StarField::imagePictures{};
 
 StarField::StarField()
 {
     for (int i = 0; i < slotCount; ++i)
         store(makeStar());
-    backgroundImagesVisible = true;
     image.halfSize = imageHalfSize;
     imageAngle = static_cast<float>(gameRandom::next() % 360);
     // Keeps the image centre on the screen, between (0, 0) and (948, 692).
@@ -51,18 +45,4 @@ void StarField::update(float dt)
         star.a = 1.0f - gameMath::sin(star.life) * star.initialLife;
         star.life += dt * 5.0f;
     }
-}
-
-void StarField::draw()
-{
-    drawBatch(*starPicture);
-    if (backgroundImagesVisible)
-        drawImage();
-}
-
-void StarField::drawImage() const
-{
-    const render::Transform frame =
-        render::Transform::at(image.x + arenaHalfWidth, image.y + arenaHalfHeight).rotated(imageAngle);
-    render::centredSprite(*imagePictures[imageIndex], image.halfSize, frame, render::white, render::Blend::Add);
 }

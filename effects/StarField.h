@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "effects/ParticleSystem.h"
 
 // One layer of the backdrop: 99 stars that never die or move, only twinkle,
@@ -15,7 +13,6 @@ public:
     StarField();
 
     void update(float dt) override;
-    void draw() override;
 
     static constexpr float imageHalfSize = 120.0f;
 
@@ -23,11 +20,6 @@ public:
     float imageAngle = 0.0f;
     Particle image; // only x, y and halfSize are used
 
-    // Shared by every layer; set once by loadBackgroundTextures.
-    static const platform::Sprite* starPicture;
-    static std::array<const platform::Sprite*, 2> imagePictures;
-
 private:
     static Particle makeStar();
-    void drawImage() const;
 };

@@ -37,9 +37,9 @@ constexpr Heading headings[] = {
     {"Accuracy Rounds", accuracyColumn},
 };
 
-void drawUnderline(const Heading& heading)
+void drawUnderline(const platform::Font& font, const Heading& heading)
 {
-    const float width = float(gameFont->textWidth(heading.text));
+    const float width = float(font.textWidth(heading.text));
     render::underline(float(heading.x) - width / 2.0f, underlineY, width);
 }
 
@@ -82,37 +82,37 @@ std::unique_ptr<Mode> HighScoreScreen::frame(const Frame& frame)
     return nullptr;
 }
 
-void HighScoreScreen::draw()
+void HighScoreScreen::draw(const platform::Font& font)
 {
     render::clear();
     drawBackground();
-    render::printCenter(screenWidth / 2, 40, "High Scores");
-    drawHeadings();
-    drawRows();
-    render::printCenter(screenWidth / 2, legendY, accuracyLegend(), 1, legendColour);
+    render::printCenter(font, screenWidth / 2, 40, "High Scores");
+    drawHeadings(font);
+    drawRows(font);
+    render::printCenter(font, screenWidth / 2, legendY, accuracyLegend(), 1, legendColour);
     // A file that could not be read or saved: say so, between the rows and the hint.
-    render::printCenter(screenWidth / 2, 620, highScoreStatus().problem);
-    render::printCenter(screenWidth / 2, 728, "Press Enter to continue");
+    render::printCenter(font, screenWidth / 2, 620, highScoreStatus().problem);
+    render::printCenter(font, screenWidth / 2, 728, "Press Enter to continue");
 }
 
-void HighScoreScreen::drawHeadings() const
+void HighScoreScreen::drawHeadings(const platform::Font& font) const
 {
     for (const Heading& heading : headings)
-        render::printCenter(heading.x, headingY, heading.text);
+        render::printCenter(font, heading.x, headingY, heading.text);
     for (const Heading& heading : headings)
-        drawUnderline(heading);
+        drawUnderline(font, heading);
 }
 
-void HighScoreScreen::drawRows() const
+void HighScoreScreen::drawRows(const platform::Font& font) const
 {
     for (size_t k = 0; k < highScoreCount; ++k) {
         const HighScoreEntry& entry = highScores[k];
         const int y = firstRowY + rowSpacing * int(k);
         const render::Colour colour = int(k) == highlightedRow ? highlightColour : render::white;
-        render::printRight(rankRight, y, formatNumber("", int(k) + 1) + ".", 1, colour);
-        render::printCenter(nameColumn, y, entry.shownName(), 1, colour);
-        render::printCenter(scoreColumn, y, formatNumber("", entry.score), 1, colour);
-        render::printCenter(levelColumn, y, formatNumber("", entry.level), 1, colour);
-        render::printCenter(accuracyColumn, y, formatNumber("", entry.accuracyRounds), 1, colour);
+        render::printRight(font, rankRight, y, formatNumber("", int(k) + 1) + ".", 1, colour);
+        render::printCenter(font, nameColumn, y, entry.shownName(), 1, colour);
+        render::printCenter(font, scoreColumn, y, formatNumber("", entry.score), 1, colour);
+        render::printCenter(font, levelColumn, y, formatNumber("", entry.level), 1, colour);
+        render::printCenter(font, accuracyColumn, y, formatNumber("", entry.accuracyRounds), 1, colour);
     }
 }

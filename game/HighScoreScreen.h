@@ -23,7 +23,7 @@ public:
 
     // The star field moves on; Enter closes.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw() override;
+    void draw(const platform::Font& font) override;
     // The line under the table that says what an accuracy round is.
     static std::string accuracyLegend();
 
@@ -31,6 +31,6 @@ public:
     int highlightedRow = -1; // the row of the result just entered, if it is in the table
 
 private:
-    void drawHeadings() const;
-    void drawRows() const;
+    void drawHeadings(const platform::Font& font) const;
+    void drawRows(const platform::Font& font) const;
 };

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Font.h"
 #include "platform/Sprite.h"
+#include "view/WorldPictures.h"
 
 // The heads-up display of the single-player game: the status lines in the
 // top-left corner and the rows of spare-ship and accuracy-round icons in the
-// top-right corner. The session draws the rest of its screen itself; the
-// gauges belong to the ship. Layout is kept in small pure functions so it can
+// top-right corner, and the ship's shield and ammunition gauges along the
+// bottom. The session draws the rest of its screen itself. Layout is kept in small pure functions so it can
 // be checked without drawing.
 namespace hud {
 
@@ -31,9 +33,13 @@ float iconRightEdge(int index, int count);
 void drawIconRow(const platform::Sprite& picture, int count, float top, float bottom);
 
 // The accuracy rounds won, under the spare ships.
-void drawAccuracyIcons(int count);
+void drawAccuracyIcons(int count, const view::WorldPictures& pictures);
 
 // The spare ships, at the very top.
-void drawLifeIcons(int count);
+void drawLifeIcons(int count, const view::WorldPictures& pictures);
+
+// The shield gauge in the bottom-left corner and the ammunition gauge in the
+// bottom-right, each filled to its level (not clamped), with their labels.
+void drawGauges(float shields, float ammo, const view::WorldPictures& pictures, const platform::Font& font);
 
 } // namespace hud

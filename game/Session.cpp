@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include "core/Arena.h"
 #include "core/GameRandom.h"
@@ -203,9 +205,8 @@ void Session::updateWorld()
     shootUfo();
     takeUfoFire();
     ramUfo();
-    const int kind = special.checkPickup();
-    if (kind >= 0)
-        applyPowerUp(kind);
+    if (const std::optional<PowerUpKind> kind = special.checkPickup())
+        applyPowerUp(*kind);
     if (ship.shields < 0.0f)
         destroyShip();
     // A ship destroyed in the frame that empties the field takes precedence:
@@ -300,42 +301,65 @@ void Session::ramUfo()
     ship.knockBack(ufo, 250);
 }
 
-void Session::applyPowerUp(int kind)
+namespace {
+
+// Each power-up kind's message and effect, one row per kind in the order of
+// PowerUpKind (the order of the draw).
+struct PowerUpRule {
+    PowerUpKind kind;
+    const char* message; // nullptr: the current message stays
+    void (*apply)(Session&);
+};
+
+constexpr PowerUpRule powerUpRules[] = {
+    {PowerUpKind::Shields, "Shields Boosted",
+     [](Session& s) {
+         if (s.ship.shields < 0.8f)
+             s.ship.shields += 0.2f;
+     }},
+    {PowerUpKind::Cannons, "Cannons Added",
+     [](Session& s) {
+         s.ship.cannons = true;
+         s.ship.cannonsTime = 0.0f;
+     }},
+    {PowerUpKind::ExtraLife, "Extra Life", [](Session& s) { ++s.ship.lives; }},
+    {PowerUpKind::Empty, "Empty!", [](Session&) {}},
+    // The bomb: a shove and a burst, no damage and no message.
+    {PowerUpKind::Bomb, nullptr,
+     [](Session& s) {
+         s.ship.knockBack(s.special, 350);
+         s.special.fragments.emit(80);
+     }},
+    {PowerUpKind::Invulnerability, "Invulnerability",
+     [](Session& s) {
+         s.ship.invulnerable = true;
+         s.ship.invulnerableTime = 0.0f;
+     }},
+    {PowerUpKind::Multiplier, "Point 2x Multiplier", [](Session& s) { s.multiplierActive = true; }},
+};
+
+// A kind without its row, or rows out of order, would give a pick-up
+// another kind's effect.
+constexpr bool rulesFollowTheKinds()
 {
-    switch (kind) {
-    case 0:
-        if (ship.shields < 0.8f)
-            ship.shields += 0.2f;
-        showMessage("Shields Boosted", powerUpMessageSeconds);
-        break;
-    case 1:
-        ship.cannons = true;
-        ship.cannonsTime = 0.0f;
-        showMessage("Cannons Added", powerUpMessageSeconds);
-        break;
-    case 2:
-        ++ship.lives;
-        showMessage("Extra Life", powerUpMessageSeconds);
-        break;
-    case 3:
-        showMessage("Empty!", powerUpMessageSeconds);
-        break;
-    case 4: // the bomb: a shove and a burst, no damage and no message
-        ship.knockBack(special, 350);
-        special.fragments.emit(80);
-        break;
-    case 5:
-        ship.invulnerable = true;
-        ship.invulnerableTime = 0.0f;
-        showMessage("Invulnerability", powerUpMessageSeconds);
-        break;
-    case 6:
-        multiplierActive = true;
-        showMessage("Point 2x Multiplier", powerUpMessageSeconds);
-        break;
-    default:
-        break;
-    }
+    for (size_t i = 0; i < std::size(powerUpRules); ++i)
+        if (static_cast<size_t>(powerUpRules[i].kind) != i)
+            return false;
+    return std::size(powerUpRules) == static_cast<size_t>(Special::kindCount);
+}
+static_assert(rulesFollowTheKinds(), "powerUpRules needs one row per PowerUpKind, in its order");
+
+} // namespace
+
+void Session::applyPowerUp(PowerUpKind kind)
+{
+    const size_t row = static_cast<size_t>(kind);
+    if (row >= std::size(powerUpRules))
+        return;
+    const PowerUpRule& rule = powerUpRules[row];
+    rule.apply(*this);
+    if (rule.message)
+        showMessage(rule.message, powerUpMessageSeconds);
 }
 
 void Session::destroyShip()

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "core/Frame.h"
+#include "core/ScreenMessage.h"
 #include "core/ShipCommand.h"
 #include "game/GameStates.h"
-#include "render/ScreenMessage.h"
 #include "world/AsteroidCollection.h"
 #include "world/PowerUp.h"
 #include "world/Ship.h"
@@ -36,8 +36,8 @@ public:
     void newLevel();
     // A new game in the same session (R).
     void restart();
-    // The effect of a power-up kind (0..6) that the ship has just taken.
-    void applyPowerUp(int kind);
+    // The effect and the message of a power-up kind the ship has just taken.
+    void applyPowerUp(PowerUpKind kind);
     void showMessage(const char* text, float seconds);
     void showPersistent(const char* text);
     // A digest of the world's state: score, level, lives, the ship, every

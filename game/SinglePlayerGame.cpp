@@ -11,6 +11,7 @@
 #include "game/Hud.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/WorldViews.h"
 
 using platform::Key;
 
@@ -73,36 +74,39 @@ platform::Music SinglePlayerGame::musicFor(int level)
     return level <= lastCalmLevel ? platform::Music::EarlyLevels : platform::Music::LaterLevels;
 }
 
-void SinglePlayerGame::draw()
+void SinglePlayerGame::draw(const platform::Font& font)
 {
     render::clear();
     view.countFrame(clock);
     Session& s = session;
-    s.asteroids.draw();
-    hud::drawAccuracyIcons(s.accuracyRounds);
-    hud::drawLifeIcons(s.ship.lives);
-    s.special.draw();
-    s.ufo.draw();
-    s.ship.draw();
+    const view::WorldPictures& pictures = view::loadedPictures();
+    const view::ViewFlags flags{showCollisionBounds, backgroundImagesVisible};
+    view::drawAsteroids(s.asteroids, pictures, flags);
+    hud::drawAccuracyIcons(s.accuracyRounds, pictures);
+    hud::drawLifeIcons(s.ship.lives, pictures);
+    view::drawPowerUp(s.special, pictures, flags);
+    view::drawUfo(s.ufo, pictures, flags);
+    s.ship.holdShieldGlow();
+    view::drawShip(s.ship, pictures, flags);
+    hud::drawGauges(s.ship.shields, s.ship.ammo, pictures, font);
     // The status lines and the message go over everything that flies.
-    render::printLeft(6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
-    if (!s.message.isExpired())
-        s.message.draw();
+    render::printLeft(font, 6, 6, hud::statusText(s.level, s.score, view.showFps, view.fps), 1);
+    render::drawMessage(s.message, font);
     if (s.state == GameState::EnterName)
-        drawNameCursor();
+        drawNameCursor(font);
     if (paused && openOptions)
-        render::printCenter(512, 430, "O options");
+        render::printCenter(font, 512, 430, "O options");
 }
 
 // After the last line of the message, which is the name typed so far.
-void SinglePlayerGame::drawNameCursor() const
+void SinglePlayerGame::drawNameCursor(const platform::Font& font) const
 {
     const ScreenMessage& message = session.message;
     const std::string& text = message.text();
     const auto lineBreaks = std::count(text.begin(), text.end(), '\n');
-    const int nameTop = message.y + int(lineBreaks) * (gameFont->lineHeight() + 1);
-    const int nameWidth = gameFont->textWidth(name);
-    nameCursor.draw(message.x + nameWidth - nameWidth / 2 + 2, nameTop);
+    const int nameTop = message.y + int(lineBreaks) * (font.lineHeight() + 1);
+    const int nameWidth = font.textWidth(name);
+    render::drawCursor(nameCursor, font, message.x + nameWidth - nameWidth / 2 + 2, nameTop);
 }
 
 void SinglePlayerGame::handleKeys(const Frame& frame)

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/Mode.h"
+#include "core/TextCursor.h"
 #include "core/TimedKey.h"
 #include "game/GameStates.h"
 #include "game/HighScoreTable.h"
 #include "game/Session.h"
 #include "game/ViewToggles.h"
 #include "platform/Sound.h"
-#include "render/TextCursor.h"
 
 // One complete single-player game, from the announcement of level 1 to game
 // over: a mode that the main menu starts. Its Session holds the world and
@@ -34,7 +34,7 @@ public:
     bool wantsText() const override { return session.state == GameState::EnterName; }
     bool readsGameActions() const override { return true; }
     // The game screen: playfield, HUD and the centred message.
-    void draw() override;
+    void draw(const platform::Font& font) override;
 
     // Everything one frame does: name entry, keys, the pause on a frame
     // without the focus, message, the session.
@@ -72,7 +72,7 @@ private:
     void resumeFromPause();
     void restart();
     void finishNameEntry();
-    void drawNameCursor() const;
+    void drawNameCursor(const platform::Font& font) const;
 
     std::string messageUnderPause; // a message that must come back after the pause
 

@@ -51,8 +51,8 @@ void AttractDuel::showWinnerOnly()
     message.persistent = true;
 }
 
-void AttractDuel::draw()
+void AttractDuel::draw(const platform::Font& font)
 {
-    duel_.draw();
-    render::printCenter(screenWidth / 2, screenHeight - 40, hint, 1);
+    duel_.draw(font);
+    render::printCenter(font, screenWidth / 2, screenHeight - 40, hint, 1);
 }

@@ -74,11 +74,11 @@ void BindingCapture::bound(Bindings bindings)
     waiting_ = false;
 }
 
-void BindingCapture::draw()
+void BindingCapture::draw(const platform::Font& font)
 {
-    options_.draw();
+    options_.draw(font);
     const std::string whose = Bindings::playerOf(action_) == Player::Second ? ", second player" : "";
     render::printLeft(
-        promptX, promptY,
+        font, promptX, promptY,
         "Press a key or a pad button for " + std::string(Bindings::label(action_)) + whose + "  (Escape cancels)", 1);
 }

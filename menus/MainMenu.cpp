@@ -7,15 +7,12 @@
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/AttractDuel.h"
-#include "menus/MenuArt.h"
 #include "menus/NetSetupMenu.h"
 #include "menus/OptionsMenu.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
 
 using platform::Key;
-
-const platform::Sprite* MainMenu::headerPicture = nullptr;
 
 namespace {
 
@@ -24,19 +21,18 @@ const char* const optionsHint = "O options";
 
 } // namespace
 
-MainMenu::MainMenu(uint32_t startTime)
+MainMenu::MainMenu(uint32_t startTime, const MenuPictures& pictures)
     : items(4),
       enterKey(Key::Enter, 300, startTime),
       upKey(Key::Up, 300, startTime),
       downKey(Key::Down, 300, startTime),
-      optionsKey(Key::O, 300, startTime)
+      optionsKey(Key::O, 300, startTime),
+      pictures_(pictures)
 {
     items.add("Single Player Game", 0.0f);
     items.add("High Scores", 8.0f);
     items.add("2 Player Netgame", 16.0f);
     items.add("Quit", 24.0f);
-    if (!headerPicture)
-        headerPicture = &resourceManager->sprite("Menu/header");
     resetRing();
 }
 
@@ -102,13 +98,13 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
         auto game = std::make_unique<SinglePlayerGame>(now);
         SinglePlayerGame* paused = game.get();
         game->openOptions = [paused](uint32_t at) {
-            return std::make_unique<OptionsMenu>(at, [paused] { paused->draw(); });
+            return std::make_unique<OptionsMenu>(at, [paused](const platform::Font& font) { paused->draw(font); });
         };
         return game;
     }
     case NetGameEntry:
         resetRing();
-        return std::make_unique<NetSetupMenu>(now);
+        return std::make_unique<NetSetupMenu>(now, pictures_);
     case QuitEntry:
         running = false;
         return nullptr;
@@ -121,24 +117,24 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
 std::unique_ptr<Mode> MainMenu::openOptions(uint32_t now)
 {
     sounds::play(platform::Sound::MenuChoose);
-    return std::make_unique<OptionsMenu>(now, [this] { draw(); });
+    return std::make_unique<OptionsMenu>(now, [this](const platform::Font& font) { draw(font); });
 }
 
-void MainMenu::draw()
+void MainMenu::draw(const platform::Font& font)
 {
     render::clear();
     drawBackground();
-    drawMenuCurve();
-    render::sprite(*headerPicture, {90, 128, 602, 640}, render::screenFrame());
+    drawMenuCurve(pictures_);
+    render::sprite(pictures_.header, {90, 128, 602, 640}, render::screenFrame());
 
     if (ring.atRest())
-        drawUnderline();
-    items.print();
-    render::printRight(1018, 740, optionsHint, 1);
+        drawUnderline(font);
+    items.print(font);
+    render::printRight(font, 1018, 740, optionsHint, 1);
 }
 
-void MainMenu::drawUnderline() const
+void MainMenu::drawUnderline(const platform::Font& font) const
 {
     const MenuItem* item = items[items.selected];
-    render::underline(item->x, underlineY, float(gameFont->textWidth(item->text)));
+    render::underline(item->x, underlineY, float(font.textWidth(item->text)));
 }

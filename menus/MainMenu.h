@@ -5,9 +5,9 @@
 
 #include "core/Screen.h"
 #include "core/TimedKey.h"
+#include "menus/MenuArt.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
-#include "platform/Sprite.h"
 
 // The screen after start-up and after every game: four entries on the right
 // arc of a large ring that Up and Down turn, so the chosen entry comes to the
@@ -21,12 +21,13 @@ public:
     // Frame time with no key pressed or held before the computer duel starts.
     static constexpr uint32_t attractAfterMs = 60000;
 
-    explicit MainMenu(uint32_t startTime);
+    // `pictures` are the menus' own, loaded once by the app.
+    MainMenu(uint32_t startTime, const MenuPictures& pictures);
 
     // The star field and the ring move on, then the keys act; an entry
     // chosen gives the mode it opens.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw() override;
+    void draw(const platform::Font& font) override;
 
     // Back to the opening swing with the first entry selected.
     void resetRing();
@@ -51,7 +52,7 @@ private:
     std::unique_ptr<Mode> choose(int entry, uint32_t now);
     std::unique_ptr<Mode> openOptions(uint32_t now);
     std::unique_ptr<Mode> startAttract(uint32_t now);
-    void drawUnderline() const;
+    void drawUnderline(const platform::Font& font) const;
 
-    static const platform::Sprite* headerPicture;
+    const MenuPictures pictures_;
 };

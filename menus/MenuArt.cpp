@@ -1,11 +1,15 @@
 #include "menus/MenuArt.h"
 
-#include "core/Globals.h"
+#include "core/Pictures.h"
 #include "render/Canvas.h"
 
-void drawMenuCurve()
+MenuPictures MenuPictures::load(platform::ResourceManager& resources)
 {
-    static const platform::Sprite& curve = resourceManager->sprite("Menu/curve");
+    return {resources.sprite(pictures::menuHeader), resources.sprite(pictures::menuCurve)};
+}
+
+void drawMenuCurve(const MenuPictures& pictures)
+{
     // The image is square; its lower quarter falls below the screen.
-    render::sprite(curve, {0, 0, 1024, 1024}, render::screenFrame());
+    render::sprite(pictures.curve, {0, 0, 1024, 1024}, render::screenFrame());
 }

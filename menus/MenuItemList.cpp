@@ -1,6 +1,5 @@
 #include "menus/MenuItemList.h"
 
-#include "core/Globals.h"
 #include "render/Text.h"
 
 MenuItemList::MenuItemList(int size) : size(size), entries_(static_cast<size_t>(size)) {}
@@ -13,9 +12,9 @@ MenuItem* MenuItemList::add(const std::string& text, float angle)
     return entries_[filled++].get();
 }
 
-void MenuItemList::print() const
+void MenuItemList::print(const platform::Font& font) const
 {
     for (const auto& entry : entries_)
         if (entry)
-            render::printLeft(static_cast<int>(entry->x), static_cast<int>(entry->y), entry->text, 1);
+            render::printLeft(font, static_cast<int>(entry->x), static_cast<int>(entry->y), entry->text, 1);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "menus/MenuItem.h"
+#include "platform/Font.h"
 
 // A fixed number of menu entries with one of them selected. Entries are added
 // in order until the list is full; the list owns them.
@@ -20,7 +21,7 @@ public:
     MenuItem* selectedItem() { return entries_[selected].get(); }
 
     // Prints every entry left-aligned at its position, truncated to whole pixels.
-    void print() const;
+    void print(const platform::Font& font) const;
 
     int selected = 0;
     int filled = 0;

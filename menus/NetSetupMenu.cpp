@@ -11,7 +11,6 @@
 #include "duel/DuelGame.h"
 #include "duel/LocalDuel.h"
 #include "effects/Background.h"
-#include "menus/MenuArt.h"
 #include "platform/Error.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
@@ -62,7 +61,7 @@ bool editText(std::string& text, int& typed, Key key, int character, bool (*acce
 
 } // namespace
 
-NetSetupMenu::NetSetupMenu(uint32_t startTime)
+NetSetupMenu::NetSetupMenu(uint32_t startTime, const MenuPictures& pictures)
 #ifdef __EMSCRIPTEN__
     // A page cannot open TCP connections: only the duels inside the program.
     : topItems(3),
@@ -74,7 +73,8 @@ NetSetupMenu::NetSetupMenu(uint32_t startTime)
       practiceItems(5),
       enterKey(Key::Enter, 300, startTime),
       upKey(Key::Up, 300, startTime),
-      downKey(Key::Down, 300, startTime)
+      downKey(Key::Down, 300, startTime),
+      pictures_(pictures)
 {
 #ifdef __EMSCRIPTEN__
     topItems.add("Practice Against Computer", 0.0f);
@@ -298,21 +298,24 @@ void NetSetupMenu::showFailure(const std::string& text)
     message.timeLeft = 5.0f;
 }
 
-void NetSetupMenu::draw()
+void NetSetupMenu::draw(const platform::Font& font)
 {
     render::clear();
     drawBackground();
-    render::printCenter(screenWidth / 2, 40, "Network Game Setup", 1);
-    drawMenuCurve();
+    render::printCenter(font, screenWidth / 2, 40, "Network Game Setup", 1);
+    drawMenuCurve(pictures_);
     if (ring.atRest() || editField != EditField::None)
-        drawUnderline();
-    currentList().print();
-    drawFields();
-    drawHint();
-    message.draw();
+        drawUnderline(font);
+    currentList().print(font);
+    drawFields(font);
+    drawHint(font);
+    render::drawMessage(message, font);
 }
 
-void NetSetupMenu::drawHint() const { render::printLeft(hintX, hintY, hintText(), 1, hintColour); }
+void NetSetupMenu::drawHint(const platform::Font& font) const
+{
+    render::printLeft(font, hintX, hintY, hintText(), 1, hintColour);
+}
 
 std::string NetSetupMenu::hintText() const
 {
@@ -334,40 +337,38 @@ std::string NetSetupMenu::hintText() const
     return "Up/Down: choose\nEnter: select or edit\nEscape: back";
 }
 
-void NetSetupMenu::drawUnderline()
+void NetSetupMenu::drawUnderline(const platform::Font& font)
 {
     switch (editField) {
     case EditField::PlayerName:
-        render::underline(float(settingsX + gameFont->textWidth(nameLabel)), 372,
-                          float(gameFont->textWidth(playerName)));
+        render::underline(float(settingsX + font.textWidth(nameLabel)), 372, float(font.textWidth(playerName)));
         break;
     case EditField::ServerAddress:
-        render::underline(float(settingsX + gameFont->textWidth(addressLabel)), 402,
-                          float(gameFont->textWidth(serverAddress)));
+        render::underline(float(settingsX + font.textWidth(addressLabel)), 402, float(font.textWidth(serverAddress)));
         break;
     case EditField::FragLimit:
-        render::underline(float(settingsX + gameFont->textWidth("Frag Limit: ")), 402,
-                          float(gameFont->textWidth(formatNumber("", fragLimit))));
+        render::underline(float(settingsX + font.textWidth("Frag Limit: ")), 402,
+                          float(font.textWidth(formatNumber("", fragLimit))));
         break;
     case EditField::None: {
         const MenuItem* item = currentList().selectedItem();
-        render::underline(item->x, 399, float(gameFont->textWidth(item->text)));
+        render::underline(item->x, 399, float(font.textWidth(item->text)));
         break;
     }
     }
 }
 
-void NetSetupMenu::drawFields() const
+void NetSetupMenu::drawFields(const platform::Font& font) const
 {
     if (page == Page::Top)
         return;
     const std::string nameLine = nameLabel + playerName;
-    render::printLeft(settingsX, nameLineY, nameLine, 1);
+    render::printLeft(font, settingsX, nameLineY, nameLine, 1);
     const std::string secondLine = page == Page::Join ? addressLabel + serverAddress
                                                       : "Frag Limit: " + formatNumber("", fragLimit);
-    render::printLeft(settingsX, secondLineY, secondLine, 1);
+    render::printLeft(font, settingsX, secondLineY, secondLine, 1);
     if (editField == EditField::PlayerName)
-        fieldCursor.draw(settingsX + gameFont->textWidth(nameLine) + 2, nameLineY);
+        render::drawCursor(fieldCursor, font, settingsX + font.textWidth(nameLine) + 2, nameLineY);
     else if (editField == EditField::ServerAddress)
-        fieldCursor.draw(settingsX + gameFont->textWidth(secondLine) + 2, secondLineY);
+        render::drawCursor(fieldCursor, font, settingsX + font.textWidth(secondLine) + 2, secondLineY);
 }

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "core/Screen.h"
+#include "core/ScreenMessage.h"
+#include "core/TextCursor.h"
 #include "core/TimedKey.h"
 #include "duel/ComputerPilot.h"
 #include "duel/DuelGame.h"
+#include "menus/MenuArt.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
-#include "render/ScreenMessage.h"
-#include "render/TextCursor.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
 // four pages (host, join, practice or two players here; host settings, join
@@ -33,12 +34,13 @@ public:
     static constexpr int hintX = 620;
     static constexpr int hintY = 590;
 
-    explicit NetSetupMenu(uint32_t startTime);
+    // `pictures` are the menus' own, loaded once by the app.
+    NetSetupMenu(uint32_t startTime, const MenuPictures& pictures);
 
     // Key presses edit the field being edited, the star field, the message and
     // the ring move on, then the keys act; a duel started gives its screen.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw() override;
+    void draw(const platform::Font& font) override;
     bool wantsText() const override;
 
     void resetRing();
@@ -53,8 +55,8 @@ public:
     std::string hintText() const;
     // The player name and the frag limit or server address of the host and
     // join pages, with the cursor in the field being typed into.
-    void drawFields() const;
-    void drawHint() const;
+    void drawFields(const platform::Font& font) const;
+    void drawHint(const platform::Font& font) const;
 
     static constexpr const char* defaultPlayerName = "AsteroidsPlayer";
     // The name of whoever flies the other ship from this keyboard.
@@ -90,5 +92,7 @@ private:
     std::unique_ptr<Mode> practice(ComputerPilot::Skill skill, uint32_t now);
     std::unique_ptr<Mode> twoPlayersHere(uint32_t now);
     void showFailure(const std::string& text);
-    void drawUnderline();
+    void drawUnderline(const platform::Font& font);
+
+    const MenuPictures pictures_;
 };

@@ -42,7 +42,10 @@ int rowY(int row)
 
 } // namespace
 
-OptionsMenu::OptionsMenu(uint32_t, std::function<void()> backdrop) : backdrop_(std::move(backdrop)) {}
+OptionsMenu::OptionsMenu(uint32_t, std::function<void(const platform::Font& font)> backdrop)
+    : backdrop_(std::move(backdrop))
+{
+}
 
 GameAction OptionsMenu::actionOf(int row)
 {
@@ -170,27 +173,28 @@ std::unique_ptr<Mode> OptionsMenu::choose(const Frame& frame)
     return nullptr;
 }
 
-void OptionsMenu::draw()
+void OptionsMenu::draw(const platform::Font& font)
 {
     if (backdrop_)
-        backdrop_();
+        backdrop_(font);
     // The screen that opened the options shows through, dimmed, so the rows read clearly.
     render::fill({0, 0, float(screenWidth), float(screenHeight)}, render::screenFrame(), {0, 0, 0, 0.8f});
     const Settings& settings = playerSettings::current();
-    render::printLeft(labelX, titleY, "Options", 1);
+    render::printLeft(font, labelX, titleY, "Options", 1);
     for (int first : {int(TurnLeftRow), int(SecondTurnLeftRow)}) {
         const int headingY = rowY(first) - rowSpacing;
-        render::printLeft(labelX, headingY, first == TurnLeftRow ? "Player" : "Second player", 1);
-        render::printLeft(keyX, headingY, "Key", 1);
-        render::printLeft(padX, headingY, first == TurnLeftRow ? "Pad" : "Second pad", 1);
+        render::printLeft(font, labelX, headingY, first == TurnLeftRow ? "Player" : "Second player", 1);
+        render::printLeft(font, keyX, headingY, "Key", 1);
+        render::printLeft(font, padX, headingY, first == TurnLeftRow ? "Pad" : "Second pad", 1);
     }
     for (int row = 0; row < RowCount; ++row) {
         const GameAction action = actionOf(row);
-        render::printLeft(labelX, rowY(row), action == GameAction::COUNT ? rowLabels[row] : Bindings::label(action), 1);
-        render::printLeft(keyX, rowY(row), valueText(row), 1);
+        render::printLeft(font, labelX, rowY(row),
+                          action == GameAction::COUNT ? rowLabels[row] : Bindings::label(action), 1);
+        render::printLeft(font, keyX, rowY(row), valueText(row), 1);
         if (action != GameAction::COUNT)
-            render::printLeft(padX, rowY(row), inputNames::of(settings.bindings.padButton(action)), 1);
+            render::printLeft(font, padX, rowY(row), inputNames::of(settings.bindings.padButton(action)), 1);
     }
-    render::printLeft(markerX, rowY(selected), ">", 1);
-    render::printLeft(labelX, helpY, "Up/Down choose, Enter or Left/Right change, Escape leaves", 1);
+    render::printLeft(font, markerX, rowY(selected), ">", 1);
+    render::printLeft(font, labelX, helpY, "Up/Down choose, Enter or Left/Right change, Escape leaves", 1);
 }

@@ -35,22 +35,9 @@ struct SoundFile {
 
 // In the order of Sound; tools/soundgen writes these files.
 constexpr std::array<SoundFile, soundCount> soundFiles = {{
-    {"shot.wav", noChannel},
-    {"cannon_volley.wav", noChannel},
-    {"asteroid_burst_big.wav", noChannel},
-    {"asteroid_burst_medium.wav", noChannel},
-    {"asteroid_burst_small.wav", noChannel},
-    {"ship_hit.wav", noChannel},
-    {"ship_explosion.wav", noChannel},
-    {"thrust.wav", 0},
-    {"powerup_appear.wav", noChannel},
-    {"powerup_taken.wav", noChannel},
-    {"ufo_hum.wav", 1},
-    {"ufo_shot.wav", noChannel},
-    {"ufo_explosion.wav", noChannel},
-    {"menu_move.wav", noChannel},
-    {"menu_choose.wav", noChannel},
-    {"level_complete.wav", noChannel},
+#define KORVANE_SOUND(enumerator, file) {#file ".wav", noChannel},
+#define KORVANE_LOOPING_SOUND(enumerator, file, channel) {#file ".wav", channel},
+#include "platform/Manifest.def"
 }};
 
 constexpr size_t pieceCount = static_cast<size_t>(Music::COUNT);
@@ -58,10 +45,8 @@ constexpr size_t pieceCount = static_cast<size_t>(Music::COUNT);
 // In the order of Music; tools/soundgen writes these too.
 constexpr std::array<const char*, pieceCount> musicFiles = {{
     "",
-    "music_menu.ogg",
-    "music_game_1.ogg",
-    "music_game_2.ogg",
-    "music_duel.ogg",
+#define KORVANE_MUSIC(enumerator, file) #file ".ogg",
+#include "platform/Manifest.def"
 }};
 // A piece comes in over this long rather than starting at full strength.
 constexpr int musicFadeInMs = 300;
@@ -73,9 +58,9 @@ std::array<Mix_Chunk*, soundCount> chunks{};
 std::array<bool, soundCount> loopWanted{}; // what the game asked for, kept while muted
 std::array<std::optional<uint32_t>, soundCount> lastStarted;
 int musicPercent = Audio::maxVolume; // like volumePercent, for the music
-std::array<Mix_Music*, pieceCount> pieces{};
-// What each piece is decoded from as it plays, held while it is loaded.
+// What each piece is decoded from as it plays, held while the device is open.
 std::array<std::vector<uint8_t>, pieceCount> pieceBytes;
+Mix_Music* playing = nullptr;       // the decoder of the piece playing
 Music musicWanted = Music::Silence; // what the game asked for, kept while muted
 
 // Made at the first open(), well after the keyboard's handler table, so it is
@@ -133,6 +118,7 @@ private:
 };
 
 constexpr int soundRate = 22050;
+constexpr int soundChannels = 1;
 
 bool openDevice()
 {
@@ -141,11 +127,12 @@ bool openDevice()
         std::cout << "No audio device, playing without sound: " << SDL_GetError() << std::endl;
         return false;
     }
-    // Every sound is written at 22,050 Hz (tools/soundgen); a device at that
-    // rate plays them as they are, where 44,100 Hz would first convert each one
-    // (time after the first frame, and twice the memory). 512 frames a buffer
-    // keeps the delay at the 23 ms of 1024 frames at 44,100 Hz.
-    if (Mix_OpenAudio(soundRate, MIX_DEFAULT_FORMAT, 2, 512) != 0) {
+    // Every sound is written mono at 22,050 Hz (tools/soundgen) and nothing is
+    // panned; a device of that kind plays them as they are, where 44,100 Hz or
+    // stereo would first convert each one (time after the first frame, and
+    // twice the memory each). 512 frames a buffer keeps the delay at the 23 ms
+    // of 1024 frames at 44,100 Hz.
+    if (Mix_OpenAudio(soundRate, MIX_DEFAULT_FORMAT, soundChannels, 512) != 0) {
         std::cout << "No audio device, playing without sound: " << Mix_GetError() << std::endl;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -224,10 +211,17 @@ void loadSounds(const std::string& folder)
                   << ")" << std::endl;
 }
 
+Mix_Music* openDecoder(const std::vector<uint8_t>& bytes)
+{
+    return bytes.empty() ? nullptr : Mix_LoadMUS_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+}
+
 // The music is decoded from memory as it plays, its file read through the
 // same checks as every other (a bounded regular file: a FIFO would hang the
 // mixer). A piece that cannot be read is silence; the effects' line on the
-// console is the only one.
+// console is the only one. Each piece's decoder is tried once here, so that
+// one the mixer cannot play is known from the start; only the playing piece
+// keeps one open, since each holds buffers of its own.
 void loadMusic(const std::string& folder)
 {
     for (size_t i = 1; i < pieceCount; ++i) {
@@ -236,8 +230,17 @@ void loadMusic(const std::string& folder)
         } catch (const Error&) {
             continue;
         }
-        pieces[i] = Mix_LoadMUS_RW(SDL_RWFromConstMem(pieceBytes[i].data(), int(pieceBytes[i].size())), 1);
+        if (Mix_Music* trial = openDecoder(pieceBytes[i]))
+            Mix_FreeMusic(trial);
+        else
+            pieceBytes[i] = {};
     }
+}
+
+void closeDecoder()
+{
+    Mix_FreeMusic(playing);
+    playing = nullptr;
 }
 
 // Starts the piece asked for afresh, or stops the music, as the mute allows.
@@ -246,9 +249,12 @@ void applyMusic()
     if (!deviceOpen)
         return;
     Mix_HaltMusic();
-    Mix_Music* piece = pieces[static_cast<size_t>(musicWanted)];
-    if (piece && !muted)
-        Mix_FadeInMusic(piece, -1, musicFadeInMs);
+    closeDecoder();
+    if (muted)
+        return;
+    playing = openDecoder(pieceBytes[static_cast<size_t>(musicWanted)]);
+    if (playing)
+        Mix_FadeInMusic(playing, -1, musicFadeInMs);
 }
 
 // Brings a loop's channel in line with what the game asked for and the mute.
@@ -305,11 +311,9 @@ void Audio::close()
     stopForExit();
     if (!deviceOpen)
         return;
-    for (size_t i = 0; i < pieceCount; ++i) {
-        Mix_FreeMusic(pieces[i]);
-        pieces[i] = nullptr;
-        pieceBytes[i] = {};
-    }
+    closeDecoder();
+    for (std::vector<uint8_t>& bytes : pieceBytes)
+        bytes = {};
     Mix_HaltChannel(-1);
     for (Mix_Chunk*& chunk : chunks) {
         Mix_FreeChunk(chunk);
@@ -389,7 +393,7 @@ void Audio::playMusic(Music piece)
 
 Music Audio::music()
 {
-    const bool sounding = deviceOpen && !muted && pieces[static_cast<size_t>(musicWanted)] && Mix_PlayingMusic() != 0;
+    const bool sounding = deviceOpen && !muted && playing && Mix_PlayingMusic() != 0;
     return sounding ? musicWanted : Music::Silence;
 }
 
@@ -426,8 +430,8 @@ int Audio::loadedCount()
 int Audio::loadedMusicCount()
 {
     int count = 0;
-    for (Mix_Music* piece : pieces)
-        count += piece != nullptr ? 1 : 0;
+    for (const std::vector<uint8_t>& bytes : pieceBytes)
+        count += bytes.empty() ? 0 : 1;
     return count;
 }
 

@@ -61,7 +61,7 @@ public:
     static bool isLooping(Sound sound);
     // How many of the sounds were loaded by open().
     static int loadedCount();
-    // How many of the pieces of music were loaded by open().
+    // How many of the pieces of music open() found playable.
     static int loadedMusicCount();
     // The sound's file name in the sound folder, e.g. "shot.wav".
     static const char* fileName(Sound sound);

@@ -2,30 +2,23 @@
 
 namespace platform {
 
-// Every sound effect of the game; each has a WAV file of its own in the sound
-// folder. Thrust and UfoHum are made to loop.
+// Every sound effect of the game, one per row of platform/Manifest.def, in
+// its order; each has a WAV file of its own in the sound folder. The rows
+// marked looping (Thrust, UfoHum) are made to loop.
 enum class Sound {
-    Shot,
-    CannonVolley,
-    AsteroidBurstBig,
-    AsteroidBurstMedium,
-    AsteroidBurstSmall,
-    ShipHit,
-    ShipExplosion,
-    Thrust,
-    PowerUpAppear,
-    PowerUpTaken,
-    UfoHum,
-    UfoShot,
-    UfoExplosion,
-    MenuMove,
-    MenuChoose,
-    LevelComplete,
+#define KORVANE_SOUND(enumerator, file) enumerator,
+#include "platform/Manifest.def"
     COUNT
 };
 
 // The soundtrack: one piece plays at a time, looping, each an Ogg Vorbis file
-// of its own in the sound folder. Silence is no piece at all.
-enum class Music { Silence, Menu, EarlyLevels, LaterLevels, Duel, COUNT };
+// of its own in the sound folder (platform/Manifest.def's music rows).
+// Silence is no piece at all.
+enum class Music {
+    Silence,
+#define KORVANE_MUSIC(enumerator, file) enumerator,
+#include "platform/Manifest.def"
+    COUNT
+};
 
 } // namespace platform

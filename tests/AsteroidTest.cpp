@@ -7,6 +7,8 @@
 #include "core/Angles.h"
 #include "core/GameRandom.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/Asteroid.h"
 #include "world/AsteroidCollection.h"
 
@@ -92,11 +94,18 @@ TEST(AsteroidDrawing, CoversItsCentreOnScreen)
     asteroid.y = 0.0f;
     asteroid.angle = 0.0f;
     testing_support::clearScreen();
-    asteroid.draw();
+    view::drawAsteroid(asteroid, testing_support::pictures(), testing_support::viewFlags());
     const auto centre = testing_support::readPixel(512, 384);
     EXPECT_GT(centre.r + centre.g + centre.b, 0);
     const auto beyond = testing_support::readPixel(512 + 80, 384);
     EXPECT_EQ(beyond.r + beyond.g + beyond.b, 0);
+
+    // A hit rock is gone at once; only its fragments (none yet) would show.
+    asteroid.alive = false;
+    testing_support::clearScreen();
+    view::drawAsteroid(asteroid, testing_support::pictures(), testing_support::viewFlags());
+    const auto gone = testing_support::readPixel(512, 384);
+    EXPECT_EQ(gone.r + gone.g + gone.b, 0);
 }
 
 // A big asteroid at a known place and drift, in a fresh collection.

@@ -13,9 +13,11 @@
 #include "core/SoundEvents.h"
 #include "menus/AttractDuel.h"
 #include "menus/MainMenu.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Key;
 using platform::PadButton;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -80,7 +82,7 @@ protected:
     // A main menu at the bottom of a stack, as the game starts it.
     MainMenu* pushMenu()
     {
-        auto owned = std::make_unique<MainMenu>(clock.now());
+        auto owned = std::make_unique<MainMenu>(clock.now(), testMenuPictures());
         MainMenu* menu = owned.get();
         modes.push(std::move(owned), clock.held());
         return menu;
@@ -126,7 +128,7 @@ TEST_F(AttractDuelTest, TheDuelStartsAfterAMinuteAloneAndATouchAt59SecondsStarts
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FrameClock frames;
-        MainMenu menu(frames.now());
+        MainMenu menu(frames.now(), testMenuPictures());
         const int lastTouched = c.touchedAt + c.heldFrames - 1;
         const int expected = (c.heldFrames ? lastTouched : 0) + framesInAMinute;
         int startedAt = -1;
@@ -154,7 +156,7 @@ TEST_F(AttractDuelTest, TheDuelStartsAfterAMinuteAloneAndATouchAt59SecondsStarts
 TEST_F(AttractDuelTest, AMenuWithoutTheAttractModeStaysItselfWhenLeftAlone)
 {
     FrameClock frames;
-    MainMenu menu(frames.now());
+    MainMenu menu(frames.now(), testMenuPictures());
     menu.attractMode = false;
     for (int frame = 1; frame <= 2 * framesInAMinute; ++frame)
         ASSERT_EQ(menu.frame(frames.next()), nullptr) << "frame " << frame;

@@ -26,6 +26,7 @@
 #include "platform/File.h"
 #include "platform/Keyboard.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 #include "support/HangGuard.h"
 
 using platform::Audio;
@@ -33,6 +34,7 @@ using platform::Key;
 using platform::Keyboard;
 using platform::Music;
 using platform::Sound;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -62,10 +64,13 @@ std::vector<int16_t> decodedPiece(Music piece)
         ADD_FAILURE() << path << ": " << Mix_GetError();
         return {};
     }
+    int channels = 0;
+    Mix_QuerySpec(nullptr, nullptr, &channels);
+    const size_t frameCount = chunk->alen / (sizeof(int16_t) * size_t(channels));
     const int16_t* frames = reinterpret_cast<const int16_t*>(chunk->abuf);
-    std::vector<int16_t> left(chunk->alen / 4);
+    std::vector<int16_t> left(frameCount);
     for (size_t i = 0; i < left.size(); ++i)
-        left[i] = frames[2 * i];
+        left[i] = frames[size_t(channels) * i];
     Mix_FreeChunk(chunk);
     return left;
 }
@@ -510,12 +515,22 @@ protected:
         std::filesystem::remove(path_);
     }
 
-    // The frames written so far (each a left and a right sample).
+    // The bytes of one frame of output (a sample for each of the device's
+    // channels), as the open device has it; the last one seen once it closes.
+    size_t frameBytes() const
+    {
+        int channels = 0;
+        if (Mix_QuerySpec(nullptr, nullptr, &channels) != 0)
+            channels_ = size_t(channels);
+        return sizeof(int16_t) * channels_;
+    }
+
+    // The frames written so far.
     size_t framesWritten() const
     {
         std::error_code error;
         const uintmax_t size = std::filesystem::file_size(path_, error);
-        return error ? 0 : size_t(size / 4);
+        return error ? 0 : size_t(size / frameBytes());
     }
 
     // Waits until the output holds this many frames; false when it does not
@@ -535,9 +550,10 @@ protected:
     std::vector<int16_t> leftChannel() const
     {
         const std::vector<uint8_t> bytes = platform::readFile(path_.string(), 256 * platform::readLimit::MiB);
-        std::vector<int16_t> left(bytes.size() / 4);
+        const size_t step = frameBytes();
+        std::vector<int16_t> left(bytes.size() / step);
         for (size_t i = 0; i < left.size(); ++i)
-            left[i] = static_cast<int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+            left[i] = static_cast<int16_t>(bytes[step * i] | bytes[step * i + 1] << 8);
         return left;
     }
 
@@ -549,6 +565,7 @@ protected:
     }
 
     std::filesystem::path path_;
+    mutable size_t channels_ = 2;
 };
 
 struct Fit {
@@ -591,8 +608,10 @@ TEST_F(MixedOutputTest, EveryModePlaysItsPieceAtTheMusicVolume)
         int volume;
         double gain;
     } cases[] = {
-        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now()); }, Music::Menu, 100, 1.0},
-        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now()); }, Music::Menu, 50, 64.0 / 128},
+        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now(), testMenuPictures()); }, Music::Menu,
+         100, 1.0},
+        {"menu", [] { return std::make_unique<MainMenu>(platform::Clock::now(), testMenuPictures()); }, Music::Menu, 50,
+         64.0 / 128},
         {"level 1", [] { return std::make_unique<SinglePlayerGame>(platform::Clock::now()); }, Music::EarlyLevels, 60,
          76.0 / 128},
         {"level 3",

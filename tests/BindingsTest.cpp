@@ -24,6 +24,7 @@
 using platform::Key;
 using platform::Keyboard;
 using platform::PadButton;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -466,7 +467,7 @@ TEST_F(OptionsScreenTest, PauseOnFocusLossSwitchesOnAndOff)
 TEST_F(BindingsTest, OReachesTheOptionsFromTheMenuAndFromAPausedGame)
 {
     platform::Clock::set(1000);
-    MainMenu menu(0);
+    MainMenu menu(0, testMenuPictures());
     Controls o;
     o.setDown(Key::O, true);
     EXPECT_NE(dynamic_cast<OptionsMenu*>(menu.handleKeys(Frame::at(1000, 10, o)).get()), nullptr);

@@ -3,6 +3,8 @@
 
 #include "core/Angles.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/Asteroid.h"
 #include "world/Bullet.h"
 
@@ -140,7 +142,7 @@ TEST(BulletDrawing, ShowsTheSpriteWhileFlyingAndNothingOnceDeadAndFaded)
 {
     Bullet bullet(0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
     testing_support::clearScreen();
-    bullet.draw();
+    view::drawBullet(bullet, testing_support::pictures(), testing_support::viewFlags());
     const auto lit = testing_support::readPixel(512, 384);
     EXPECT_GT(lit.r + lit.g + lit.b, 0);
     const auto outside = testing_support::readPixel(512 + 30, 384);
@@ -149,7 +151,7 @@ TEST(BulletDrawing, ShowsTheSpriteWhileFlyingAndNothingOnceDeadAndFaded)
     bullet.hit();
     bullet.update(0.001f); // dead before any trail particle was spawned
     testing_support::clearScreen();
-    bullet.draw();
+    view::drawBullet(bullet, testing_support::pictures(), testing_support::viewFlags());
     const auto gone = testing_support::readPixel(512, 384);
     EXPECT_EQ(gone.r + gone.g + gone.b, 0);
 }

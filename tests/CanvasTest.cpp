@@ -21,6 +21,7 @@
 #include "support/GlTestEnvironment.h"
 
 using testing_support::readPixel;
+using testing_support::testFont;
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(CanvasTest, TextAndLinesAreRunsOfTheirOwnAndEveryRunKeepsTheOrderDrawn)
     render::flush();
     render::resetStats();
     render::sprite(white.sprite, {0, 0, 50, 50}, render::screenFrame());
-    render::text(*gameFont, platform::Align::Left, 0, 0, "Ammo");
+    render::text(testFont(), platform::Align::Left, 0, 0, "Ammo");
     render::lineLoop({{10, 60}, {40, 60}}, render::screenFrame(), {1, 0, 0, 1}, 1.0f);
     // Black over the white square and the text: drawn last, it must end on top.
     render::sprite(white.sprite, {0, 0, 50, 50}, render::screenFrame(), {0, 0, 0, 1});

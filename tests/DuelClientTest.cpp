@@ -18,12 +18,15 @@
 #include "render/Text.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
 using Packet = std::vector<uint8_t>;
+using testing_support::testFont;
 
 namespace {
 
@@ -90,7 +93,7 @@ protected:
     void runFrame()
     {
         game().runFrame(frames->read());
-        game().draw();
+        game().draw(testFont());
     }
 
     Asteroid& spawn(int32_t id, float x, float y, float halfSize = 50.0f, int32_t texture = 1)
@@ -204,7 +207,9 @@ TEST_F(DuelClientTest, OutOfRangeTexturesAndSizesAreClampedAndNonFinitePlacesDro
         EXPECT_EQ(rock.halfSize, c.expectedHalfSize);
         EXPECT_EQ(rock.collision.radius, c.expectedHalfSize);
         clearScreen();
-        game().asteroids.asteroids.forEach([](Asteroid& asteroid) { asteroid.draw(); });
+        game().asteroids.asteroids.forEach([](const Asteroid& asteroid) {
+            view::drawAsteroid(asteroid, testing_support::pictures(), testing_support::viewFlags());
+        });
         EXPECT_GT(brightness(readBlock(511, 383, 2, 2)), 0) << "drawn with a real texture";
     }
 
@@ -260,7 +265,7 @@ TEST_F(DuelClientTest, AHitOnTheHostsShipRemovesTheLocalBulletAndShowsSparksPlus
         EXPECT_EQ(liveParticles(game().opponent.fragments), c.sparks);
         EXPECT_FLOAT_EQ(game().opponent.shields, c.shields);
         clearScreen();
-        game().opponent.fragments.draw();
+        view::drawFragments(game().opponent.fragments, testing_support::pictures());
         EXPECT_GT(brightness(readBlock(492, 364, 40, 40)), 0) << "the sparks show around the ship";
         for (Particle& particle : game().opponent.fragments.particles)
             particle.life = 0.0f;
@@ -342,10 +347,10 @@ TEST_F(DuelClientTest, ScoresReadFromTheJoiningSideAndTheScoreboardShowsThemSo)
     deliver(duel::encode(duel::Scores{3, 5}));
     EXPECT_EQ(game().ownFrags, 5);
     EXPECT_EQ(game().opponentFrags, 3);
-    game().drawScoreboard();
+    game().drawScoreboard(testFont());
     const auto drawn = readBlock(600, 0, 424, 80);
     clearScreen();
-    render::printRight(1018, 6, "Me: 5\nHost: 3", 1);
+    render::printRight(testFont(), 1018, 6, "Me: 5\nHost: 3", 1);
     EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
 }
 

@@ -17,6 +17,7 @@
 #include "platform/NetSession.h"
 #include "support/DuelLinks.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 #include "support/Polling.h"
 
 using duel::MessageType;
@@ -29,6 +30,7 @@ using testing_support::peerOf;
 using testing_support::pollUntil;
 using testing_support::sessionOf;
 using Packet = std::vector<uint8_t>;
+using testing_support::testFont;
 
 namespace {
 
@@ -133,7 +135,7 @@ protected:
     void runFrame()
     {
         game().runFrame(frames->read());
-        game().draw();
+        game().draw(testFont());
     }
 
     // Everything the host sent to the peer so far has arrived: a marker sent

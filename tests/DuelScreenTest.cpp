@@ -17,11 +17,14 @@
 #include "render/Text.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
+using testing_support::testFont;
 
 namespace {
 
@@ -89,7 +92,7 @@ protected:
     {
         Clock::advance(ms);
         game.runFrame(testing_support::currentFrame(ms));
-        game.draw();
+        game.draw(testFont());
     }
 
     static Asteroid& addAsteroid(DuelGame& game, float x, float y)
@@ -162,7 +165,7 @@ TEST_F(DuelScreenTest, TheDuelLeavesTheBackgroundImagesAsItFindsThem)
         for (int i = 0; i < 3; ++i) {
             Clock::advance(10);
             game.frame(testing_support::currentFrame(10));
-            game.draw();
+            game.draw(testFont());
         }
         EXPECT_EQ(backgroundImagesVisible, visible);
     }
@@ -208,7 +211,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
     game.ship.y = 150.0f;
     game.opponent.x = 250.0f;
     game.opponent.y = 150.0f;
-    game.asteroids.draw();
+    view::drawAsteroids(game.asteroids, testing_support::pictures(), testing_support::viewFlags());
     const long fieldAtShip = brightness(sumBlock(497, 519, 30, 30));
     const long fieldAtOpponent = brightness(sumBlock(747, 519, 30, 30));
     const long fieldAtScores = brightness(sumBlock(900, 6, 118, 50));
@@ -216,7 +219,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
         SCOPED_TRACE(testing::Message() << "connected " << c.connected << ", state " << static_cast<int>(c.state));
         game.connected = c.connected;
         game.state = c.state;
-        game.draw();
+        game.draw(testFont());
         EXPECT_EQ(brightness(sumBlock(497, 519, 30, 30)) > fieldAtShip + 1000, c.drawn);
         EXPECT_EQ(brightness(sumBlock(747, 519, 30, 30)) > fieldAtOpponent + 1000, c.drawn);
         EXPECT_EQ(brightness(sumBlock(900, 6, 118, 50)) > fieldAtScores + 1000, c.drawn);
@@ -230,14 +233,14 @@ TEST_F(DuelScreenTest, TheScoreboardPutsTheLocalPlayerFirstRightAlignedAt1018)
     DuelGame::copyName(game.opponentName, "Bob");
     game.ownFrags = 3;
     game.opponentFrags = 12;
-    game.drawScoreboard();
+    game.drawScoreboard(testFont());
     const auto drawn = readBlock(600, 0, 424, 80);
 
     clearScreen();
-    render::printRight(1018, 6, "Alice: 3\nBob: 12", 1);
+    render::printRight(testFont(), 1018, 6, "Alice: 3\nBob: 12", 1);
     EXPECT_EQ(drawn, readBlock(600, 0, 424, 80));
     clearScreen();
-    render::printRight(1018, 6, "Bob: 12\nAlice: 3", 1);
+    render::printRight(testFont(), 1018, 6, "Bob: 12\nAlice: 3", 1);
     EXPECT_NE(drawn, readBlock(600, 0, 424, 80));
 }
 
@@ -288,7 +291,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     game.state = GameState::Playing;
     hideMessage(game);
     Clock::advance(pastKeyLock);
-    game.draw();
+    game.draw(testFont());
     const long withoutFps = brightness(sumBlock(0, 0, 200, 100));
 
     for (Key key : {Key::F, Key::D, Key::R})
@@ -297,7 +300,7 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     EXPECT_TRUE(game.view.showFps);
     EXPECT_TRUE(showCollisionBounds);
     EXPECT_EQ(game.state, GameState::Playing) << "R does nothing on the joining side";
-    game.draw();
+    game.draw(testFont());
     EXPECT_GT(brightness(sumBlock(0, 0, 200, 100)), withoutFps) << "the FPS line is drawn";
 
     frame(game, 100);
@@ -410,14 +413,14 @@ TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButN
     ship.x = 0.0f;
     ship.y = 0.0f;
     ship.sinceHit = 5.0f;
-    ship.draw();
+    ship.draw(testing_support::pictures(), testing_support::viewFlags());
     const Rgb hull = sumBlock(462, 334, 100, 100);
     EXPECT_GT(brightness(hull), 100000);
     EXPECT_EQ(brightness(sumBlock(0, 600, 200, 168)), 0) << "no shield gauge";
 
     clearScreen();
     ship.sinceHit = 0.0f;
-    ship.draw();
+    ship.draw(testing_support::pictures(), testing_support::viewFlags());
     const Rgb glowing = sumBlock(462, 334, 100, 100);
     EXPECT_GT(glowing.g - hull.g, 3 * (glowing.r - hull.r)) << "the glow is green";
 
@@ -425,7 +428,7 @@ TEST_F(DuelScreenTest, TheRemoteShipDrawsItsHullAndAFadingGreenGlowAfterAHitButN
     ship.explode();
     for (Particle& particle : ship.fragments.particles)
         particle.life = 0.0f;
-    ship.draw();
+    ship.draw(testing_support::pictures(), testing_support::viewFlags());
     EXPECT_EQ(brightness(sumBlock(462, 334, 100, 100)), 0) << "no hull once exploded";
 }
 
@@ -437,13 +440,13 @@ TEST_F(DuelScreenTest, TheStatusLinesStayOverAnAsteroidThatPassesUnderThem)
     hideMessage(game);
     const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     clearScreen();
-    game.draw();
+    game.draw(testFont());
     const std::vector<uint8_t> alone = readBlock(6, 6, 130, 50);
     Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
     asteroid.x = -452.0f;
     asteroid.y = -350.0f;
     clearScreen();
-    game.draw();
+    game.draw(testFont());
     const std::vector<uint8_t> covered = readBlock(6, 6, 130, 50);
     int letterPixels = 0, keptWhite = 0, changed = 0;
     for (size_t i = 0; i < alone.size(); i += 4) {

@@ -22,6 +22,8 @@
 #include "support/GlTestEnvironment.h"
 
 using platform::Key;
+using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -72,7 +74,7 @@ public:
         ++frames;
         return nullptr;
     }
-    void draw() override { ++draws; }
+    void draw(const platform::Font&) override { ++draws; }
     bool isRunning() const override { return true; }
 
     int frames = 0;
@@ -102,7 +104,7 @@ protected:
     // A main menu at rest with its first entry chosen by Enter.
     Mode* enterFirstEntry(ModeStack& modes, FrameClock& clock, MainMenu*& menu)
     {
-        auto owned = std::make_unique<MainMenu>(clock.now());
+        auto owned = std::make_unique<MainMenu>(clock.now(), testMenuPictures());
         menu = owned.get();
         modes.push(std::move(owned), clock.held());
         EXPECT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
@@ -144,7 +146,7 @@ TEST_F(FrameLoopTest, TheEnterThatOpensAScreenDoesNotCloseItUntilPressedAgain)
     FrameClock clock(10);
     ModeStack modes;
     MainMenu* menu = nullptr;
-    auto owned = std::make_unique<MainMenu>(clock.now());
+    auto owned = std::make_unique<MainMenu>(clock.now(), testMenuPictures());
     menu = owned.get();
     modes.push(std::move(owned), clock.held());
     ASSERT_TRUE(stepUntil(modes, clock, [&] { return menu->ring.atRest(); }));
@@ -175,7 +177,7 @@ TEST_F(FrameLoopTest, AMessageAndTheRingSwingLastTheSameSecondsAtFiftyFramesASec
 {
     auto messageSeconds = [](uint32_t stepMs) {
         FrameClock clock(stepMs);
-        NetSetupMenu menu(clock.now());
+        NetSetupMenu menu(clock.now(), testMenuPictures());
         menu.message.setText("Could Not Connect To Server");
         menu.message.timeLeft = 5.0f;
         const uint32_t start = clock.now();
@@ -185,7 +187,7 @@ TEST_F(FrameLoopTest, AMessageAndTheRingSwingLastTheSameSecondsAtFiftyFramesASec
     };
     auto swingSeconds = [](uint32_t stepMs) {
         FrameClock clock(stepMs);
-        MainMenu menu(clock.now());
+        MainMenu menu(clock.now(), testMenuPictures());
         const uint32_t start = clock.now();
         while (!menu.ring.atRest() && clock.now() - start < 20000)
             menu.frame(clock.next());
@@ -244,7 +246,7 @@ TEST_F(FrameLoopTest, TheRunnerShowsTheFirstFrameBeforeItsStartUpWorkAndDoesItOn
     auto owned = std::make_unique<CountingMode>();
     CountingMode& mode = *owned;
     std::vector<int> drawsWhenCalled;
-    Runner(input, [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
+    Runner(input, testFont(), [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
     EXPECT_EQ(drawsWhenCalled, std::vector<int>{1});
 }
 
@@ -277,7 +279,7 @@ public:
         platform::Clock::advance(workMs_);
         return nullptr;
     }
-    void draw() override
+    void draw(const platform::Font&) override
     {
         log_.events += "d" + std::to_string(log_.played) + " ";
         render::fill({0, 0, 1024, 768}, render::Transform::at(0, 0), {red(log_.played) / 255.0f, 0, 0, 1});
@@ -327,7 +329,7 @@ TEST_F(FrameLoopTest, EveryFrameIsPlayedInTurnAndShownAsItsOwnUpdateLeftIt)
         testing_support::clearScreen();
         FrameLog log;
         ReplayInput input(recording, ReplayInput::ViewerEscape::Ignored);
-        Runner(input, {}, [&log] {
+        Runner(input, testFont(), {}, [&log] {
             log.events += "a" + std::to_string(log.played) + " ";
         }).run(std::make_unique<ShadingMode>(log, shownFrames, c.workMs));
 

@@ -6,6 +6,8 @@
 
 #include "core/Globals.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/GameObject.h"
 
 using testing_support::Pixel;
@@ -24,7 +26,6 @@ public:
         collision.init(this, radius);
     }
     void update(float) override {}
-    void draw() override {}
     void hit() override {}
     bool isDead() override { return dead; }
     bool isFinished() override { return dead; }
@@ -186,7 +187,7 @@ TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 {
     const platform::Sprite picture = stripedSprite({0xff0000ff, 0x0000ffff}); // top red, bottom blue
     Probe probe(0.0f, 0.0f, 16.0f, 4.0f);
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_FALSE(same(readPixel(512, 384), 0, 0, 0));
     EXPECT_TRUE(same(readPixel(522, 384), 255, 0, 0)); // facing 0 degrees: +x
     EXPECT_TRUE(same(readPixel(502, 384), 0, 0, 255));
@@ -194,18 +195,9 @@ TEST_F(SpriteDrawing, ArenaOriginLandsOnScreenCentreWithTopEdgeFacingTheAngle)
 
     testing_support::clearScreen();
     probe.angle = 90.0f; // clockwise on screen: facing down
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_TRUE(same(readPixel(512, 394), 255, 0, 0));
     EXPECT_TRUE(same(readPixel(512, 374), 0, 0, 255));
-}
-
-TEST_F(SpriteDrawing, DeadObjectDrawsNothing)
-{
-    const platform::Sprite picture = stripedSprite({0xffffffff});
-    Probe probe(0.0f, 0.0f, 16.0f, 4.0f);
-    probe.dead = true;
-    probe.drawSprite(picture);
-    EXPECT_TRUE(same(readPixel(512, 384), 0, 0, 0));
 }
 
 // Drawing never moves an object: the wrap is the update's, and a sprite that
@@ -214,7 +206,7 @@ TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 {
     const platform::Sprite picture = stripedSprite({0xffffffff});
     Probe probe(512.5f, 0.0f, 16.0f, 4.0f);
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_TRUE(same(readPixel(1015, 384), 255, 255, 255));
     EXPECT_TRUE(same(readPixel(8, 384), 255, 255, 255));
     EXPECT_FLOAT_EQ(probe.x, 512.5f);
@@ -222,7 +214,7 @@ TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
     probe.wrapPosition();
     EXPECT_FLOAT_EQ(probe.x, -511.5f);
     testing_support::clearScreen();
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_TRUE(same(readPixel(8, 384), 255, 255, 255));
     EXPECT_TRUE(same(readPixel(1015, 384), 255, 255, 255));
 }
@@ -233,7 +225,7 @@ TEST_F(SpriteDrawing, CornerObjectIsDrawnFourTimesInOutlineOrder)
     showCollisionBounds = true;
     // Centre at screen (10, 10); the copies sit at (1034, 10), (10, 778), (1034, 778).
     Probe probe(-502.0f, -374.0f, 30.0f, 25.0f);
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_TRUE(colourNear(35, 10, 0, 255, 0));      // first copy: green
     EXPECT_TRUE(colourNear(1009, 10, 0, 0, 255));    // across x: blue
     EXPECT_TRUE(colourNear(10, 753, 255, 0, 0));     // across y: red
@@ -246,10 +238,10 @@ TEST_F(SpriteDrawing, OutlinesOnlyWhenCollisionBoundsAreShown)
 {
     const platform::Sprite picture = stripedSprite({0x00000000});
     Probe probe(0.0f, 0.0f, 30.0f, 25.0f);
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_FALSE(colourNear(537, 384, 0, 255, 0));
     showCollisionBounds = true;
-    probe.drawSprite(picture);
+    view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_TRUE(colourNear(537, 384, 0, 255, 0));
     EXPECT_TRUE(colourNear(542, 384, 0, 0, 255)); // the sprite square
 }

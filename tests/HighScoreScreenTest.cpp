@@ -13,11 +13,13 @@
 #include "platform/Keyboard.h"
 #include "render/Canvas.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::currentFrame;
+using testing_support::testFont;
 
 namespace {
 
@@ -65,10 +67,10 @@ TEST_F(HighScoreScreenTest, EachHeadingIsUnderlinedInRedAtY125)
         int x;
     } headings[] = {{"Name", 212}, {"Score", 397}, {"Level", 567}, {"Accuracy Rounds", 812}};
     HighScoreScreen screen(Clock::now());
-    screen.draw();
+    screen.draw(testFont());
     for (const Heading& heading : headings) {
         SCOPED_TRACE(heading.text);
-        int half = gameFont->textWidth(heading.text) / 2;
+        int half = testFont().textWidth(heading.text) / 2;
         EXPECT_GT(countPixels({heading.x - half + 2, 124, heading.x + half - 2, 127}, isRed), half)
             << "a red line runs under the whole heading";
         EXPECT_EQ(countPixels({heading.x - half - 12, 124, heading.x - half - 2, 127}, isRed), 0);
@@ -98,12 +100,12 @@ TEST_F(HighScoreScreenTest, AnInsertedEntryShowsInTheFirstRowOfTheNextScreen)
 {
     const Rect firstName{212 - 60, 150, 212 + 60, 175};
     HighScoreScreen before(Clock::now());
-    before.draw();
+    before.draw(testFont());
     int litBefore = countPixels(firstName, isWhite);
 
     insertHighScore(entry(1234, "WWWWWWWW", 3, 1));
     HighScoreScreen after(Clock::now());
-    after.draw();
+    after.draw(testFont());
     EXPECT_GT(countPixels(firstName, isWhite), litBefore + 50);
 }
 
@@ -132,7 +134,7 @@ public:
         render::clear();
         drawBackground();
         sky_ = readScreen();
-        screen.draw();
+        screen.draw(testFont());
         shown_ = readScreen();
     }
 
@@ -224,14 +226,14 @@ TEST_F(HighScoreScreenTest, ATableThatCannotBeReadIsExplainedOnTheScreen)
 {
     const Rect messageBand{100, 610, 924, 680};
     HighScoreScreen plain(Clock::now());
-    plain.draw();
+    plain.draw(testFont());
     const int litWithoutProblem = countPixels(messageBand, isWhite);
     const Rect belowBand{100, 690, 924, 720};
     const int litBelowWithoutProblem = countPixels(belowBand, isWhite);
 
     ASSERT_EQ(mkfifo(highScoreFileName, 0644), 0);
     HighScoreScreen explained(Clock::now());
-    explained.draw();
+    explained.draw(testFont());
     EXPECT_GT(countPixels(messageBand, isWhite), litWithoutProblem + 300) << "two lines of text";
     EXPECT_EQ(countPixels(belowBand, isWhite), litBelowWithoutProblem) << "clear of the hint below";
 }

@@ -28,6 +28,7 @@
 #include "platform/NetSession.h"
 #include "support/DuelLinks.h"
 #include "support/Frames.h"
+#include "support/GlTestEnvironment.h"
 #include "support/RawSocket.h"
 
 using duel::MessageType;
@@ -39,6 +40,7 @@ using platform::NetSession;
 using testing_support::sessionOf;
 using Bytes = std::vector<uint8_t>;
 using SteadyClock = std::chrono::steady_clock;
+using testing_support::testFont;
 
 namespace {
 
@@ -282,10 +284,10 @@ protected:
         } else {
             const Frame frame = testing_support::currentFrame(frameMilliseconds);
             host().runFrame(frame);
-            host().draw();
+            host().draw(testFont());
             if (client) {
                 client->game.runFrame(frame);
-                client->game.draw();
+                client->game.draw(testFont());
             }
         }
         NetSession::pollAll();

@@ -8,6 +8,9 @@
 #include "game/SinglePlayerGame.h"
 #include "platform/Clock.h"
 #include "render/Canvas.h"
+#include "support/GlTestEnvironment.h"
+
+using testing_support::testFont;
 
 namespace {
 
@@ -67,11 +70,11 @@ protected:
     {
         game->session.ship.lives = 0;
         game->session.accuracyRounds = 0;
-        game->draw();
+        game->draw(testFont());
         const std::vector<uint8_t> bare = readRect(rect);
         game->session.ship.lives = lives;
         game->session.accuracyRounds = rounds;
-        game->draw();
+        game->draw(testFont());
         return countDifferences(bare, readRect(rect));
     }
 
@@ -142,13 +145,13 @@ TEST_F(HudTest, TheStatusLinesAndTheMessageStayOverAnAsteroidThatPassesUnderThem
         SCOPED_TRACE(c.what);
         game->session.asteroids.clear();
         game->session.showPersistent("Level: 1");
-        game->draw();
+        game->draw(testFont());
         const std::vector<uint8_t> alone = readRect(c.text);
         gameRandom::seed(99); // the same rock, turned the same way, for every case
         Asteroid& asteroid = game->session.asteroids.add(std::make_unique<Asteroid>());
         asteroid.x = c.asteroidX;
         asteroid.y = c.asteroidY;
-        game->draw();
+        game->draw(testFont());
         const std::vector<uint8_t> covered = readRect(c.text);
         int letterPixels = 0, keptWhite = 0;
         for (size_t i = 0; i < alone.size(); i += 3)

@@ -22,6 +22,8 @@ using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::currentFrame;
+using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -134,7 +136,7 @@ protected:
 
 TEST_F(MainMenuTest, OpeningSwingStopsShortOfTheTarget)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     EXPECT_EQ(framesUntilAtRest(menu), 65);
     EXPECT_NEAR(menu.ring.ringAngle * radiansToDegrees, -1.33, 0.01);
     EXPECT_EQ(menu.items.selected, 0);
@@ -142,7 +144,7 @@ TEST_F(MainMenuTest, OpeningSwingStopsShortOfTheTarget)
 
 TEST_F(MainMenuTest, AStepStopsAboutAHundredthOfADegreeShortAndShortfallsAddUp)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     framesUntilAtRest(menu);
     float start = menu.ring.ringAngle;
     pressFor(menu, Key::Down);
@@ -157,7 +159,7 @@ TEST_F(MainMenuTest, AStepStopsAboutAHundredthOfADegreeShortAndShortfallsAddUp)
 
 TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     pressFor(menu, Key::Down);
     EXPECT_EQ(menu.items.selected, 0) << "the ring is still swinging in";
 
@@ -182,7 +184,7 @@ TEST_F(MainMenuTest, KeysActOnlyAtRestAndWithinTheList)
 
 TEST_F(MainMenuTest, NoKeyIsAcceptedInTheFirst300Milliseconds)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     framesUntilAtRest(menu);
     Clock::advance(300);
     Keyboard::setDown(Key::Down, true);
@@ -195,7 +197,7 @@ TEST_F(MainMenuTest, NoKeyIsAcceptedInTheFirst300Milliseconds)
 
 TEST_F(MainMenuTest, EnterOnQuitEndsTheMenuLoop)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     for (int i = 0; i < 3; ++i) {
         framesUntilAtRest(menu);
         pressFor(menu, Key::Down);
@@ -209,7 +211,7 @@ TEST_F(MainMenuTest, EnterOnQuitEndsTheMenuLoop)
 
 TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     framesUntilAtRest(menu);
     menu.ring.ringSpeed = 0.001f; // one more layout pass at the resting angle
     menu.ring.targetAngle = menu.ring.ringAngle;
@@ -219,22 +221,22 @@ TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
     EXPECT_NEAR(first->x, std::cos(menu.ring.ringAngle) * 300 + 341, 0.01);
     EXPECT_NEAR(first->y, std::sin(menu.ring.ringAngle) * 300 + 384, 0.01);
 
-    menu.draw();
+    menu.draw(testFont());
     auto isRed = [](testing_support::Pixel p) { return p.r > 150 && p.g < 90 && p.b < 90; };
     auto redAlong = [&](int y) {
         int red = 0;
-        for (int x = int(first->x); x < int(first->x) + gameFont->textWidth(first->text); ++x)
+        for (int x = int(first->x); x < int(first->x) + testFont().textWidth(first->text); ++x)
             red += isRed(testing_support::readPixel(x, y));
         return red;
     };
-    int width = gameFont->textWidth(first->text);
+    int width = testFont().textWidth(first->text);
     EXPECT_GT(redAlong(398) + redAlong(399), width / 2) << "the red underline runs along y 399";
     EXPECT_EQ(redAlong(420), 0);
 }
 
 TEST_F(MainMenuTest, UpAndDownWalkEveryEntryAndStopAtBothEnds)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     framesUntilAtRest(menu);
     EXPECT_EQ(entryAtTheRightmostPoint(menu), 0);
     walk(menu, downToTheEndAndUpToTheStart);
@@ -243,7 +245,7 @@ TEST_F(MainMenuTest, UpAndDownWalkEveryEntryAndStopAtBothEnds)
 TEST_P(MainMenuEnterTest, EnterActsOnTheSelectedEntry)
 {
     const EnterCase& c = GetParam();
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     framesUntilAtRest(menu);
     const int last = menu.items.size - 1;
     const int downs = c.goingUp ? last : c.entry;
@@ -317,7 +319,7 @@ TEST_F(MainMenuFolderTest, EnterWhileTheRingTurnsChoosesNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MainMenu menu(Clock::now());
+        MainMenu menu(Clock::now(), testMenuPictures());
         framesUntilAtRest(menu);
         const int from = c.toward == Key::Up ? c.entry + 1 : c.entry - 1;
         for (int i = 0; i < from; ++i) {
@@ -350,7 +352,7 @@ TEST_F(MainMenuFolderTest, EnterWhileTheRingTurnsChoosesNothing)
 // (O), over the paused game.
 TEST_F(MainMenuTest, TheGameTheMenuStartsOpensTheOptionsWhilePaused)
 {
-    MainMenu menu(Clock::now());
+    MainMenu menu(Clock::now(), testMenuPictures());
     framesUntilAtRest(menu);
     Clock::advance(400);
     Keyboard::setDown(Key::Enter, true);

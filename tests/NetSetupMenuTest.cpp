@@ -31,6 +31,8 @@ using platform::Keyboard;
 using testing_support::currentFrame;
 using Page = NetSetupMenu::Page;
 using EditField = NetSetupMenu::EditField;
+using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -153,7 +155,7 @@ protected:
         ASSERT_EQ(menu.editField, EditField::None);
     }
 
-    NetSetupMenu menu{Clock::now()};
+    NetSetupMenu menu{Clock::now(), testMenuPictures()};
     LiveInput frames;
 };
 
@@ -714,14 +716,14 @@ TEST_F(NetSetupMenuTest, TheSettingsAndTheHintStayClearOfTheRing)
 {
     constexpr int clearance = 4;
     testing_support::clearScreen();
-    drawMenuCurve();
+    drawMenuCurve(testMenuPictures());
     const ScreenImage ring;
     for (const FieldCase& c : fieldCases) {
         SCOPED_TRACE(c.name);
         setUp(menu, c);
         testing_support::clearScreen();
-        menu.drawFields();
-        menu.drawHint();
+        menu.drawFields(testFont());
+        menu.drawHint(testFont());
         const ScreenImage text;
         int letterPixels = 0, touching = 0;
         for (int y = 0; y < 768; ++y)
@@ -758,7 +760,7 @@ TEST_F(NetSetupMenuTest, TheHintSaysWhichKeysDoWhatAndHowLongAFieldMayBe)
         for (const std::string& words : c.says)
             EXPECT_NE(menu.hintText().find(words), std::string::npos) << words << " in " << menu.hintText();
         testing_support::clearScreen();
-        menu.drawHint();
+        menu.drawHint(testFont());
         const ScreenImage screen;
         int lit = 0;
         for (int y = NetSetupMenu::hintY; y < NetSetupMenu::hintY + 100; ++y)
@@ -786,11 +788,11 @@ TEST_F(NetSetupMenuTest, ATextFieldBeingEditedShowsABlinkingCursorAfterItsText)
         SCOPED_TRACE(c.state.name);
         setUp(menu, c.state);
         testing_support::clearScreen();
-        menu.drawFields();
+        menu.drawFields(testFont());
         const ScreenImage on;
         menu.fieldCursor.advance(TextCursor::blinkSeconds);
         testing_support::clearScreen();
-        menu.drawFields();
+        menu.drawFields(testFont());
         const ScreenImage off;
         int bar = 0, left = 1024, right = -1, top = 768, bottom = -1;
         for (int y = 0; y < 768; ++y)
@@ -804,12 +806,12 @@ TEST_F(NetSetupMenuTest, ATextFieldBeingEditedShowsABlinkingCursorAfterItsText)
             EXPECT_EQ(bar, 0) << "no cursor without a text edit";
             continue;
         }
-        const int lineEnd = NetSetupMenu::settingsX + gameFont->textWidth(c.line);
-        EXPECT_GE(bar, 2 * (gameFont->lineHeight() - 8));
+        const int lineEnd = NetSetupMenu::settingsX + testFont().textWidth(c.line);
+        EXPECT_GE(bar, 2 * (testFont().lineHeight() - 8));
         EXPECT_GE(left, lineEnd) << "after the text";
         EXPECT_LE(right, lineEnd + 6) << "close to it";
         EXPECT_GE(top, c.top);
-        EXPECT_LT(bottom, c.top + gameFont->lineHeight()) << "on the field's line";
+        EXPECT_LT(bottom, c.top + testFont().lineHeight()) << "on the field's line";
     }
 
     setUp(menu, fieldCases[2]);
@@ -840,8 +842,8 @@ TEST_F(NetSetupMenuTest, AFullFieldRefusesACharacterWithARedCursorAndSaysSo)
         EXPECT_EQ(menu.serverAddress, std::string(NetSetupMenu::maxTextLength, '0'));
         EXPECT_NE(menu.hintText().find(full), std::string::npos) << menu.hintText();
         testing_support::clearScreen();
-        menu.drawFields();
-        EXPECT_GE(ScreenImage().redPixels(), 2 * (gameFont->lineHeight() - 8)) << "a red cursor";
+        menu.drawFields(testFont());
+        EXPECT_GE(ScreenImage().redPixels(), 2 * (testFont().lineHeight() - 8)) << "a red cursor";
 
         for (int frame = 0; frame < 151; ++frame) {
             Clock::advance(10);
@@ -850,7 +852,7 @@ TEST_F(NetSetupMenuTest, AFullFieldRefusesACharacterWithARedCursorAndSaysSo)
         EXPECT_EQ(menu.hintText().find(full), std::string::npos) << "gone after 1.5 s";
         testing_support::clearScreen();
         menu.fieldCursor.show();
-        menu.drawFields();
+        menu.drawFields(testFont());
         EXPECT_EQ(ScreenImage().redPixels(), 0);
     }
 }

@@ -13,6 +13,8 @@
 #include "effects/FragmentBurst.h"
 #include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/GameObject.h"
 
 namespace {
@@ -26,7 +28,6 @@ public:
         y = py;
     }
     void update(float) override {}
-    void draw() override {}
     void hit() override {}
     bool isDead() override { return false; }
     bool isFinished() override { return false; }
@@ -180,7 +181,7 @@ TEST(FragmentBurstTest, OnlyTheFirstFiftySlotsAreDrawn)
 
     spreadOverGrid(burst);
     testing_support::clearScreen();
-    burst.draw();
+    view::drawFragments(burst, testing_support::pictures());
     EXPECT_EQ(litCells(), range(0, 50));
     testing_support::clearScreen();
 }

@@ -5,6 +5,8 @@
 #include "core/Angles.h"
 #include "core/GameRandom.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/Bullet.h"
 #include "world/PowerUp.h"
 
@@ -115,7 +117,7 @@ TEST_P(SpecialShowingTest, ANewIntervalFiveSecondsShorterHidesItAtOnce)
     EXPECT_EQ(special.lastChange, c.staysVisible ? 0.0f : 24.5f);
 
     clearScreen();
-    special.draw();
+    view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
     const float sparkAngle = special.spin; // the green spark at 0, turned with the ring
     Pixel spark = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(sparkAngle))),
                             static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(sparkAngle))));
@@ -135,11 +137,8 @@ TEST(SpecialTest, TakenItReturnsAfterExactlyTheIntervalDrawnAtItsAppearance)
 
     ship.object.x = special.x;
     ship.object.y = special.y;
-    unsigned seed = 5;
-    gameRandom::seed(seed);
-    int expectedKind = gameRandom::next() % 7;
-    gameRandom::seed(seed);
-    EXPECT_EQ(special.checkPickup(), expectedKind);
+    gameRandom::seed(5);
+    EXPECT_EQ(special.checkPickup(), PowerUpKind::ExtraLife);
     EXPECT_FALSE(special.visible);
     EXPECT_EQ(special.lastChange, 10.25f);
 
@@ -148,6 +147,31 @@ TEST(SpecialTest, TakenItReturnsAfterExactlyTheIntervalDrawnAtItsAppearance)
     gameRandom::seed(seedForInterval(24)); // long enough not to hide it again at once
     special.update(step);
     EXPECT_TRUE(special.visible);
+}
+
+// The kind is the draw modulo the number of kinds, in the order of
+// PowerUpKind: the stored replays were recorded with these, so another count
+// or another order changes every game after its first pick-up.
+TEST(SpecialTest, TheDrawGivesTheKindsTheStoredReplaysWereRecordedWith)
+{
+    // Seeds 1 to 20, which between them give every kind.
+    const PowerUpKind byFirstSeeds[] = {
+        PowerUpKind::Empty,           PowerUpKind::ExtraLife,       PowerUpKind::Invulnerability,
+        PowerUpKind::Empty,           PowerUpKind::ExtraLife,       PowerUpKind::ExtraLife,
+        PowerUpKind::Shields,         PowerUpKind::Invulnerability, PowerUpKind::Bomb,
+        PowerUpKind::Multiplier,      PowerUpKind::ExtraLife,       PowerUpKind::Shields,
+        PowerUpKind::Shields,         PowerUpKind::Invulnerability, PowerUpKind::Invulnerability,
+        PowerUpKind::ExtraLife,       PowerUpKind::Invulnerability, PowerUpKind::Cannons,
+        PowerUpKind::Invulnerability, PowerUpKind::Multiplier,
+    };
+    Special special;
+    ShipStandIn ship(0, 0);
+    special.target = &ship.object;
+    for (unsigned seed = 1; seed <= std::size(byFirstSeeds); ++seed) {
+        special.visible = true;
+        gameRandom::seed(seed);
+        EXPECT_EQ(special.checkPickup(), byFirstSeeds[seed - 1]) << "seed " << seed;
+    }
 }
 
 TEST(SpecialTest, ResetRestartsTheWaitWithTheCurrentInterval)
@@ -172,7 +196,7 @@ TEST(SpecialTest, NothingIsTakenWhileHiddenEvenWithTheShipOnIt)
     Special special;
     ShipStandIn ship(0, 0); // on the pick-up's starting place
     special.target = &ship.object;
-    EXPECT_EQ(special.checkPickup(), -1) << "before the first showing";
+    EXPECT_FALSE(special.checkPickup().has_value()) << "before the first showing";
 
     advance(special, 10.25f);
     ship.object.x = 400;
@@ -182,7 +206,7 @@ TEST(SpecialTest, NothingIsTakenWhileHiddenEvenWithTheShipOnIt)
     ship.object.x = special.x;
     ship.object.y = special.y;
     for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_EQ(special.checkPickup(), -1) << "after it timed out, frame " << frame;
+        EXPECT_FALSE(special.checkPickup().has_value()) << "after it timed out, frame " << frame;
         special.update(step);
     }
 }
@@ -206,7 +230,7 @@ TEST_P(SpecialEdgeTest, PickupIsTestedFromTheShipsSide)
     special.visible = true;
     special.x = c.pickupX;
 
-    EXPECT_EQ(special.checkPickup() >= 0, c.taken);
+    EXPECT_EQ(special.checkPickup().has_value(), c.taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(AcrossTheLeftRightEdge, SpecialEdgeTest,
@@ -233,7 +257,7 @@ TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
     special.update(0.01f);
     EXPECT_NEAR(special.spin, 4.0f * degreesToRadians, 1e-6f) << "the ring turns 4 degrees every 10 ms";
     clearScreen();
-    special.draw();
+    view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
     for (const Probe& probe : probes) {
         float a = (probe.ringAngle + 4.0f) * degreesToRadians;
         Pixel p = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(a))),

@@ -34,6 +34,8 @@
 
 using platform::Image;
 using platform::Key;
+using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -351,11 +353,11 @@ TEST_F(ReferencePictureTest, TheFrameStartsWithTheTopRowOfTheScreen)
 // browser's test holds its page to this same picture.
 TEST_F(ReferenceImageTest, MainMenuAtRest)
 {
-    MainMenu menu(0);
+    MainMenu menu(0, testMenuPictures());
     for (int frame = 0; frame < 300; ++frame)
         menu.frame(Frame::at(uint32_t(frame) * Frame::nominalMs, Frame::nominalMs, Controls{}));
     ASSERT_TRUE(menu.ring.atRest());
-    menu.draw();
+    menu.draw(testFont());
     expectFrameMatches("main-menu");
 }
 
@@ -387,7 +389,7 @@ TEST_F(ReferenceImageTest, BusyLevelTen)
     ASSERT_FALSE(session.ufo.bullets.empty());
     ASSERT_FALSE(session.ship.bullets.empty());
     ASSERT_TRUE(session.special.visible);
-    game.draw();
+    game.draw(testFont());
     expectFrameMatches("busy-level-10");
 }
 
@@ -416,7 +418,7 @@ TEST_F(ReferenceImageTest, HudGaugesAndIcons)
         session.ship.ammo = c.ammo;
         session.ship.lives = c.lives;
         session.accuracyRounds = c.accuracyRounds;
-        game.draw();
+        game.draw(testFont());
         expectFrameMatches(c.scene);
     }
 }
@@ -438,7 +440,7 @@ TEST_F(ReferenceImageTest, HighScoreTable)
     HighScoreScreen screen(clock.now(), &table[4]);
     for (int frame = 0; frame < 30; ++frame)
         screen.frame(clock.next());
-    screen.draw();
+    screen.draw(testFont());
     expectFrameMatches("high-scores");
 }
 
@@ -484,6 +486,6 @@ TEST_F(ReferenceImageTest, DuelInPlay)
         game.frame(clock.next());
     ASSERT_EQ(game.state, GameState::Playing);
     ASSERT_FALSE(game.ship.bullets.empty());
-    game.draw();
+    game.draw(testFont());
     expectFrameMatches("duel");
 }

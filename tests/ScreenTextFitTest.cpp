@@ -19,8 +19,11 @@
 #include "menus/MainMenu.h"
 #include "menus/NetSetupMenu.h"
 #include "platform/Font.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Align;
+using testing_support::testFont;
+using testing_support::testMenuPictures;
 
 namespace {
 
@@ -36,7 +39,7 @@ char widestOf(const std::string& accepted)
 {
     char widest = accepted.front();
     for (char c : accepted)
-        if (gameFont->textWidth(std::string(1, c)) > gameFont->textWidth(std::string(1, widest)))
+        if (testFont().textWidth(std::string(1, c)) > testFont().textWidth(std::string(1, widest)))
             widest = c;
     return widest;
 }
@@ -115,7 +118,7 @@ std::vector<PlacedText> menuTexts()
         {"frag limit", Align::Left, NetSetupMenu::settingsX, 380,
          formatNumber("Frag Limit: ", NetSetupMenu::maxFragLimit)},
     };
-    NetSetupMenu setup(0);
+    NetSetupMenu setup(0, testMenuPictures());
     for (auto edit : {NetSetupMenu::EditField::None, NetSetupMenu::EditField::PlayerName,
                       NetSetupMenu::EditField::ServerAddress, NetSetupMenu::EditField::FragLimit}) {
         setup.editField = edit;
@@ -133,7 +136,7 @@ std::vector<PlacedText> menuTexts()
         setup.ring.update(*items);
         addEntries(texts, "setup", *items);
     }
-    MainMenu main(0);
+    MainMenu main(0, testMenuPictures());
     for (int frame = 0; frame < 1000 && !main.ring.atRest(); ++frame)
         main.ring.update(main.items);
     main.ring.update(main.items);
@@ -161,7 +164,7 @@ void expectOnScreen(const std::vector<PlacedText>& texts)
     for (const PlacedText& placed : texts) {
         SCOPED_TRACE(placed.where + ": " + placed.text);
         float left = screenWidth, right = 0, top = screenHeight, bottom = 0;
-        for (const platform::GlyphQuad& glyph : gameFont->layout(placed.align, placed.x, placed.y, placed.text)) {
+        for (const platform::GlyphQuad& glyph : testFont().layout(placed.align, placed.x, placed.y, placed.text)) {
             left = std::min(left, glyph.left);
             right = std::max(right, glyph.right);
             top = std::min(top, glyph.top);

@@ -6,15 +6,19 @@
 
 #include "core/Angles.h"
 #include "core/GameRandom.h"
+#include "game/Hud.h"
 #include "platform/Clock.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/Ship.h"
 
 using testing_support::clearScreen;
 using testing_support::Pixel;
 using testing_support::readPixel;
+using testing_support::testFont;
 
 namespace {
 
@@ -90,7 +94,14 @@ protected:
     {
         ship.x = 0.0f;
         ship.y = 0.0f;
-        ship.draw();
+        // As a frame that draws the ship does.
+        ship.holdShieldGlow();
+        view::drawShip(ship, testing_support::pictures(), testing_support::viewFlags());
+    }
+
+    void drawGauges()
+    {
+        hud::drawGauges(ship.shields, ship.ammo, testing_support::pictures(), testing_support::testFont());
     }
 
     Ship ship{platform::Clock::now()};
@@ -124,7 +135,7 @@ TEST_F(ShipRenderTest, GaugeFillsRiseFromTheBottomToTheirLevel)
         clearScreen();
         ship.shields = c.shields;
         ship.ammo = c.ammo;
-        ship.draw();
+        drawGauges();
         const ScreenRows screen(512);
         EXPECT_NEAR(screen.topmost(0, 191, greenFill), 512 + (1 - c.shields) * 256, 2);
         EXPECT_NEAR(screen.topmost(832, 1023, redFill), 512 + (1 - c.ammo) * 256, 2);
@@ -137,8 +148,8 @@ TEST_F(ShipRenderTest, EmptyGaugesShowNoFillButKeepFramesAndLabels)
 {
     ship.shields = 0.0f;
     ship.ammo = 0.0f;
-    ship.explode(); // the gauges are drawn for a dead ship too
-    ship.draw();
+    ship.explode(); // the gauges show for a dead ship too
+    drawGauges();
     const ScreenRows screen(512);
     EXPECT_EQ(screen.topmost(0, 191, greenFill), -1);
     EXPECT_EQ(screen.topmost(832, 1023, redFill), -1);
@@ -172,7 +183,7 @@ TEST_F(ShipRenderTest, TheGaugeLabelsAreDrawnWholeAboveTheBottomEdge)
     } labels[] = {{"Shields", 0, 85, true}, {"Ammo", 940, 1023, false}};
     ship.shields = 0.0f;
     ship.ammo = 0.0f;
-    ship.draw();
+    drawGauges();
     const ScreenRows corners(600);
     for (const Label& label : labels) {
         SCOPED_TRACE(label.text);
@@ -185,9 +196,9 @@ TEST_F(ShipRenderTest, TheGaugeLabelsAreDrawnWholeAboveTheBottomEdge)
                 }
         clearScreen();
         if (label.alignLeft)
-            render::printLeft(6, 300, label.text);
+            render::printLeft(testFont(), 6, 300, label.text);
         else
-            render::printRight(1018, 300, label.text);
+            render::printRight(testFont(), 1018, 300, label.text);
         const ScreenRows open(250);
         int inOpen = 0;
         for (int y = 250; y < 400; ++y)

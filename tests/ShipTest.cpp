@@ -375,18 +375,13 @@ TEST_F(ShipTest, SpentBulletsAreRemovedOnceTheirTrailHasFaded)
     frame(151);
     command.fire = false;
     ASSERT_EQ(ship->bullets.count(), 1);
-    // Drawing is what tells an expired bullet to stop its trail, so every
-    // frame is drawn as in the game.
-    for (int i = 0; i < 20; ++i) {
+    // Nothing is drawn: the update alone stops an expired bullet's trail.
+    for (int i = 0; i < 20; ++i)
         frame(100, 0.1f);
-        ship->draw();
-    }
     EXPECT_TRUE(ship->bullets.begin()->isDead());
     EXPECT_EQ(ship->bullets.count(), 1) << "kept while its trail fades";
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
         frame(100, 0.1f);
-        ship->draw();
-    }
     EXPECT_TRUE(ship->bullets.empty());
 }
 

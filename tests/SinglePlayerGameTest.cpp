@@ -28,11 +28,13 @@
 #include "platform/Error.h"
 #include "platform/Keyboard.h"
 #include "render/Canvas.h"
+#include "support/GlTestEnvironment.h"
 
 using platform::Clock;
 using platform::Display;
 using platform::Key;
 using platform::Keyboard;
+using testing_support::testFont;
 
 namespace {
 
@@ -149,6 +151,37 @@ protected:
 
 } // namespace
 
+// While the shield glows full (early in the protection, or invulnerable with
+// its blink on) each drawn frame holds the glow's fade at its start, so the
+// fade begins only when the full glow ends; otherwise drawing leaves it.
+TEST_F(SinglePlayerGameTest, DrawnFramesHoldTheShieldFadeOnlyWhileTheGlowIsFull)
+{
+    const struct {
+        const char* name;
+        float protectTime;
+        bool invulnerable;
+        float invulnerableTime;
+        float sinceHitAfter;
+    } cases[] = {
+        {"early in the protection", 1.0f, false, 0.0f, 0.0f},
+        {"later in the protection", 2.0f, false, 0.0f, 1.0f},
+        {"invulnerable, blink on", 10.0f, true, 1.0f, 0.0f},
+        {"invulnerable, blink off", 10.0f, true, 9.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ship& ship = game->session.ship;
+        ship.alive = true;
+        ship.protectTime = c.protectTime;
+        ship.invulnerable = c.invulnerable;
+        ship.invulnerableDuration = 10.0f;
+        ship.invulnerableTime = c.invulnerableTime;
+        ship.sinceHit = 1.0f;
+        game->draw(testFont());
+        EXPECT_EQ(ship.sinceHit, c.sinceHitAfter);
+    }
+}
+
 TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
 {
     EXPECT_EQ(game->session.state, GameState::LevelIntro);
@@ -237,7 +270,7 @@ TEST_F(SinglePlayerGameTest, BulletHitsScoreBySizeAndSplitTheAsteroid)
 TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotUseItUp)
 {
     playQuietly();
-    game->session.applyPowerUp(6);
+    game->session.applyPowerUp(PowerUpKind::Multiplier);
     for (int hit = 1; hit <= 3; ++hit)
         EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
 
@@ -252,7 +285,7 @@ TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotU
     EXPECT_EQ(game->session.score - before, 800);
     EXPECT_EQ(game->session.multiplierHits, 3);
 
-    game->session.applyPowerUp(6);
+    game->session.applyPowerUp(PowerUpKind::Multiplier);
     EXPECT_EQ(game->session.multiplierHits, 3) << "taking it again does not extend it";
     for (int hit = 4; hit <= 6; ++hit)
         EXPECT_EQ(shootSmallAsteroid(), 800) << "hit " << hit;
@@ -264,43 +297,46 @@ TEST_F(SinglePlayerGameTest, TheMultiplierDoublesSixAsteroidHitsAndUfoHitsDoNotU
 TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
 {
     struct Case {
-        int kind;
+        PowerUpKind kind;
         const char* message; // nullptr: the current message stays
         std::function<void(SinglePlayerGame&)> prepare;
         std::function<void(SinglePlayerGame&)> check;
     };
     const Case cases[] = {
-        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.5f; },
+        {PowerUpKind::Shields, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.5f; },
          [](SinglePlayerGame& g) { EXPECT_FLOAT_EQ(g.session.ship.shields, 0.7f); }},
-        {0, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.8f; },
+        {PowerUpKind::Shields, "Shields Boosted", [](SinglePlayerGame& g) { g.session.ship.shields = 0.8f; },
          [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 0.8f); }},
-        {1, "Cannons Added", [](SinglePlayerGame& g) { g.session.ship.cannonsTime = 3.0f; },
+        {PowerUpKind::Cannons, "Cannons Added", [](SinglePlayerGame& g) { g.session.ship.cannonsTime = 3.0f; },
          [](SinglePlayerGame& g) {
              EXPECT_TRUE(g.session.ship.cannons);
              EXPECT_EQ(g.session.ship.cannonsTime, 0.0f);
          }},
-        {2, "Extra Life", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.lives, 3); }},
-        {3, "Empty!", [](SinglePlayerGame&) {}, [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 1.0f); }},
-        {4, nullptr, [](SinglePlayerGame& g) { g.session.special.x = g.session.ship.x + 10.0f; },
+        {PowerUpKind::ExtraLife, "Extra Life", [](SinglePlayerGame&) {},
+         [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.lives, 3); }},
+        {PowerUpKind::Empty, "Empty!", [](SinglePlayerGame&) {},
+         [](SinglePlayerGame& g) { EXPECT_EQ(g.session.ship.shields, 1.0f); }},
+        {PowerUpKind::Bomb, nullptr, [](SinglePlayerGame& g) { g.session.special.x = g.session.ship.x + 10.0f; },
          [](SinglePlayerGame& g) {
              EXPECT_FLOAT_EQ(g.session.ship.velocity.magnitude, 350.0f);
              EXPECT_NEAR(std::abs(g.session.ship.velocity.direction), 180.0f, 0.01f) << "away from the pick-up";
              EXPECT_FALSE(g.session.special.fragments.isFinished());
              EXPECT_EQ(g.session.ship.shields, 1.0f);
          }},
-        {5, "Invulnerability", [](SinglePlayerGame& g) { g.session.ship.invulnerableTime = 2.0f; },
+        {PowerUpKind::Invulnerability, "Invulnerability",
+         [](SinglePlayerGame& g) { g.session.ship.invulnerableTime = 2.0f; },
          [](SinglePlayerGame& g) {
              EXPECT_TRUE(g.session.ship.invulnerable);
              EXPECT_EQ(g.session.ship.invulnerableTime, 0.0f);
          }},
-        {6, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.session.multiplierHits = 2; },
+        {PowerUpKind::Multiplier, "Point 2x Multiplier", [](SinglePlayerGame& g) { g.session.multiplierHits = 2; },
          [](SinglePlayerGame& g) {
              EXPECT_TRUE(g.session.multiplierActive);
              EXPECT_EQ(g.session.multiplierHits, 2);
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         freshGame();
         game->session.special.y = game->session.ship.y;
         c.prepare(*game);
@@ -314,7 +350,7 @@ TEST_F(SinglePlayerGameTest, PowerUpsApplyTheirEffectAndShowTheirName)
 // The ship takes the pick-up once for each seed of a sweep; what it gets is
 // told from what a player sees, not from the draw. A kind that no seed ever
 // gives, or a pick-up that does two things at once, is a fault.
-TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEffect)
+TEST_F(SinglePlayerGameTest, TakingThePickupGivesEveryKindEachWithItsOwnEffect)
 {
     std::map<std::string, int> seen;
     for (unsigned seed = 1; seed <= 200; ++seed) {
@@ -351,9 +387,9 @@ TEST_F(SinglePlayerGameTest, TakingThePickupGivesEverySevenKindsEachWithItsOwnEf
         ASSERT_EQ(effects.size(), 1u) << "message \"" << message << "\"";
         ++seen[effects.front()];
     }
-    EXPECT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.size(), static_cast<size_t>(Special::kindCount));
     for (const auto& [effect, count] : seen)
-        EXPECT_GT(count, 10) << effect << ": about one pick-up in seven";
+        EXPECT_GT(count, 10) << effect << ": about one pick-up in " << Special::kindCount;
 }
 
 TEST_F(SinglePlayerGameTest, RammingShovesTheShipAndOnlyBreaksTheAsteroidOutsideTheIntro)
@@ -723,7 +759,7 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
     game->session.ship.lives = 0;
     destroyShip();
     ASSERT_EQ(game->session.state, GameState::EnterName);
-    const int lineHeight = gameFont->lineHeight();
+    const int lineHeight = testFont().lineHeight();
     const int nameTop = 384 + 3 * (lineHeight + 1); // under the prompt's three lines
     for (const std::string typed : {"", "AB", "WWWWWWWW"}) {
         SCOPED_TRACE(typed);
@@ -731,14 +767,14 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
         game->name[0] = '\0';
         for (char c : typed)
             press(Key::W, c);
-        const int nameWidth = gameFont->textWidth(typed);
+        const int nameWidth = testFont().textWidth(typed);
         const int nameRight = 512 + nameWidth - nameWidth / 2;
 
         game->nameCursor.show();
-        game->draw();
+        game->draw(testFont());
         const ScreenBand on(nameTop - lineHeight, 3 * lineHeight);
         game->nameCursor.advance(TextCursor::blinkSeconds);
-        game->draw();
+        game->draw(testFont());
         const ScreenBand off(nameTop - lineHeight, 3 * lineHeight);
         int barPixels = 0, left = 1024, right = -1, top = 768, bottom = -1;
         for (int y = on.top; y < on.top + on.height; ++y)

@@ -13,6 +13,8 @@
 #include "effects/StarField.h"
 #include "platform/Error.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 
 using testing_support::readPixel;
 
@@ -52,7 +54,7 @@ protected:
     bool drawnAfter(StarField& layer)
     {
         testing_support::clearScreen();
-        layer.draw();
+        view::drawStarField(layer, testing_support::pictures(), testing_support::viewFlags());
         return centreLit();
     }
 };
@@ -177,7 +179,7 @@ TEST_F(StarDrawing, ImageIsDrawnOnlyWhileBackgroundImagesAreVisible)
     EXPECT_FALSE(drawnAfter(layer));
     backgroundImagesVisible = true;
     testing_support::clearScreen();
-    layer.draw();
+    view::drawStarField(layer, testing_support::pictures(), testing_support::viewFlags());
     int lit = 0;
     for (int y = 264; y <= 504; y += 8)
         for (int x = 392; x <= 632; x += 8) {
@@ -192,14 +194,11 @@ TEST(BackgroundTextures, SecondLoadLoadsNothing)
     // A resource description without a single texture: any load would throw.
     const std::string path = ::testing::TempDir() + "/empty_resource.dat";
     std::ofstream(path) << "# nothing here\n";
-    const platform::Sprite* star = StarField::starPicture;
-    platform::ResourceManager* real = resourceManager;
+    const platform::Sprite* star = view::loadedPictures().star;
     platform::ResourceManager empty(path);
-    resourceManager = &empty;
-    EXPECT_NO_THROW(loadBackgroundTextures());
-    resourceManager = real;
-    EXPECT_EQ(StarField::starPicture, star);
-    EXPECT_NE(StarField::starPicture, nullptr);
-    EXPECT_NE(StarField::imagePictures[0], nullptr);
-    EXPECT_NE(StarField::imagePictures[1], nullptr);
+    EXPECT_NO_THROW(view::loadPictures(empty));
+    EXPECT_EQ(view::loadedPictures().star, star);
+    EXPECT_NE(view::loadedPictures().star, nullptr);
+    EXPECT_NE(view::loadedPictures().backgroundImages[0], nullptr);
+    EXPECT_NE(view::loadedPictures().backgroundImages[1], nullptr);
 }

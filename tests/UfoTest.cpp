@@ -8,6 +8,8 @@
 #include "core/GameRandom.h"
 #include "core/SoundEvents.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
+#include "view/WorldViews.h"
 #include "world/Bullet.h"
 #include "world/UFO.h"
 
@@ -62,7 +64,7 @@ void runFrames(UFO& ufo, int frames, float dt)
 {
     for (int frame = 0; frame < frames; ++frame) {
         ufo.update(dt);
-        ufo.draw();
+        view::drawUfo(ufo, testing_support::pictures(), testing_support::viewFlags());
     }
 }
 
@@ -227,7 +229,7 @@ TEST(UfoTest, ItsBulletsAreTintedRed)
     ufo.fire();
 
     clearScreen();
-    ufo.draw();
+    view::drawUfo(ufo, testing_support::pictures(), testing_support::viewFlags());
     Pixel p = pixelAt(*ufo.bullets.begin());
     EXPECT_GT(p.r, 100);
     EXPECT_LT(p.g, 30);
@@ -251,7 +253,7 @@ TEST(UfoTest, ItsBulletsOutliveItAndLeaveOnlyDuringALaterCrossing)
     ASSERT_TRUE(ufo.fragments.isFinished());
     EXPECT_NEAR(std::hypot(bullet.x - startX, bullet.y - startY), 275.0f * 0.8f, 1.0f) << "still flying";
     clearScreen();
-    ufo.draw();
+    view::drawUfo(ufo, testing_support::pictures(), testing_support::viewFlags());
     Pixel p = pixelAt(bullet);
     EXPECT_GT(p.r + p.g + p.b, 150) << "still drawn after the UFO is gone";
 

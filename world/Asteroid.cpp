@@ -6,15 +6,9 @@
 #include "core/Frame.h"
 #include "core/GameMath.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 
 namespace {
-
-constexpr const char* textureNames[Asteroid::textureCount] = {
-    "Asteroids/big_1", "Asteroids/big_2", "Asteroids/big_3", "Asteroids/med_1", "Asteroids/med_2",
-    "Asteroids/med_3", "Asteroids/sml_1", "Asteroids/sml_2", "Asteroids/sml_3",
-};
 
 constexpr int burstSize = 80;
 
@@ -33,16 +27,6 @@ platform::Sound burstSound(int sizeClass)
 
 } // namespace
 
-std::array<const platform::Sprite*, Asteroid::textureCount> Asteroid::pictures_;
-
-void Asteroid::loadTextures()
-{
-    if (pictures_[0])
-        return;
-    for (int i = 0; i < textureCount; ++i)
-        pictures_[i] = &resourceManager->sprite(textureNames[i]);
-}
-
 Asteroid::Asteroid()
 {
     float launchSpeed = static_cast<float>(gameRandom::next() % 50 + 25);
@@ -54,7 +38,6 @@ Asteroid::Asteroid()
     velocity += PolarVector(angle, launchSpeed);
     halfSize = 50.0f;
     collision.init(this, 48.0f);
-    loadTextures();
     fragments.owner = this;
 }
 
@@ -75,12 +58,6 @@ void Asteroid::update(float dt)
     wrapPosition();
     angle += spin * nominalFramesIn(dt);
     fragments.update(dt);
-}
-
-void Asteroid::draw()
-{
-    drawSprite(*pictures_[textureIndex]);
-    fragments.draw();
 }
 
 void Asteroid::hit()

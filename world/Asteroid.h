@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "effects/FragmentBurst.h"
 #include "world/GameObject.h"
 
@@ -25,7 +23,6 @@ public:
     void placeRandomly();
 
     void update(float dt) override;
-    void draw() override;
     void hit() override; // dies and bursts into 80 fragments
     bool isDead() override { return !alive; }
     bool isFinished() override; // dead and its fragments have faded
@@ -37,10 +34,4 @@ public:
     float spin = 0.0f; // degrees added to angle per nominal 10 ms frame (a longer frame turns it more)
     bool alive = true;
     FragmentBurst fragments;
-
-private:
-    static void loadTextures();
-
-    // Indexed by textureIndex; loaded by the first asteroid.
-    static std::array<const platform::Sprite*, textureCount> pictures_;
 };

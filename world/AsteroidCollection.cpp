@@ -108,9 +108,3 @@ void AsteroidCollection::update(float dt)
     asteroids.forEach([dt](Asteroid& asteroid) { asteroid.update(dt); });
     asteroids.removeIf([](Asteroid& asteroid) { return asteroid.isFinished(); });
 }
-
-void AsteroidCollection::draw()
-{
-    drawBackground();
-    asteroids.forEach([](Asteroid& asteroid) { asteroid.draw(); });
-}

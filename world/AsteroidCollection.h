@@ -7,8 +7,7 @@
 #include "world/GameObject.h"
 #include "world/ObjectList.h"
 
-// The asteroid field of one game: owns every asteroid, updates and draws them
-// (behind them the star field), spawns new ones away from the ship, splits the
+// The asteroid field of one game: owns every asteroid, updates them, spawns new ones away from the ship, splits the
 // ones that are hit and destroys them once their fragments have played out.
 // It is a world object only so that sessions can drive it like the others; its
 // own position, sprite and collision circle are unused and it never finishes.
@@ -38,7 +37,6 @@ public:
     static void advanceBackground(float dt);
 
     void update(float dt) override; // every asteroid, then destroys the finished ones
-    void draw() override;           // the star field, then every asteroid
     void hit() override {}
     bool isDead() override { return false; }
     bool isFinished() override { return false; }

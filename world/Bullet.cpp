@@ -5,7 +5,6 @@
 #include "core/Angles.h"
 #include "core/Frame.h"
 #include "core/GameMath.h"
-#include "core/Globals.h"
 
 namespace {
 
@@ -13,8 +12,6 @@ constexpr float spinPerUpdate = 10.0f;
 constexpr int trailRate = 75;
 
 } // namespace
-
-const platform::Sprite* Bullet::picture_ = nullptr;
 
 Bullet::Bullet(const GameObject& shooter, float r, float g, float b)
 {
@@ -38,8 +35,6 @@ Bullet::Bullet(float startX, float startY, float direction, float speed, float r
 
 void Bullet::setUp(float r, float g, float b)
 {
-    if (!picture_)
-        picture_ = &resourceManager->sprite("Graphics/bullet");
     halfSize = 18.0f;
     collision.init(this, collisionRadius);
     trail.owner = this;
@@ -62,14 +57,6 @@ void Bullet::update(float dt)
     if (age > lifetime)
         trail.emitting = false;
     trail.update(dt);
-}
-
-void Bullet::draw() { drawTinted(render::white); }
-
-void Bullet::drawTinted(render::Colour tint)
-{
-    drawSprite(*picture_, tint);
-    trail.draw();
 }
 
 void Bullet::hit()

@@ -21,12 +21,11 @@ public:
     Bullet(float x, float y, float direction, float speed, float r, float g, float b);
 
     void update(float dt) override;
-    void draw() override;
-    // The bullet in a colour of the shooter's (the flying UFO's are red).
-    void drawTinted(render::Colour tint);
     void hit() override;        // expires; still live until the next update
     bool isDead() override;     // past its lifetime; also stops the trail
     bool isFinished() override; // dead and the trail has faded
+    // Past its lifetime, asking nothing of the trail: whether it still shows.
+    bool expired() const { return age > lifetime; }
     const char* typeName() const override { return "Bullet"; }
 
     int id = -1;      // name on the duel wire; -1 until the shooter gives one
@@ -34,8 +33,6 @@ public:
     BulletTrail trail;
 
 private:
-    static const platform::Sprite* picture_; // "Graphics/bullet", loaded by the first bullet
-
-    // What both constructors share: picture, size, collision circle and trail.
+    // What both constructors share: size, collision circle and trail.
     void setUp(float r, float g, float b);
 };

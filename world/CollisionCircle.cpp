@@ -1,26 +1,14 @@
 #include "world/CollisionCircle.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <vector>
 
-#include "core/Angles.h"
 #include "core/Arena.h"
-#include "core/GameMath.h"
-#include "core/Globals.h"
-#include "render/Canvas.h"
 #include "world/GameObject.h"
 
 namespace {
 
 float length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
-
-// Each copy of a wrapped sprite gets its own outline colour, so the copies can
-// be told apart on screen: first, across x, across y, corner.
-constexpr std::array<render::Colour, 4> copyColours{{{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}}};
-
-constexpr int circleSegments = 20;
 
 // Wholly inside the arena, with its sprite square: it straddles no edge, so
 // it has no images across them.
@@ -52,7 +40,7 @@ bool CollisionCircle::overlaps(const CollisionCircle& other) const
     float d = length(ax - b.x, ay - b.y);
     if (wrapsNowhere(a))
         return radius + other.radius > d;
-    // The same images across the edges that drawSprite shows.
+    // The same images across the edges that the view draws.
     if (a.straddlesX())
         d = std::min(d, length(ax + a.wrapOffsetX() - b.x, ay - b.y));
     if (a.straddlesY())
@@ -60,18 +48,4 @@ bool CollisionCircle::overlaps(const CollisionCircle& other) const
     if (a.straddlesX() && a.straddlesY())
         d = std::min(d, length(ax + a.wrapOffsetX() - b.x, ay + a.wrapOffsetY() - b.y));
     return radius + other.radius > d;
-}
-
-void CollisionCircle::drawBounds(const render::Transform& frame, int copyIndex) const
-{
-    if (!showCollisionBounds)
-        return;
-    std::vector<render::Point> circle;
-    for (int i = 0; i < circleSegments; ++i) {
-        const float a = static_cast<float>(i * 18) * degreesToRadians;
-        circle.push_back({radius * gameMath::cos(a), radius * gameMath::sin(a)});
-    }
-    render::lineLoop(circle, frame, copyColours[static_cast<size_t>(copyIndex) % copyColours.size()], 2.0f);
-    const float h = owner->halfSize;
-    render::lineLoop({{-h, -h}, {h, -h}, {h, h}, {-h, h}}, frame, {0, 0, 1, 1}, 2.0f);
 }

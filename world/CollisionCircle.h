@@ -1,7 +1,5 @@
 #pragma once
 
-#include "render/Transform.h"
-
 class GameObject;
 
 // The collision shape of a world object: a circle around the owner's position.
@@ -14,10 +12,6 @@ public:
     // edges, so an overlap that exists only through the other owner's image is
     // found when the test is made from that side.
     bool overlaps(const CollisionCircle& other) const;
-
-    // Outlines the circle and the owner's sprite square for copy k of a sprite,
-    // drawn in the copy's frame, when showCollisionBounds is set.
-    void drawBounds(const render::Transform& frame, int copyIndex) const;
 
     float radius = 0.0f;
     GameObject* owner = nullptr;

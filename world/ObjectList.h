@@ -27,6 +27,12 @@ public:
         for (auto it = items_.begin(); it != items_.end(); ++it)
             visit(**it);
     }
+    template <class Visit>
+    void forEach(Visit visit) const
+    {
+        for (auto it = items_.begin(); it != items_.end(); ++it)
+            visit(static_cast<const T&>(**it));
+    }
 
     // Destroys every object for which the predicate holds.
     template <class Predicate>

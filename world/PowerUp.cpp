@@ -4,41 +4,19 @@
 #include "core/Arena.h"
 #include "core/Frame.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
-#include "render/Canvas.h"
 
 namespace {
 
 constexpr float pickupRadius = 17.0f;
 constexpr float sparkSpinPerFrame = 0.06981317f; // 4 degrees, per nominal frame
-constexpr float sparkDistance = 25.0f;
-constexpr float sparkHalfSize = 12.0f;
-
-// The ring has gaps at 135 and 315 degrees; the two sparks on the 45-degree
-// diagonal are blue, the rest green.
-struct Spark {
-    float angle;
-    float r, g, b;
-};
-constexpr Spark sparks[] = {
-    {0.0f, 0, 1, 0}, {45.0f, 0, 0, 1}, {90.0f, 0, 1, 0}, {180.0f, 0, 1, 0}, {225.0f, 0, 0, 1}, {270.0f, 0, 1, 0},
-};
-
-// Shared by every pick-up, loaded by the first one.
-const platform::Sprite* pickupPicture = nullptr;
-const platform::Sprite* sparkPicture = nullptr;
 
 } // namespace
 
 Special::Special()
 {
-    if (!pickupPicture) {
-        pickupPicture = &resourceManager->sprite("Graphics/powerup");
-        sparkPicture = &resourceManager->sprite("Graphics/bullet_particle");
-    }
     halfSize = pickupRadius;
-    angle = -90.0f; // drawSprite adds 90, so the image stands upright
+    angle = -90.0f; // the view adds 90, so the image stands upright
     collision.init(this, pickupRadius);
     fragments.owner = this;
     reset();
@@ -65,14 +43,14 @@ void Special::appear()
 
 bool Special::touchesTarget() { return target != nullptr && collidesWith(target->collision); }
 
-int Special::checkPickup()
+std::optional<PowerUpKind> Special::checkPickup()
 {
     if (!visible || target == nullptr || !target->collision.overlaps(collision))
-        return -1;
+        return std::nullopt;
     sounds::play(platform::Sound::PowerUpTaken);
     visible = false;
     lastChange = clock;
-    return gameRandom::next() % kindCount;
+    return static_cast<PowerUpKind>(gameRandom::next() % kindCount);
 }
 
 void Special::update(float dt)
@@ -97,26 +75,4 @@ void Special::turnSparks(float dt)
 {
     if (visible)
         spin += sparkSpinPerFrame * nominalFramesIn(dt);
-}
-
-void Special::draw()
-{
-    if (visible) {
-        drawSprite(*pickupPicture);
-        drawSparks();
-    }
-    if (!fragments.isFinished())
-        fragments.draw();
-}
-
-// The sparks circle the pick-up itself and get no copies across the edges.
-void Special::drawSparks() const
-{
-    for (const Spark& spark : sparks) {
-        const render::Transform frame = render::Transform::at(x + arenaHalfWidth, y + arenaHalfHeight)
-                                            .rotated(spin * radiansToDegrees)
-                                            .rotated(spark.angle)
-                                            .translated(sparkDistance, 0.0f);
-        render::centredSprite(*sparkPicture, sparkHalfSize, frame, {spark.r, spark.g, spark.b, 1.0f});
-    }
 }

@@ -6,17 +6,11 @@
 #include "core/Angles.h"
 #include "core/Arena.h"
 #include "core/GameMath.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
-#include "render/Canvas.h"
-#include "render/Text.h"
 
 namespace {
 
-constexpr int gaugeLabelMargin = 3; // pixels between the gauge labels' line and the bottom edge
-constexpr float sidePush = 85.0f;   // sideways speed of the outer cannon shots
-
-render::Colour shieldGreen(float alpha) { return {0.1f, 1.0f, 0.1f, alpha}; }
+constexpr float sidePush = 85.0f; // sideways speed of the outer cannon shots
 
 // The invulnerability bubble blinks off in short gaps during its last seconds.
 bool invulnerableFlashOn(float remaining)
@@ -26,12 +20,8 @@ bool invulnerableFlashOn(float remaining)
 
 } // namespace
 
-Ship::Images Ship::images_;
-
 Ship::Ship(uint32_t startTime) : fireTakenAt(startTime)
 {
-    if (!images_.ship)
-        loadImages();
     halfSize = spriteHalfSize;
     collision.init(this, collisionRadius);
     exhaust.rate = 40;
@@ -43,16 +33,6 @@ void Ship::steer(const ShipCommand& order, uint32_t now)
 {
     command = order;
     commandTime = now;
-}
-
-void Ship::loadImages()
-{
-    images_.ship = &resourceManager->sprite("Ships/ship_1");
-    images_.thrustMask = &resourceManager->sprite("Ships/ship_thrust_mask");
-    images_.shield = &resourceManager->sprite("Ships/ship_shield");
-    images_.gaugeFrame = &resourceManager->sprite("Graphics/hud_curve");
-    images_.gaugeFill = &resourceManager->sprite("Graphics/hud_curve_mask");
-    images_.accuracy = &resourceManager->sprite("Graphics/accuracy");
 }
 
 void Ship::respawn()
@@ -261,63 +241,13 @@ void Ship::explode()
     exhaust.emitting = false;
 }
 
-void Ship::draw()
+bool Ship::shieldGlowsFull() const
 {
-    bullets.forEach([](Bullet& bullet) { bullet.draw(); });
-    exhaust.draw();
-    if (alive) {
-        drawSprite(*images_.ship);
-        if (sinceThrust < 0.5f) // the flame fades within half a second
-            drawSprite(*images_.thrustMask, {1.0f, 1.0f, 1.0f, 0.5f - sinceThrust});
-        if (sinceHit < 2.5f || invulnerable || protectTime < protectionSeconds)
-            drawShield();
-    }
-    if (!fragments.isFinished())
-        fragments.draw();
-    drawGauges();
+    return (invulnerable && invulnerableFlashOn(invulnerableDuration - invulnerableTime)) || protectTime < 1.5f;
 }
 
-void Ship::drawShield()
+void Ship::holdShieldGlow()
 {
-    halfSize = shieldHalfSize;
-    drawSprite(*images_.shield, shieldColour());
-    halfSize = spriteHalfSize;
-}
-
-// Full glow while invulnerable (flashing at the end) and early in the
-// protection time; otherwise the glow shows the shield level and fades after
-// a hit. Holding sinceHit at 0 makes the fade start when the full glow ends.
-render::Colour Ship::shieldColour()
-{
-    if (invulnerable && invulnerableFlashOn(invulnerableDuration - invulnerableTime)) {
+    if (shieldShows() && shieldGlowsFull())
         sinceHit = 0.0f;
-        return shieldGreen(0.7f);
-    }
-    if (protectTime < 1.5f) {
-        sinceHit = 0.0f;
-        return shieldGreen(0.7f);
-    }
-    return shieldGreen(shields * 0.7f * (1.0f - 0.4f * sinceHit));
-}
-
-// Both gauges fill the lower part of the same curved mask from the bottom edge
-// of the screen up to 256 px times their level; the ammunition gauge is the
-// mirror image on the right. Levels are not clamped.
-void Ship::drawGauges()
-{
-    const render::Transform screen = render::screenFrame();
-    const float s = (1.0f - shields) * 256.0f;
-    const float a = (1.0f - ammo) * 256.0f;
-
-    render::sprite(*images_.gaugeFill, {-64, 512 + s, 192, 768}, screen, {0, 1, 0, 1}, render::Blend::Over,
-                   {0, 1 - shields, 1, 1});
-    render::sprite(*images_.gaugeFill, {1088, 512 + a, 832, 768}, screen, {1, 0, 0, 1}, render::Blend::Over,
-                   {0, 1 - ammo, 1, 1});
-    render::sprite(*images_.gaugeFrame, {-64, 512, 192, 768}, screen, {0.6f, 1.0f, 0.6f, 1.0f});
-    render::sprite(*images_.gaugeFrame, {1088, 512, 832, 768}, screen);
-
-    // A whole line of the font above the bottom edge, so no glyph is cut off.
-    const int labelTop = screenHeight - gameFont->lineHeight() - gaugeLabelMargin;
-    render::printLeft(6, labelTop, "Shields");
-    render::printRight(1018, labelTop, "Ammo");
 }

@@ -6,7 +6,6 @@
 #include "core/ShipCommand.h"
 #include "effects/ExhaustTrail.h"
 #include "effects/FragmentBurst.h"
-#include "platform/Sprite.h"
 #include "world/Bullet.h"
 #include "world/FireListener.h"
 #include "world/GameObject.h"
@@ -17,11 +16,11 @@
 // drifts with drag and fires from a recharging ammunition store. It carries a
 // shield that its owner drains on hits, two timed power-up effects
 // (invulnerability and triple cannons), its bullets, exhaust and break-up
-// fragments, and draws the shield and ammunition gauges. It obeys a
+// fragments. It obeys a
 // ShipCommand, whoever gave it, and is told each frame what its owner's state
 // allows. The owner decides collisions; the duel's remote ship derives from it
-// and replaces fly, draw and hit. Fields are public because the session and
-// the HUD use them directly.
+// and replaces fly and hit. Fields are public because the session, the HUD
+// and the views use them directly.
 class Ship : public GameObject {
 public:
     static constexpr float spriteHalfSize = 32.0f;
@@ -38,18 +37,6 @@ public:
     static constexpr float rotationFriction = 5.0f;
     static constexpr float thrustRate = 200.0f; // pixels per second gained per second of thrust
     static constexpr float drag = 0.5f;         // the share of the speed lost per second without thrust
-
-    // The class-wide images, loaded at the first construction. The HUD and the
-    // duel's remote ship draw some of them too.
-    struct Images {
-        const platform::Sprite* ship = nullptr;
-        const platform::Sprite* thrustMask = nullptr;
-        const platform::Sprite* shield = nullptr;
-        const platform::Sprite* gaugeFrame = nullptr;
-        const platform::Sprite* gaugeFill = nullptr;
-        const platform::Sprite* accuracy = nullptr;
-    };
-    static const Images& images() { return images_; }
 
     // A fire is taken at most once per fireIntervalMs of the commands'
     // clock, and none during the first interval after startTime, so that a
@@ -68,7 +55,6 @@ public:
     virtual void fly(float dt, ShipPermissions allowed);
     // A step with nothing allowed: the ship drifts and obeys nothing.
     void update(float dt) final { fly(dt, ShipPermissions{}); }
-    void draw() override;
     void hit() override;
     bool isDead() override { return !alive; }
     bool isFinished() override;
@@ -81,6 +67,18 @@ public:
     // Destroys every bullet with this id (the duel names bullets by id).
     void removeBullet(int id);
     void explode();
+
+    // The shield shows while alive shortly after a hit, while invulnerable and
+    // through the protection time.
+    bool shieldShows() const { return alive && (sinceHit < 2.5f || invulnerable || protectTime < protectionSeconds); }
+    // Full glow while invulnerable (blinking off in short gaps at the end) and
+    // early in the protection time; otherwise the glow shows the shield level
+    // and fades after a hit.
+    bool shieldGlowsFull() const;
+    // Holds sinceHit at 0 while the glow shows full, so that its fade starts
+    // when the full glow ends. It is a step of the drawing: a frame that draws
+    // the ship calls it just before the ship is drawn, and only then.
+    void holdShieldGlow();
 
     int shots = 0;
     int hits = 0;
@@ -111,17 +109,14 @@ public:
     uint32_t fireTakenAt;     // the clock of the last fire taken
 
 protected:
-    // The control steps of one frame and the gauges, reused by the duel's remote ship.
+    // The control steps of one frame, reused by the duel's remote ship.
     void obey(ShipPermissions allowed);
     void turnLeft();
     void turnRight();
     void thrust();
     void fire();
-    void drawGauges();
 
 private:
-    static void loadImages();
-
     // True for a fire more than an interval after the last one taken, which
     // it restarts.
     bool takeFire();
@@ -132,8 +127,4 @@ private:
     void fireSingle();
     // A bullet from the nose with the next id and the given trail colour.
     std::unique_ptr<Bullet> makeBullet(float r, float g, float b);
-    void drawShield();
-    render::Colour shieldColour();
-
-    static Images images_;
 };

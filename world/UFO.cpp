@@ -9,25 +9,20 @@
 #include "core/Frame.h"
 #include "core/GameMath.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 
 namespace {
 
 constexpr float ufoHalfSize = 24.0f;
-constexpr float flyingAngle = 90.0f; // drawSprite adds 90: the image is turned over
+constexpr float flyingAngle = 90.0f; // the view adds 90: the image is turned over
 constexpr float bobHeight = 3.0f;    // pixels per nominal 10 ms frame, not per second
 constexpr float launchFadeRate = 4.0f;
 constexpr int burstSize = 80;
-
-const platform::Sprite* ufoPicture = nullptr; // shared by every UFO, loaded by the first one
 
 } // namespace
 
 UFO::UFO()
 {
-    if (!ufoPicture)
-        ufoPicture = &resourceManager->sprite("Graphics/ufo");
     halfSize = ufoHalfSize;
     angle = flyingAngle;
     collision.init(this, ufoHalfSize);
@@ -138,26 +133,5 @@ void UFO::updateRemains(float dt)
     bullets.forEach([dt](Bullet& bullet) {
         if (!bullet.isFinished())
             bullet.update(dt);
-    });
-}
-
-void UFO::draw()
-{
-    if (!alive) {
-        drawRemains();
-        return;
-    }
-    drawSprite(*ufoPicture, {1.0f, 1.0f, 1.0f, alpha});
-    bullets.forEach([](Bullet& bullet) { bullet.drawTinted({1.0f, 0.0f, 0.0f, 1.0f}); });
-}
-
-// The red tint is for a flying UFO's bullets only.
-void UFO::drawRemains()
-{
-    if (!fragments.isFinished())
-        fragments.draw();
-    bullets.forEach([](Bullet& bullet) {
-        if (!bullet.isFinished())
-            bullet.draw();
     });
 }

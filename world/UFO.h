@@ -28,7 +28,6 @@ public:
     void fire();
 
     void update(float dt) override;
-    void draw() override;
     void hit() override;
     bool isDead() override { return !alive; }
     bool isFinished() override { return false; } // lives as long as the session
@@ -49,5 +48,4 @@ private:
     void fly(float dt);
     void fade(float dt);
     void updateRemains(float dt);
-    void drawRemains();
 };

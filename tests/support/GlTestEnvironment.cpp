@@ -17,10 +17,13 @@
 #include "platform/Modules.h"
 #include "platform/Texture.h"
 #include "render/Canvas.h"
+#include "view/WorldPictures.h"
 
 namespace testing_support {
 
 namespace {
+
+const platform::Font* loadedFont = nullptr;
 
 class GlEnvironment : public ::testing::Environment {
 public:
@@ -30,9 +33,9 @@ public:
         modules_.init();
         platform::Display::setVideoMode(1024, 768, false, "Korvane tests");
         resourceManager = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
-        gameFont = resourceManager->font("Fonts/font");
+        loadedFont = resourceManager->font("Fonts/font");
         GameApplication::setFixedGlState();
-        loadBackgroundTextures();
+        view::loadPictures(*resourceManager);
         platform::Clock::setManual(true);
         platform::Keyboard::releaseAll();
         startSettings_ = playerSettings::current();
@@ -91,11 +94,23 @@ Pixel readPixel(int x, int y)
 
 void clearScreen() { render::clear(); }
 
+const platform::Font& testFont() { return *loadedFont; }
+
+const MenuPictures& testMenuPictures()
+{
+    static const MenuPictures pictures = MenuPictures::load(*resourceManager);
+    return pictures;
+}
+
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba)
 {
     using platform::Texture;
     const Texture texture = Texture::fromImage({width, height, rgba}, Texture::Filter::Nearest, Texture::Edges::Repeat);
     return {texture, width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
 }
+
+const view::WorldPictures& pictures() { return view::loadedPictures(); }
+
+view::ViewFlags viewFlags() { return {showCollisionBounds, backgroundImagesVisible}; }
 
 } // namespace testing_support

@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "menus/MenuArt.h"
+#include "platform/Font.h"
 #include "platform/Sprite.h"
+#include "view/ViewFlags.h"
+#include "view/WorldPictures.h"
 
 // Every test process gets one real OpenGL context (SDL's offscreen driver),
 // the game's resources and font, the game's fixed GL state, and a clock that
@@ -33,5 +37,17 @@ void clearScreen();
 // pictures it is never deleted: the drawing layer remembers the texture it
 // bound last, and would go on believing a deleted one bound.
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
+
+// What the game's views draw with: the loaded pictures, and what the player
+// chose to see as it stands now.
+const view::WorldPictures& pictures();
+view::ViewFlags viewFlags();
+
+// The game's font, loaded once for the process as the app loads it: what the
+// modes and the text functions under test print in.
+const platform::Font& testFont();
+
+// The menus' pictures, looked up once in the test process's resources.
+const MenuPictures& testMenuPictures();
 
 } // namespace testing_support

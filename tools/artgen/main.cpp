@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -30,66 +31,113 @@ struct Texture {
     std::function<void(Canvas&)> paint;
 };
 
-// Sizes are powers of two between one and two times the size drawn on screen.
-// tools/CMakeLists.txt lists the same files, and passes them in to be checked.
-const std::vector<Texture>& textures()
+// How each picture of platform/Manifest.def is painted, by its file name; the
+// manifest gives its size and its sheet.
+const std::map<std::string, std::function<void(Canvas&)>>& recipes()
 {
-    static const std::vector<Texture> list = {
-        {"asteroid_big_1.png", 128, [](Canvas& c) { paintAsteroid(c, 101); }},
-        {"asteroid_big_2.png", 128, [](Canvas& c) { paintAsteroid(c, 102); }},
-        {"asteroid_big_3.png", 128, [](Canvas& c) { paintAsteroid(c, 103); }},
-        {"asteroid_med_1.png", 64, [](Canvas& c) { paintAsteroid(c, 201); }},
-        {"asteroid_med_2.png", 64, [](Canvas& c) { paintAsteroid(c, 202); }},
-        {"asteroid_med_3.png", 64, [](Canvas& c) { paintAsteroid(c, 203); }},
-        {"asteroid_sml_1.png", 32, [](Canvas& c) { paintAsteroid(c, 301); }},
-        {"asteroid_sml_2.png", 32, [](Canvas& c) { paintAsteroid(c, 302); }},
-        {"asteroid_sml_3.png", 32, [](Canvas& c) { paintAsteroid(c, 303); }},
-        {"ship.png", 128, paintShip},
-        {"ship_thrust.png", 128, paintShipThrust},
-        {"ship_shield.png", 128, paintShield},
-        {"hud_curve.png", 256, paintHudCurve},
-        {"hud_curve_mask.png", 256, paintHudCurveMask},
-        {"accuracy.png", 32, paintAccuracy},
-        {"powerup.png", 64, paintPowerup},
-        {"ufo.png", 64, paintUfo},
-        {"bullet.png", 64, paintBullet},
-        {"bullet_particle.png", 64, paintBulletParticle},
-        {"exhaust_particle.png", 64, paintExhaustParticle},
-        {"fragment_1.png", 64, [](Canvas& c) { paintFragment(c, 1); }},
-        {"fragment_2.png", 64, [](Canvas& c) { paintFragment(c, 2); }},
-        {"fragment_3.png", 64, [](Canvas& c) { paintFragment(c, 3); }},
-        {"fragment_4.png", 64, [](Canvas& c) { paintFragment(c, 4); }},
+    static const std::map<std::string, std::function<void(Canvas&)>> list = {
+        {"asteroid_big_1", [](Canvas& c) { paintAsteroid(c, 101); }},
+        {"asteroid_big_2", [](Canvas& c) { paintAsteroid(c, 102); }},
+        {"asteroid_big_3", [](Canvas& c) { paintAsteroid(c, 103); }},
+        {"asteroid_med_1", [](Canvas& c) { paintAsteroid(c, 201); }},
+        {"asteroid_med_2", [](Canvas& c) { paintAsteroid(c, 202); }},
+        {"asteroid_med_3", [](Canvas& c) { paintAsteroid(c, 203); }},
+        {"asteroid_sml_1", [](Canvas& c) { paintAsteroid(c, 301); }},
+        {"asteroid_sml_2", [](Canvas& c) { paintAsteroid(c, 302); }},
+        {"asteroid_sml_3", [](Canvas& c) { paintAsteroid(c, 303); }},
+        {"ship", paintShip},
+        {"ship_thrust", paintShipThrust},
+        {"ship_shield", paintShield},
+        {"hud_curve", paintHudCurve},
+        {"hud_curve_mask", paintHudCurveMask},
+        {"accuracy", paintAccuracy},
+        {"powerup", paintPowerup},
+        {"ufo", paintUfo},
+        {"bullet", paintBullet},
+        {"bullet_particle", paintBulletParticle},
+        {"exhaust_particle", paintExhaustParticle},
+        {"fragment_1", [](Canvas& c) { paintFragment(c, 1); }},
+        {"fragment_2", [](Canvas& c) { paintFragment(c, 2); }},
+        {"fragment_3", [](Canvas& c) { paintFragment(c, 3); }},
+        {"fragment_4", [](Canvas& c) { paintFragment(c, 4); }},
         // The backdrop's stars: the bullet's glow, kept with the backdrop.
-        {"star.png", 64, paintBulletParticle},
-        {"nebula_1.png", 256, [](Canvas& c) { paintNebula(c, 1); }},
-        {"nebula_2.png", 256, [](Canvas& c) { paintNebula(c, 2); }},
-        {"menu_header.png", 512, paintMenuHeader},
-        {"menu_curve.png", 1024, paintMenuCurve},
+        {"star", paintBulletParticle},
+        {"nebula_1", [](Canvas& c) { paintNebula(c, 1); }},
+        {"nebula_2", [](Canvas& c) { paintNebula(c, 2); }},
+        {"menu_header", paintMenuHeader},
+        {"menu_curve", paintMenuCurve},
     };
     return list;
 }
 
-// Which sheet each picture goes to: the backdrop and the menu art are all the
-// first menu frame needs, so the game's sprites wait in a sheet of their own.
-// The menu's ring is large and mostly empty, and is drawn at its own size: it
-// is cut into tiles and only those with some ring in them are kept.
+struct ManifestPicture {
+    const char* file;
+    int size;
+    const char* sheet;
+};
+
+constexpr ManifestPicture manifestPictures[] = {
+#define KORVANE_PICTURE(constant, name, file, size, sheet) {#file, size, #sheet},
+#include "platform/Manifest.def"
+};
+
+// A manifest row without its recipe, or a recipe without its row: the build
+// stops rather than leave a picture out or paint one nobody loads.
+bool recipesMatchManifest()
+{
+    bool match = true;
+    std::set<std::string> rows;
+    for (const ManifestPicture& picture : manifestPictures) {
+        if (!rows.insert(picture.file).second) {
+            std::fprintf(stderr, "artgen: platform/Manifest.def lists %s twice\n", picture.file);
+            match = false;
+        }
+        if (!recipes().count(picture.file)) {
+            std::fprintf(stderr, "artgen: platform/Manifest.def lists %s, which has no recipe here\n", picture.file);
+            match = false;
+        }
+    }
+    for (const auto& [file, paint] : recipes())
+        if (!rows.count(file)) {
+            std::fprintf(stderr, "artgen: %s has a recipe but no row in platform/Manifest.def\n", file.c_str());
+            match = false;
+        }
+    return match;
+}
+
+// In the manifest's order; only called once the recipes match the manifest.
+const std::vector<Texture>& textures()
+{
+    static const std::vector<Texture> list = [] {
+        std::vector<Texture> made;
+        for (const ManifestPicture& picture : manifestPictures)
+            made.push_back({std::string(picture.file) + ".png", picture.size, recipes().at(picture.file)});
+        return made;
+    }();
+    return list;
+}
+
+// Each sheet and the pictures packed into it, in the manifest's order. The
+// menu's ring is large and mostly empty, and is drawn at its own size: it is
+// cut into tiles and only those with some ring in them are kept.
 struct AtlasPlan {
     const char* name;
     int sheetWidth;
-    std::vector<std::string> files;
 };
 
-const std::vector<AtlasPlan>& atlasPlans()
-{
-    static const std::vector<AtlasPlan> plans = {
-        {"backdrop", 512, {"star.png", "nebula_1.png", "nebula_2.png"}},
-        {"menu", 1024, {"menu_header.png", "menu_curve.png"}},
-    };
-    return plans;
-}
-constexpr const char* spriteAtlas = "sprites"; // every picture not planned above
-constexpr int spriteSheetWidth = 512;
+constexpr AtlasPlan atlasPlans[] = {
+#define KORVANE_SHEET(sheet, width) {#sheet, width},
+#include "platform/Manifest.def"
+};
 constexpr int menuCurveTile = 32;
+
+std::string sheetOf(const std::string& file)
+{
+    for (const ManifestPicture& picture : manifestPictures)
+        if (file == std::string(picture.file) + ".png")
+            return picture.sheet;
+    return "";
+}
 
 // The desktop menu entry's icon, at the sizes of the hicolor icon theme
 // (tools/CMakeLists.txt lists the same). It is designed at 256 pixels; smaller
@@ -127,24 +175,23 @@ bool makeDirectory(const std::string& path)
 
 bool writeAtlases(std::vector<Picture>& pictures, const std::string& folder)
 {
-    std::set<std::string> planned;
-    for (const AtlasPlan& plan : atlasPlans()) {
+    size_t packed = 0;
+    for (const AtlasPlan& plan : atlasPlans) {
         std::vector<const Picture*> members;
         for (Picture& picture : pictures)
-            if (std::find(plan.files.begin(), plan.files.end(), picture.file) != plan.files.end()) {
+            if (sheetOf(picture.file) == plan.name) {
                 if (picture.file == "menu_curve.png")
                     picture.tileSize = menuCurveTile;
                 members.push_back(&picture);
-                planned.insert(picture.file);
             }
         if (!writeAtlas(members, plan.sheetWidth, folder, plan.name))
             return false;
+        packed += members.size();
     }
-    std::vector<const Picture*> rest;
-    for (const Picture& picture : pictures)
-        if (!planned.count(picture.file))
-            rest.push_back(&picture);
-    return writeAtlas(rest, spriteSheetWidth, folder, spriteAtlas);
+    if (packed == pictures.size())
+        return true;
+    std::fprintf(stderr, "artgen: a picture in platform/Manifest.def names a sheet it does not list\n");
+    return false;
 }
 
 } // namespace
@@ -162,6 +209,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string outDir = argv[1];
+    if (!recipesMatchManifest())
+        return 1;
     const auto& list = textures();
 
     // The build lists the files it expects; refuse to run if that list and ours disagree.

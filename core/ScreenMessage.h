@@ -4,13 +4,13 @@
 #include <string>
 
 // A centred message that shows for a while (timeLeft) or until cleared
-// (persistent). Owners set x, y, timeLeft and persistent directly.
+// (persistent). Owners set x, y, timeLeft and persistent directly; the game's
+// rules set it, and render::drawMessage shows it.
 class ScreenMessage {
 public:
     void setText(const std::string& newText);
     void update(float dt);
     bool isExpired() const;
-    void draw() const;
 
     const std::string& text() const { return text_; }
 

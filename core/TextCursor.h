@@ -5,6 +5,7 @@
 // alike; each key press shows it at once, so it is never hidden while typing.
 // A character that a full field refuses turns it red for a moment, and the
 // field's hint can say why (showsRefusal), so no key is lost without a sign.
+// render::drawCursor shows it.
 class TextCursor {
 public:
     static constexpr float blinkSeconds = 0.5f;
@@ -15,10 +16,6 @@ public:
     void refuse();
     bool isOn() const;
     bool showsRefusal() const { return refusalLeft_ > 0.0f; }
-
-    // A bar one line of the game's font high, with its left edge at x and its
-    // top at the line's top y; nothing while off.
-    void draw(int x, int y) const;
 
 private:
     float time_ = 0.0f;

@@ -1,6 +1,4 @@
-#include "render/ScreenMessage.h"
-
-#include "render/Text.h"
+#include "core/ScreenMessage.h"
 
 void ScreenMessage::setText(const std::string& newText)
 {
@@ -11,9 +9,3 @@ void ScreenMessage::setText(const std::string& newText)
 void ScreenMessage::update(float dt) { timeLeft -= dt; }
 
 bool ScreenMessage::isExpired() const { return !persistent && timeLeft < 0.0f; }
-
-void ScreenMessage::draw() const
-{
-    if (!isExpired())
-        render::printCenter(x, y, text_);
-}
