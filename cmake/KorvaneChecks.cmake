@@ -46,23 +46,6 @@ function(korvane_check_listed listed)
   endif()
 endfunction()
 
-# One layer's sources, from the layer folder's own CMakeLists.txt: they go into
-# the game library, and any .cpp in the folder that the list lacks is an error.
-# A source named (from the project's top) in KORVANE_LEFT_OUT_SOURCES is
-# listed but not built: the browser build leaves out what a page cannot use.
-function(korvane_layer_sources)
-  set(sources ${ARGN})
-  set(built)
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(source IN LISTS sources)
-    if(NOT "${folder}/${source}" IN_LIST KORVANE_LEFT_OUT_SOURCES)
-      list(APPEND built ${source})
-    endif()
-  endforeach()
-  target_sources(korvane_core PRIVATE ${built})
-  korvane_check_listed(sources *.cpp)
-endfunction()
-
 # A folder directly under the project that holds C++ sources is either a layer
 # of the game library or built on its own; anything else would be left out of
 # the build, so it stops the configuration with what to do.

@@ -45,21 +45,26 @@ set(KORVANE_LEFT_OUT_SOURCES
   platform/NetSession.cpp
   platform/X11Window.cpp)
 
-add_library(korvane_core STATIC)
-foreach(layer IN LISTS KORVANE_LAYERS)
-  add_subdirectory(${layer})
-endforeach()
-target_include_directories(korvane_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_include_directories(korvane_core SYSTEM PUBLIC ${KORVANE_WEB_DEPS}/include/SDL2 ${KORVANE_WEB_DEPS}/include)
-target_include_directories(korvane_core SYSTEM PRIVATE ${KORVANE_WEB_TOML_DIR})
-target_compile_definitions(korvane_core PUBLIC KORVANE_VERSION="${PROJECT_VERSION}")
+# What each layer may name in korvane_layer_uses (cmake/KorvaneLayers.cmake):
+# the page's OpenGL is Emscripten's own, linked by default, and there is no
+# Asio or Xlib in a page.
+add_library(korvane_uses_OpenGL INTERFACE)
+add_library(korvane_uses_SDL INTERFACE)
+set(KORVANE_SDL_INCLUDE_DIRS ${KORVANE_WEB_DEPS}/include/SDL2)
+target_include_directories(korvane_uses_SDL SYSTEM INTERFACE ${KORVANE_WEB_DEPS}/include/SDL2 ${KORVANE_WEB_DEPS}/include)
 # SDL2 last: the other three are built on it.
-target_link_libraries(korvane_core PUBLIC
+target_link_libraries(korvane_uses_SDL INTERFACE
   ${KORVANE_WEB_DEPS}/lib/libSDL2_image.a
   ${KORVANE_WEB_DEPS}/lib/libSDL2_ttf.a
   ${KORVANE_WEB_DEPS}/lib/libfreetype.a
   ${KORVANE_WEB_DEPS}/lib/libSDL2_mixer.a
   ${KORVANE_WEB_DEPS}/lib/libSDL2.a)
+add_library(korvane_uses_Asio INTERFACE)
+add_library(korvane_uses_X11 INTERFACE)
+add_library(korvane_uses_toml INTERFACE)
+target_include_directories(korvane_uses_toml SYSTEM INTERFACE ${KORVANE_WEB_TOML_DIR})
+
+korvane_add_layers(${KORVANE_LAYERS})
 
 set(shell ${PROJECT_SOURCE_DIR}/web/shell.html)
 # Read by emcc from a file: a '$' on the link line would reach it doubled.
@@ -69,7 +74,7 @@ set(files_script ${PROJECT_SOURCE_DIR}/web/files.js)
 add_executable(korvane main.cpp)
 set_target_properties(korvane PROPERTIES OUTPUT_NAME index SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${KORVANE_WEB_OUTPUT}
                                          LINK_DEPENDS "${shell};${files_script}")
-target_link_libraries(korvane PRIVATE korvane_core)
+target_link_libraries(korvane PRIVATE korvane_game_lib)
 target_link_options(korvane PRIVATE
   --shell-file ${shell}
   --pre-js ${files_script}

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Fails when a source file includes one from a layer above its own, when SDL
-# or Asio is included outside platform/, when OpenGL is used outside render/
-# (the drawing layer; platform/ opens the context and decodes pictures), when
-# anything but the frame loop reads the keyboard, pads or clock, calls the
-# display or the audio device itself, or polls the network, or when code
-# above platform/ draws from the C library's rand() or takes its sin, cos,
-# atan2 or hypot. The layers, lowest first; each may include only itself and
-# those before it.
+# What the build cannot see of the layering. The build itself
+# (cmake/KorvaneLayers.cmake) makes each layer a library that sees only its
+# own headers and those of the layers it builds on, and reaches OpenGL, SDL,
+# Asio, Xlib and toml++ only where the layer's CMakeLists.txt names them, so
+# an upward include or a stray library use in any compiled source fails to
+# compile. This script checks what no compile of a layer shows:
+# - headers that no source of their own layer includes (an upward include or
+#   a library's header in one would surface only in whoever includes it),
+#   and main.cpp, which sees everything, for OpenGL;
+# - that only app/, the frame loop, reads the keyboard, pads or clock, calls
+#   the display or the audio device itself, or polls the network;
+# - that code above platform/ never draws from the C library's rand() or
+#   takes its sin, cos, atan2 or hypot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(platform core render effects world view game duel menus app)
+# The layers, lowest first, as the top CMakeLists.txt lists them.
+read -r -a layers < <(sed -n 's/^set(KORVANE_LAYERS \(.*\))$/\1/p' CMakeLists.txt)
+[ ${#layers[@]} -gt 0 ] || { echo "no set(KORVANE_LAYERS ...) line in CMakeLists.txt" >&2; exit 1; }
 
 rank() {
     local i
@@ -26,7 +33,7 @@ rank() {
 failures=0
 for layer in "${layers[@]}"; do
     own=$(rank "$layer")
-    for file in $(find "$layer" \( -name '*.h' -o -name '*.cpp' \) | sort); do
+    for file in $(find "$layer" -name '*.h' | sort); do
         while IFS=: read -r line target; do
             if [ "$(rank "${target%%/*}")" -gt "$own" ]; then
                 echo "$file:$line: includes $target from a higher layer"
@@ -42,9 +49,9 @@ for layer in "${layers[@]}"; do
     done
 done
 
-# Only the drawing layer talks to OpenGL; main.cpp is checked too.
+# Only the drawing layer talks to OpenGL.
 gl_use='(#include <GL/|#include <GLES|\bgl[A-Z][A-Za-z0-9]*\(|\bGL_[A-Z0-9_]+)'
-for file in main.cpp $(find "${layers[@]}" \( -name '*.h' -o -name '*.cpp' \) | sort); do
+for file in main.cpp $(find "${layers[@]}" -name '*.h' | sort); do
     case "$file" in render/*) continue ;; esac
     while IFS=: read -r line text; do
         echo "$file:$line: $text (only render/ calls OpenGL)"
@@ -80,4 +87,4 @@ if [ "$failures" -gt 0 ]; then
     echo "$failures place(s) break the layering" >&2
     exit 1
 fi
-echo "layers: every include points down, only render/ calls OpenGL, only the frame loop reads input and time and polls the network, and the game draws its random numbers and angles itself"
+echo "layers: every header includes down and only render/'s use OpenGL, only the frame loop reads input and time and polls the network, and the game draws its random numbers and angles itself (the build keeps the rest)"
