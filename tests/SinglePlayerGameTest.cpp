@@ -19,7 +19,6 @@
 #include "app/ModeStack.h"
 #include "core/Angles.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
@@ -35,6 +34,7 @@ using platform::Display;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -55,7 +55,6 @@ protected:
     {
         game.reset();
         Keyboard::releaseAll();
-        showCollisionBounds = false;
         HighScoreFolderTest::TearDown();
     }
 
@@ -177,7 +176,7 @@ TEST_F(SinglePlayerGameTest, DrawnFramesHoldTheShieldFadeOnlyWhileTheGlowIsFull)
         ship.invulnerableDuration = 10.0f;
         ship.invulnerableTime = c.invulnerableTime;
         ship.sinceHit = 1.0f;
-        game->draw(testFont());
+        game->draw(testLook());
         EXPECT_EQ(ship.sinceHit, c.sinceHitAfter);
     }
 }
@@ -771,10 +770,10 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
         const int nameRight = 512 + nameWidth - nameWidth / 2;
 
         game->nameCursor.show();
-        game->draw(testFont());
+        game->draw(testLook());
         const ScreenBand on(nameTop - lineHeight, 3 * lineHeight);
         game->nameCursor.advance(TextCursor::blinkSeconds);
-        game->draw(testFont());
+        game->draw(testLook());
         const ScreenBand off(nameTop - lineHeight, 3 * lineHeight);
         int barPixels = 0, left = 1024, right = -1, top = 768, bottom = -1;
         for (int y = on.top; y < on.top + on.height; ++y)
