@@ -181,6 +181,36 @@ TEST_F(SinglePlayerGameTest, DrawnFramesHoldTheShieldFadeOnlyWhileTheGlowIsFull)
     }
 }
 
+// The pixels of the sprite squares that D outlines, which nothing else the
+// game draws shows in pure blue.
+int outlinePixels()
+{
+    std::vector<uint8_t> rgb(size_t(1024 * 768 * 3));
+    render::finish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int count = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        count += rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 255;
+    return count;
+}
+
+// D outlines what flies until it is pressed again; a new game starts without.
+TEST_F(SinglePlayerGameTest, DOutlinesWhatFliesOnScreenUntilPressedAgain)
+{
+    const auto drawnOutlines = [this] {
+        game->draw(testLook());
+        return outlinePixels();
+    };
+    EXPECT_EQ(drawnOutlines(), 0);
+    Clock::advance(300);
+    tap(Key::D);
+    EXPECT_GT(drawnOutlines(), 100) << "the ship's and the asteroids' squares";
+    Clock::advance(300);
+    tap(Key::D);
+    EXPECT_EQ(drawnOutlines(), 0);
+}
+
 TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
 {
     EXPECT_EQ(game->session.state, GameState::LevelIntro);
