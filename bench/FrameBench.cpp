@@ -236,7 +236,6 @@ void collisionPass(benchmark::State& state)
 class Anchor : public GameObject {
 public:
     void update(float) override {}
-    void draw() override {}
     void hit() override {}
     bool isDead() override { return false; }
     bool isFinished() override { return false; }
