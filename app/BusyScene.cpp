@@ -4,7 +4,6 @@
 
 #include "core/Bindings.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
 
@@ -27,7 +26,6 @@ void BusyScene::rebuild(bool drawn)
     g.session.level = level_;
     g.session.newLevel();
     g.session.state = GameState::Playing;
-    backgroundImagesVisible = true;
     g.session.ship.cannons = true;
     g.session.ship.invulnerable = true; // rams and UFO shots must not end the cycle early
     breakField();
@@ -94,4 +92,4 @@ void BusyScene::collide()
         game_->session.updateWorld();
 }
 
-void BusyScene::draw() { game_->draw(font_); }
+void BusyScene::draw() { game_->draw(look_); }

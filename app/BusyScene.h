@@ -23,8 +23,8 @@ public:
     static constexpr int measuredFrames = 40; // frames per measured cycle
     static constexpr float frameSeconds = 0.01f;
 
-    // Its text is printed in `font`.
-    explicit BusyScene(const platform::Font& font, int level = defaultLevel) : font_(font), level_(level) {}
+    // It draws with `look`.
+    explicit BusyScene(const view::Look& look, int level = defaultLevel) : look_(look), level_(level) {}
     ~BusyScene();
 
     int level() const { return level_; }
@@ -53,7 +53,7 @@ private:
     void breakField();
     Frame nextFrame();
 
-    const platform::Font& font_;
+    const view::Look& look_;
     std::unique_ptr<SinglePlayerGame> game_;
     int level_;
     Controls controls_; // fire, thrust and a left turn, held throughout

@@ -24,9 +24,8 @@
 #include "app/StandaloneGame.h"
 #include "core/Arena.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
-#include "core/PlayerSettings.h"
 #include "core/Pictures.h"
+#include "core/PlayerSettings.h"
 #include "duel/ComputerDuel.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
@@ -46,6 +45,7 @@
 #include "platform/Paths.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "view/Look.h"
 #include "view/WorldPictures.h"
 
 namespace {
@@ -54,14 +54,14 @@ namespace {
 constexpr const char* gameFontName = "Fonts/font";
 
 // A window is asked for by the mere presence of this file; it is never read.
-void probeFullscreenFix()
+bool windowMarkerFound()
 {
     try {
         platform::InputFile marker("fullscreen.fix", platform::readLimit::unread);
-        fullscreenFlag = false;
         marker.close();
+        return true;
     } catch (const platform::Error&) {
-        // No marker: full screen, as the flag already says.
+        return false; // no marker: full screen
     }
 }
 
@@ -114,7 +114,7 @@ void reportRate(bool report, int frames, double seconds)
 // happens here too. Each frame is finished before the next, as a real
 // display's swap would make it: unfinished frames would pile up in a software
 // renderer and count as the menu's memory.
-void drawMenuFrames(platform::ResourceManager& resources, const platform::Font& font, int frames, bool report,
+void drawMenuFrames(platform::ResourceManager& resources, const view::Look& look, int frames, bool report,
                     std::optional<uint32_t> seed, const std::function<void()>& afterFirstFrame)
 {
     const auto start = BenchmarkClock::now();
@@ -123,7 +123,7 @@ void drawMenuFrames(platform::ResourceManager& resources, const platform::Font& 
     MainMenu menu(0, MenuPictures::load(resources));
     for (int i = 0; i < frames; ++i) {
         menu.frame(Frame::at(static_cast<uint32_t>(i) * Frame::nominalMs, Frame::nominalMs, Controls{}));
-        menu.draw(font);
+        menu.draw(look);
         render::flush();
         platform::Display::flip();
         render::finish();
@@ -141,9 +141,9 @@ void drawMenuFrames(platform::ResourceManager& resources, const platform::Font& 
 // without pacing. The scene is rebuilt every cycle; the rebuild, the first
 // frame's announcement and what follows the first frame are left out of the
 // rate, but not the drawing still under way when a cycle ends.
-void drawBusyFrames(const platform::Font& font, int frames, const std::function<void()>& afterFirstFrame)
+void drawBusyFrames(const view::Look& look, int frames, const std::function<void()>& afterFirstFrame)
 {
-    BusyScene scene(font);
+    BusyScene scene(look);
     double seconds = 0.0;
     bool played = false; // the frame about to be drawn was updated ahead
     const auto play = [&scene] {
@@ -202,7 +202,7 @@ int saveRecording(const Replay& replay, const std::string& file)
 // --record: one game from its first frame, under a seed drawn here so that
 // the file can keep it. The file is written once the game has ended or the
 // window was closed.
-int recordGame(const platform::Font& font, const std::string& file, const std::function<void()>& afterFirstFrame)
+int recordGame(const view::Look& look, const std::string& file, const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
     // How the game plays out depends on the table (a score that makes it
@@ -214,28 +214,28 @@ int recordGame(const platform::Font& font, const std::string& file, const std::f
     gameRandom::seed(replay.seed);
     SinglePlayerGame game(replay.startTime);
     ReplayRecorder recorder(replay);
-    Runner(recorder, font, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
+    Runner(recorder, look, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
     return saveRecording(replay, file);
 }
 
 // --replay: the recorded game or duel on screen, at the pace it was played; a
 // game against the table it was recorded with, the player's own left alone.
-void showReplay(const platform::Font& font, const Replay& replay, const std::function<void()>& afterFirstFrame)
+void showReplay(const view::Look& look, const Replay& replay, const std::function<void()>& afterFirstFrame)
 {
     gameRandom::seed(replay.seed);
     ReplayInput input(replay, ReplayInput::ViewerEscape::Ends);
     if (replay.ofNetworkSide()) {
-        Runner(input, font, afterFirstFrame).run(startReplayedSide(replay, input, true));
+        Runner(input, look, afterFirstFrame).run(startReplayedSide(replay, input, true));
         return;
     }
     if (replay.kind == Replay::Kind::LocalDuel) {
         const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
-        Runner(input, font, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
+        Runner(input, look, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
         return;
     }
     const ReplayHighScores table(replay);
     SinglePlayerGame game(replay.startTime);
-    Runner(input, font, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
+    Runner(input, look, afterFirstFrame).run(std::make_unique<StandaloneGame>(game));
 }
 
 ReplayFlier computerFlier(ComputerPilot::Skill skill)
@@ -247,7 +247,7 @@ ReplayFlier computerFlier(ComputerPilot::Skill skill)
 // --host or --join with --record: that side of the duel, recorded into `file`
 // with everything it needs to be played again alone, the game's generator and
 // the autopilot seeded from seeds drawn here so that the file can keep them.
-int recordNetworkDuel(const platform::Font& font, const CommandLine& options, const std::string& file,
+int recordNetworkDuel(const view::Look& look, const CommandLine& options, const std::string& file,
                       const std::function<void()>& afterFirstFrame)
 {
     Replay replay;
@@ -267,18 +267,18 @@ int recordNetworkDuel(const platform::Font& font, const CommandLine& options, co
         return 1;
     }
     ReplayRecorder recorder(replay);
-    Runner(recorder, font, afterFirstFrame).run(std::move(duel));
+    Runner(recorder, look, afterFirstFrame).run(std::move(duel));
     return saveRecording(replay, file);
 }
 
 // --host and --join: a network duel on screen, its ship flown by a computer
 // pilot if asked, recorded into `file` unless it is empty; a failure when no
 // host answered the join.
-int playNetworkDuel(const platform::Font& font, const CommandLine& options, const std::string& file,
+int playNetworkDuel(const view::Look& look, const CommandLine& options, const std::string& file,
                     const std::function<void()>& afterFirstFrame, const std::function<void()>& afterEachFrame)
 {
     if (!file.empty())
-        return recordNetworkDuel(font, options, file, afterFirstFrame);
+        return recordNetworkDuel(look, options, file, afterFirstFrame);
     const uint32_t now = platform::Clock::now();
     std::unique_ptr<Mode> duel = options.host ? hostDuel(NetSetupMenu::defaultPlayerName,
                                                          options.fragLimit.value_or(DuelGame::defaultFragLimit), now)
@@ -290,7 +290,7 @@ int playNetworkDuel(const platform::Font& font, const CommandLine& options, cons
     if (options.autopilot)
         duelGameOf(duel.get())->autopilot.emplace(*options.autopilot, platform::Clock::randomSeed());
     LiveInput input;
-    Runner(input, font, afterFirstFrame, afterEachFrame).run(std::move(duel));
+    Runner(input, look, afterFirstFrame, afterEachFrame).run(std::move(duel));
     return 0;
 }
 #endif
@@ -321,7 +321,7 @@ Replay commandLineDuel(const CommandLine& options)
 }
 
 // --practice and --bot-duel on screen, recorded into `file` unless it is empty.
-int playDuel(const platform::Font& font, const CommandLine& options, const std::string& file,
+int playDuel(const view::Look& look, const CommandLine& options, const std::string& file,
              const std::function<void()>& afterFirstFrame, const std::function<void()>& afterEachFrame)
 {
     Replay replay = commandLineDuel(options);
@@ -330,11 +330,11 @@ int playDuel(const platform::Font& font, const CommandLine& options, const std::
     const std::unique_ptr<LocalDuel> duel = makeLocalDuel(replay.duel, replay.startTime);
     if (file.empty()) {
         LiveInput input;
-        Runner(input, font, afterFirstFrame, afterEachFrame).run(std::make_unique<StandaloneDuel>(*duel));
+        Runner(input, look, afterFirstFrame, afterEachFrame).run(std::make_unique<StandaloneDuel>(*duel));
         return 0;
     }
     ReplayRecorder recorder(replay);
-    Runner(recorder, font, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
+    Runner(recorder, look, afterFirstFrame).run(std::make_unique<StandaloneDuel>(*duel));
     return saveRecording(replay, file);
 }
 
@@ -409,11 +409,7 @@ std::optional<Replay> checkFiles(const CommandLine& options)
 
 } // namespace
 
-GameApplication::~GameApplication()
-{
-    // The resources (and the font with them) go with this object, after the pointer to them.
-    resourceManager = nullptr;
-}
+GameApplication::~GameApplication() = default;
 
 std::string GameApplication::resourceDescriptionPath(const std::string& dataFolder)
 {
@@ -508,19 +504,15 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
                                          menuFirst = opensOnMenu(options, replay)] {
             resources = loadStartingResources(descriptionPath, menuFirst);
         });
-        probeFullscreenFix();
-        SettingsKeeper settings(SettingsFile::defaultPath(), options, !fullscreenFlag);
+        SettingsKeeper settings(SettingsFile::defaultPath(), options, windowMarkerFound());
         const Settings& chosen = playerSettings::current();
-        fullscreenFlag = chosen.fullscreen;
         platform::Display::setVideoMode(platform::Display::logicalWidth, platform::Display::logicalHeight,
-                                        fullscreenFlag, title());
+                                        chosen.fullscreen, title());
         platform::Display::setVsync(chosen.vsync);
         gameRandom::seed(platform::Clock::randomSeed());
         // What failed there fails here, as if it had been done here.
         loading.wait();
         resources_ = std::move(resources);
-        // The world's and the effects' pictures are still looked up there.
-        resourceManager = resources_.get();
         const platform::Font& font = *resources_->font(gameFontName);
         // The sounds lie beside resource.dat, in sounds/. Opening the device
         // and loading them is slow (and slower still without a device), so
@@ -530,32 +522,35 @@ int GameApplication::play(const CommandLine& options, const Replay* replay)
         settings.setSoundFolder(soundFolder);
         const std::function<void()> openAudio = [&settings] { settings.openSound(); };
         setFixedGlState();
-        view::loadPictures(*resourceManager);
+        // Looked up once, before the first frame; every screen draws with these.
+        view::WorldPictures pictures;
+        pictures.load(*resources_);
+        const view::Look look{font, pictures};
 
         if (options.benchmarkFrames > 0 && options.benchmarkScene == CommandLine::BenchmarkScene::Busy) {
-            drawBusyFrames(font, options.benchmarkFrames, openAudio);
+            drawBusyFrames(look, options.benchmarkFrames, openAudio);
         } else if (options.benchmarkFrames > 0) {
-            drawMenuFrames(*resources_, font, options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed,
+            drawMenuFrames(*resources_, look, options.benchmarkFrames, options.benchmarkScene.has_value(), options.seed,
                            openAudio);
         } else if (options.headless) {
             status = runHeadless(options, replay, recordFile);
         } else if (options.startsDuel()) {
-            status = playDuel(font, options, recordFile, openAudio, [&settings] { settings.carryOut(); });
+            status = playDuel(look, options, recordFile, openAudio, [&settings] { settings.carryOut(); });
         } else if (options.startsNetworkDuel()) {
 #ifdef __EMSCRIPTEN__
             // A page cannot open TCP connections.
             std::cout << "The network duel is not offered in the browser" << std::endl;
             status = 2;
 #else
-            status = playNetworkDuel(font, options, recordFile, openAudio, [&settings] { settings.carryOut(); });
+            status = playNetworkDuel(look, options, recordFile, openAudio, [&settings] { settings.carryOut(); });
 #endif
         } else if (!recordFile.empty()) {
-            status = recordGame(font, recordFile, openAudio);
+            status = recordGame(look, recordFile, openAudio);
         } else if (replay) {
-            showReplay(font, *replay, openAudio);
+            showReplay(look, *replay, openAudio);
         } else {
             LiveInput input;
-            Runner(input, font, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options, *resources_));
+            Runner(input, look, openAudio, [&settings] { settings.carryOut(); }).run(mainMenu(options, *resources_));
         }
         // Everything the player keeps is written by now.
         modules.deinitForExit();

@@ -76,7 +76,7 @@ bool Runner::step()
         typing_ ? platform::Keyboard::startTextInput() : platform::Keyboard::stopTextInput();
     }
     render::setViewport(Display::viewport());
-    shown->draw(font_);
+    shown->draw(look_);
     render::submit();
     // The picture is drawn from here on; the next frame's update need not
     // wait for it when there would be no time to sleep anyway.

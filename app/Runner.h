@@ -29,11 +29,11 @@ public:
     // for the slow parts of start-up that the first frame need not wait for.
     // afterEachFrame runs after every frame's work, with its sounds: for
     // carrying out what the player chose on the options screen.
-    // Every mode's text is printed in `font`.
-    Runner(FrameSource& source, const platform::Font& font, std::function<void()> afterFirstFrame = {},
+    // Every mode draws with `look`.
+    Runner(FrameSource& source, const view::Look& look, std::function<void()> afterFirstFrame = {},
            std::function<void()> afterEachFrame = {})
         : source_(source),
-          font_(font),
+          look_(look),
           afterFirstFrame_(std::move(afterFirstFrame)),
           afterEachFrame_(std::move(afterEachFrame))
     {
@@ -58,7 +58,7 @@ private:
 #endif
 
     FrameSource& source_;
-    const platform::Font& font_;
+    const view::Look& look_;
     std::function<void()> afterFirstFrame_;
     std::function<void()> afterEachFrame_;
     ModeStack modes_;

@@ -9,7 +9,7 @@ std::unique_ptr<Mode> StandaloneGame::frame(const Frame& frame)
     return nullptr;
 }
 
-void StandaloneGame::draw(const platform::Font& font) { game_.draw(font); }
+void StandaloneGame::draw(const view::Look& look) { game_.draw(look); }
 
 bool StandaloneGame::isRunning() const { return game_.isRunning(); }
 
@@ -17,6 +17,6 @@ bool StandaloneGame::wantsText() const { return game_.wantsText(); }
 
 std::unique_ptr<Mode> StandaloneDuel::frame(const Frame& frame) { return duel_.frame(frame); }
 
-void StandaloneDuel::draw(const platform::Font& font) { duel_.draw(font); }
+void StandaloneDuel::draw(const view::Look& look) { duel_.draw(look); }
 
 bool StandaloneDuel::isRunning() const { return duel_.isRunning(); }

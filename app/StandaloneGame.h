@@ -16,7 +16,7 @@ public:
     explicit StandaloneGame(SinglePlayerGame& game) : game_(game) {}
 
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     bool isRunning() const override;
     bool wantsText() const override;
     bool readsGameActions() const override { return true; }
@@ -34,7 +34,7 @@ public:
     explicit StandaloneDuel(LocalDuel& duel) : duel_(duel) {}
 
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     bool isRunning() const override;
     bool readsGameActions() const override { return true; }
 
@@ -49,7 +49,7 @@ public:
     explicit BorrowedMode(Mode& mode) : mode_(mode) {}
 
     std::unique_ptr<Mode> frame(const Frame& frame) override { return mode_.frame(frame); }
-    void draw(const platform::Font& font) override { mode_.draw(font); }
+    void draw(const view::Look& look) override { mode_.draw(look); }
     bool isRunning() const override { return mode_.isRunning(); }
     bool wantsText() const override { return mode_.wantsText(); }
     bool readsGameActions() const override { return mode_.readsGameActions(); }

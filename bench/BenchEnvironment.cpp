@@ -1,9 +1,10 @@
 #include "BenchEnvironment.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "app/GameApplication.h"
-#include "core/Globals.h"
 #include "effects/Background.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-const platform::Font* loadedFont = nullptr;
+std::unique_ptr<platform::ResourceManager> loadedResources;
+view::WorldPictures loadedPictures;
+std::optional<view::Look> loadedLook;
 
 } // namespace
 
@@ -26,13 +29,17 @@ BenchEnvironment::BenchEnvironment(const std::function<void()>& windowOpen)
 
 BenchEnvironment::~BenchEnvironment()
 {
-    delete resourceManager; // owns the font as well
-    resourceManager = nullptr;
-    loadedFont = nullptr;
+    loadedLook.reset();
+    loadedPictures = {};
+    loadedResources.reset(); // owns the font as well
     modules_.deinit();
 }
 
-const platform::Font& BenchEnvironment::font() { return *loadedFont; }
+const platform::Font& BenchEnvironment::font() { return loadedLook->font; }
+
+const view::Look& BenchEnvironment::look() { return *loadedLook; }
+
+platform::ResourceManager& BenchEnvironment::resources() { return *loadedResources; }
 
 void BenchEnvironment::openWindow()
 {
@@ -45,10 +52,11 @@ void BenchEnvironment::openWindow()
 
 void BenchEnvironment::loadGame()
 {
-    resourceManager = new platform::ResourceManager(KORVANE_BENCH_DATA_DIR "/resource.dat");
-    loadedFont = resourceManager->font("Fonts/font");
+    loadedResources = std::make_unique<platform::ResourceManager>(KORVANE_BENCH_DATA_DIR "/resource.dat");
+    const platform::Font& font = *loadedResources->font("Fonts/font");
     GameApplication::setFixedGlState();
-    view::loadPictures(*resourceManager);
+    loadedPictures.load(*loadedResources);
+    loadedLook.emplace(view::Look{font, loadedPictures});
     platform::Clock::setManual(true);
     platform::Clock::set(100000);
     platform::Keyboard::releaseAll();

@@ -4,6 +4,8 @@
 
 #include "platform/Font.h"
 #include "platform/Modules.h"
+#include "platform/ResourceManager.h"
+#include "view/Look.h"
 
 // What every benchmark of the game needs before its first frame, set up the
 // way the game itself does it: a real OpenGL context (SDL's offscreen driver
@@ -21,6 +23,10 @@ public:
 
     // The game's font, loaded with the resources: what the scenes print in.
     static const platform::Font& font();
+    // The font and the world's pictures, what the scenes draw with.
+    static const view::Look& look();
+    // The resources themselves, for looking up any picture by name.
+    static platform::ResourceManager& resources();
 
 private:
     void openWindow();

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "BenchEnvironment.h"
-#include "core/Globals.h"
 #include "platform/AtlasTable.h"
 
 namespace {
@@ -45,7 +44,7 @@ CoverageBreakdown::CoverageBreakdown()
     const std::string folder = KORVANE_BENCH_DATA_DIR "/";
     for (const AtlasFile& atlas : atlasFiles) {
         const platform::AtlasTable table = platform::parseAtlasTable(readFile(folder + atlas.table), atlas.table);
-        const Picture texture = resourceManager->sprite(atlas.knownPicture).texture.picture();
+        const Picture texture = BenchEnvironment::resources().sprite(atlas.knownPicture).texture.picture();
         sheetSizes_.push_back({texture, table.width, table.height});
         for (const platform::AtlasEntry& entry : table.entries)
             for (const platform::AtlasPiece& piece : entry.pieces)

@@ -22,7 +22,7 @@ namespace {
 std::vector<DrawCapture::Frame> captureCycle()
 {
     std::vector<DrawCapture::Frame> cycle;
-    BusyScene scene(BenchEnvironment::font());
+    BusyScene scene(BenchEnvironment::look());
     scene.rebuild(true);
     while (!scene.cycleDone()) {
         scene.update();

@@ -43,7 +43,7 @@ struct CycleRecord {
 
     void record()
     {
-        BusyScene scene(BenchEnvironment::font());
+        BusyScene scene(BenchEnvironment::look());
         scene.rebuild(true);
         render::finish();
         while (!scene.cycleDone()) {
@@ -108,7 +108,7 @@ CycleRecord* cycle = nullptr;
 // ends with its picture finished.
 void busyFrame(benchmark::State& state)
 {
-    BusyScene scene(BenchEnvironment::font());
+    BusyScene scene(BenchEnvironment::look());
     PairedTimer timer;
     bool played = false; // the frame about to be drawn was updated ahead
     for (auto _ : state) {
@@ -146,7 +146,7 @@ constexpr int growthLevels[] = {10, 20, 40};
 
 void busyFrameAtLevel(benchmark::State& state, int level)
 {
-    BusyScene scene(BenchEnvironment::font(), level);
+    BusyScene scene(BenchEnvironment::look(), level);
     scene.rebuild(true);
     render::finish();
     double objects = 0.0;
@@ -195,7 +195,7 @@ void printGrowth(const RatioReporter& r)
 // at most one cycle, 0.5 s of flight, before the scene is rebuilt.
 void worldUpdate(benchmark::State& state)
 {
-    BusyScene scene(BenchEnvironment::font());
+    BusyScene scene(BenchEnvironment::look());
     scene.rebuild(false);
     PackedParticles packed(cycle->largest(&SceneCensus::particles) + cycle->largest(&SceneCensus::objects));
     PairedTimer timer;
@@ -216,7 +216,7 @@ void worldUpdate(benchmark::State& state)
 
 void collisionPass(benchmark::State& state)
 {
-    BusyScene scene(BenchEnvironment::font());
+    BusyScene scene(BenchEnvironment::look());
     scene.rebuild(false);
     PackedCircles circles(256);
     PairedTimer timer;

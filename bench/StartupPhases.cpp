@@ -11,7 +11,6 @@
 
 #include "app/GameApplication.h"
 #include "core/Frame.h"
-#include "core/Globals.h"
 #include "effects/Background.h"
 #include "menus/MainMenu.h"
 #include "platform/Audio.h"
@@ -20,6 +19,7 @@
 #include "platform/Modules.h"
 #include "platform/ResourceManager.h"
 #include "render/Canvas.h"
+#include "view/Look.h"
 #include "view/WorldPictures.h"
 
 namespace {
@@ -43,9 +43,9 @@ double msSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void showFrame(MainMenu& menu, const platform::Font& font)
+void showFrame(MainMenu& menu, const view::Look& look)
 {
-    menu.draw(font);
+    menu.draw(look);
     render::flush();
     platform::Display::flip();
     render::finish();
@@ -76,18 +76,19 @@ int main()
     platform::Display::setVsync(false);
     laps.lap("window+context");
     loading.wait();
-    resourceManager = resources;
-    const platform::Font& font = *resourceManager->font("Fonts/font");
+    const platform::Font& font = *resources->font("Fonts/font");
     laps.lap("resources");
     GameApplication::setFixedGlState();
-    view::loadPictures(*resourceManager);
+    view::WorldPictures pictures;
+    pictures.load(*resources);
+    const view::Look look{font, pictures};
     laps.lap("gl-setup");
     {
         MainMenu menu(0, MenuPictures::load(*resources));
         menu.frame(Frame::at(0, Frame::nominalMs, Controls{}));
-        showFrame(menu, font);
+        showFrame(menu, look);
         laps.lap("first-frame");
-        showFrame(menu, font);
+        showFrame(menu, look);
         laps.lap("second-frame");
         platform::Audio::open(KORVANE_BENCH_DATA_DIR "/sounds", true);
         laps.lap("sound-open");
@@ -95,8 +96,7 @@ int main()
     // As the game ends: the sound stopped but its device left open.
     modules.deinitForExit();
     laps.lap("exit");
-    delete resourceManager;
-    resourceManager = nullptr;
+    delete resources;
     laps.lap("resources-freed");
     std::printf("loading(beside) %.2f \n", loadingMs);
     return 0;

@@ -7,6 +7,11 @@
 namespace platform {
 class Font;
 }
+// What a mode draws with (the font and the pictures) is the drawing layer's;
+// this header only names it.
+namespace view {
+struct Look;
+}
 
 // One thing the runner can show: a menu, a screen, a game. The runner owns the
 // frame loop; each frame it hands the mode on top of its stack one Frame and
@@ -19,8 +24,8 @@ public:
     // One frame of work: input, time and state. Returns a mode to run on top
     // of this one, or nothing.
     virtual std::unique_ptr<Mode> frame(const Frame& frame) = 0;
-    // Its text is printed in `font`, the game's, which the app loads once.
-    virtual void draw(const platform::Font& font) = 0;
+    // With the game's font and pictures, which the app loads once.
+    virtual void draw(const view::Look& look) = 0;
     // False once the mode is over; the runner then destroys it.
     virtual bool isRunning() const = 0;
     // True while a name or an address is typed, so that characters arrive.

@@ -13,7 +13,7 @@ public:
     explicit DuelMode(std::unique_ptr<DuelPeer> side) : side_(std::move(side)) {}
 
     std::unique_ptr<Mode> frame(const Frame& frame) override { return side_->game.frame(frame); }
-    void draw(const platform::Font& font) override { side_->game.draw(font); }
+    void draw(const view::Look& look) override { side_->game.draw(look); }
     bool isRunning() const override { return side_->game.isRunning(); }
     bool readsGameActions() const override { return side_->game.readsGameActions(); }
     DuelGame& game() { return side_->game; }

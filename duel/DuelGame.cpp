@@ -10,7 +10,6 @@
 #include "core/Arena.h"
 #include "core/Bindings.h"
 #include "core/Countdowns.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/StateDigest.h"
 #include "core/Text.h"
@@ -18,6 +17,7 @@
 #include "game/Hud.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/Look.h"
 #include "view/WorldViews.h"
 
 using platform::Key;
@@ -31,7 +31,7 @@ constexpr float largestPlausible = 1.0e7f;
 
 DuelGame::DuelGame(uint32_t startTime, bool console)
     : clock(startTime),
-      view(startTime),
+      view(startTime, false),
       restartKey(Key::R, 300, startTime),
       ship(startTime),
       console(console)
@@ -135,8 +135,9 @@ void DuelGame::advanceBackground(float dt) const
         AsteroidCollection::advanceBackground(dt);
 }
 
-void DuelGame::draw(const platform::Font& font)
+void DuelGame::draw(const view::Look& look)
 {
+    const platform::Font& font = look.font;
     render::clear();
     std::string text = "Korvane\n2 Player Duel\n";
     if (view.showFps)
@@ -144,8 +145,8 @@ void DuelGame::draw(const platform::Font& font)
     view.countFrame(clock);
     if (view.showFps)
         text = formatNumber(text, view.fps);
-    const view::WorldPictures& pictures = view::loadedPictures();
-    const view::ViewFlags flags{showCollisionBounds, backgroundImagesVisible};
+    const view::WorldPictures& pictures = look.pictures;
+    const view::ViewFlags& flags = view.flags;
     view::drawAsteroids(asteroids, pictures, flags);
     if (connected) {
         ship.holdShieldGlow();

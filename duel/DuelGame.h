@@ -60,7 +60,7 @@ public:
     bool isRunning() const override { return running; }
     // The local ship steers with the player's bound keys, as in a game alone.
     bool readsGameActions() const override { return true; }
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     void bulletFired(Bullet& bullet) override;
     void handleKeys(const Frame& frame);
 
@@ -114,7 +114,7 @@ public:
     char ownName[nameSize] = {};
     char opponentName[nameSize] = {};
     ScreenMessage message;
-    ViewToggles view;
+    ViewToggles view; // the backdrop without its large images: a duel shows the stars only
     TimedKey restartKey;
     Ship ship;
     AsteroidCollection asteroids;

@@ -57,7 +57,7 @@ public:
     LocalDuel(const Flier& host, const Flier& joiner, int fragLimit, uint64_t seed, uint32_t startTime);
 
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override { host_.game.draw(font); }
+    void draw(const view::Look& look) override { host_.game.draw(look); }
     bool isRunning() const override { return host_.game.running; }
     bool readsGameActions() const override { return true; }
 

@@ -14,8 +14,6 @@ std::array<StarField, 2> layers;
 // Initialised after the layers, since it comes later in this file.
 const std::array<StarField, 2> builtLayers = layers;
 
-BackgroundPainter painter = nullptr;
-
 } // namespace
 
 void updateBackground(float dt)
@@ -23,14 +21,6 @@ void updateBackground(float dt)
     for (StarField& layer : layers)
         layer.update(dt);
 }
-
-void drawBackground()
-{
-    if (painter)
-        painter();
-}
-
-void setBackgroundPainter(BackgroundPainter newPainter) { painter = newPainter; }
 
 void restoreBuiltBackground() { layers = builtLayers; }
 

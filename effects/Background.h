@@ -4,18 +4,12 @@ class StarField;
 
 // The backdrop behind every screen: two layers of twinkling stars built at
 // program initialisation (before the random generator is seeded, so the sky is
-// the same on every run) and one large faint image per layer, shown while
-// backgroundImagesVisible is set.
+// the same on every run) and one large faint image per layer. This is only
+// their state; the view layer draws them (view::drawBackground), for each
+// screen with or without the images as that screen chooses.
 
 // Advances the twinkle of both layers by dt seconds.
 void updateBackground(float dt);
-
-// Draws both layers, through the painter the view layer installed once its
-// pictures were loaded (nothing before); the first thing drawn after the
-// screen is cleared.
-void drawBackground();
-using BackgroundPainter = void (*)();
-void setBackgroundPainter(BackgroundPainter painter);
 
 // Puts both layers back as they were built, with no twinkle step taken. The
 // game never needs to; tests do, so that a picture of the sky does not depend

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "core/Text.h"
 #include "effects/Background.h"
 #include "game/HighScoreTable.h"
 #include "game/Session.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/EffectViews.h"
+#include "view/Look.h"
 
 using platform::Key;
 
@@ -75,17 +76,17 @@ HighScoreScreen::HighScoreScreen(uint32_t startTime, const HighScoreEntry* justE
 
 std::unique_ptr<Mode> HighScoreScreen::frame(const Frame& frame)
 {
-    backgroundImagesVisible = false;
     updateBackground(frame.dt);
     if (enterKey.fire(frame))
         running = false;
     return nullptr;
 }
 
-void HighScoreScreen::draw(const platform::Font& font)
+void HighScoreScreen::draw(const view::Look& look)
 {
+    const platform::Font& font = look.font;
     render::clear();
-    drawBackground();
+    view::drawBackground(look.pictures, view::starsOnly);
     render::printCenter(font, screenWidth / 2, 40, "High Scores");
     drawHeadings(font);
     drawRows(font);

@@ -23,7 +23,7 @@ public:
 
     // The star field moves on; Enter closes.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     // The line under the table that says what an accuracy round is.
     static std::string accuracyLegend();
 

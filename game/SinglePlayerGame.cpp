@@ -4,13 +4,13 @@
 #include <string>
 
 #include "core/Bindings.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "game/HighScoreScreen.h"
 #include "game/Hud.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/Look.h"
 #include "view/WorldViews.h"
 
 using platform::Key;
@@ -24,7 +24,7 @@ constexpr int maxNameLength = static_cast<int>(HighScoreEntry::maxNameLength);
 
 SinglePlayerGame::SinglePlayerGame(uint32_t startTime)
     : session(startTime),
-      view(startTime),
+      view(startTime, true),
       restartKey(Key::R, keyIntervalMs, startTime),
       pauseKey(Key::P, keyIntervalMs, startTime),
       optionsKey(Key::O, keyIntervalMs, startTime),
@@ -37,7 +37,6 @@ SinglePlayerGame::~SinglePlayerGame() { sounds::stopLoops(); }
 
 std::unique_ptr<Mode> SinglePlayerGame::frame(const Frame& frame)
 {
-    backgroundImagesVisible = true;
     advanceFrame(frame);
     if (optionsScreen)
         return std::move(optionsScreen);
@@ -74,13 +73,14 @@ platform::Music SinglePlayerGame::musicFor(int level)
     return level <= lastCalmLevel ? platform::Music::EarlyLevels : platform::Music::LaterLevels;
 }
 
-void SinglePlayerGame::draw(const platform::Font& font)
+void SinglePlayerGame::draw(const view::Look& look)
 {
     render::clear();
     view.countFrame(clock);
     Session& s = session;
-    const view::WorldPictures& pictures = view::loadedPictures();
-    const view::ViewFlags flags{showCollisionBounds, backgroundImagesVisible};
+    const platform::Font& font = look.font;
+    const view::WorldPictures& pictures = look.pictures;
+    const view::ViewFlags& flags = view.flags;
     view::drawAsteroids(s.asteroids, pictures, flags);
     hud::drawAccuracyIcons(s.accuracyRounds, pictures);
     hud::drawLifeIcons(s.ship.lives, pictures);

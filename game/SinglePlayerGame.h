@@ -34,7 +34,7 @@ public:
     bool wantsText() const override { return session.state == GameState::EnterName; }
     bool readsGameActions() const override { return true; }
     // The game screen: playfield, HUD and the centred message.
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
 
     // Everything one frame does: name entry, keys, the pause on a frame
     // without the focus, message, the session.
@@ -52,7 +52,7 @@ public:
     static platform::Music musicFor(int level);
 
     Session session;
-    ViewToggles view;
+    ViewToggles view; // the backdrop with its large images
     TimedKey restartKey;
     TimedKey pauseKey;
     // O while paused opens what this gives (the options screen, which lies

@@ -1,14 +1,13 @@
 #include "game/ViewToggles.h"
 
-#include "core/Globals.h"
-
 namespace {
 constexpr uint32_t keyIntervalMs = 300;
 constexpr uint32_t fpsWindowMs = 1000;
 } // namespace
 
-ViewToggles::ViewToggles(uint32_t startTime)
-    : debugKey(platform::Key::D, keyIntervalMs, startTime),
+ViewToggles::ViewToggles(uint32_t startTime, bool backgroundImages)
+    : flags{false, backgroundImages},
+      debugKey(platform::Key::D, keyIntervalMs, startTime),
       fpsKey(platform::Key::F, keyIntervalMs, startTime),
       fpsTime(startTime)
 {
@@ -17,7 +16,7 @@ ViewToggles::ViewToggles(uint32_t startTime)
 void ViewToggles::handleKeys(const Frame& frame)
 {
     if (debugKey.fire(frame))
-        showCollisionBounds = !showCollisionBounds;
+        flags.collisionBounds = !flags.collisionBounds;
     if (fpsKey.fire(frame))
         showFps = !showFps;
 }

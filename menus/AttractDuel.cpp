@@ -5,6 +5,7 @@
 #include "core/Arena.h"
 #include "core/SoundEvents.h"
 #include "render/Text.h"
+#include "view/Look.h"
 
 AttractDuel::AttractDuel(uint64_t seed, uint32_t startTime)
     : duel_(LocalDuel::computer(hostSkill, LocalDuel::pilotName(hostSkill)),
@@ -51,8 +52,8 @@ void AttractDuel::showWinnerOnly()
     message.persistent = true;
 }
 
-void AttractDuel::draw(const platform::Font& font)
+void AttractDuel::draw(const view::Look& look)
 {
-    duel_.draw(font);
-    render::printCenter(font, screenWidth / 2, screenHeight - 40, hint, 1);
+    duel_.draw(look);
+    render::printCenter(look.font, screenWidth / 2, screenHeight - 40, hint, 1);
 }

@@ -26,7 +26,7 @@ public:
     AttractDuel(uint64_t seed, uint32_t startTime);
 
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     bool isRunning() const override { return running_; }
 
     const LocalDuel& duel() const { return duel_; }

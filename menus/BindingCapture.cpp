@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
 #include "menus/OptionsMenu.h"
 #include "render/Text.h"
+#include "view/Look.h"
 
 using platform::PadButton;
 
@@ -74,9 +74,10 @@ void BindingCapture::bound(Bindings bindings)
     waiting_ = false;
 }
 
-void BindingCapture::draw(const platform::Font& font)
+void BindingCapture::draw(const view::Look& look)
 {
-    options_.draw(font);
+    const platform::Font& font = look.font;
+    options_.draw(look);
     const std::string whose = Bindings::playerOf(action_) == Player::Second ? ", second player" : "";
     render::printLeft(
         font, promptX, promptY,

@@ -21,7 +21,7 @@ public:
     BindingCapture(OptionsMenu& options, GameAction action, const Controls::PadSet& padHeld);
 
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     bool isRunning() const override { return waiting_; }
 
 private:

@@ -1,7 +1,6 @@
 #include "menus/MainMenu.h"
 
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "effects/Background.h"
 #include "game/HighScoreScreen.h"
@@ -11,6 +10,8 @@
 #include "menus/OptionsMenu.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/EffectViews.h"
+#include "view/Look.h"
 
 using platform::Key;
 
@@ -40,7 +41,6 @@ void MainMenu::resetRing() { ring.reset(items); }
 
 std::unique_ptr<Mode> MainMenu::frame(const Frame& frame)
 {
-    backgroundImagesVisible = false;
     sounds::playMusic(platform::Music::Menu);
     updateBackground(frame.dt);
     for (int n = ringFrames.advance(frame); n > 0; --n)
@@ -98,7 +98,7 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
         auto game = std::make_unique<SinglePlayerGame>(now);
         SinglePlayerGame* paused = game.get();
         game->openOptions = [paused](uint32_t at) {
-            return std::make_unique<OptionsMenu>(at, [paused](const platform::Font& font) { paused->draw(font); });
+            return std::make_unique<OptionsMenu>(at, [paused](const view::Look& look) { paused->draw(look); });
         };
         return game;
     }
@@ -117,13 +117,14 @@ std::unique_ptr<Mode> MainMenu::choose(int entry, uint32_t now)
 std::unique_ptr<Mode> MainMenu::openOptions(uint32_t now)
 {
     sounds::play(platform::Sound::MenuChoose);
-    return std::make_unique<OptionsMenu>(now, [this](const platform::Font& font) { draw(font); });
+    return std::make_unique<OptionsMenu>(now, [this](const view::Look& look) { draw(look); });
 }
 
-void MainMenu::draw(const platform::Font& font)
+void MainMenu::draw(const view::Look& look)
 {
+    const platform::Font& font = look.font;
     render::clear();
-    drawBackground();
+    view::drawBackground(look.pictures, view::starsOnly);
     drawMenuCurve(pictures_);
     render::sprite(pictures_.header, {90, 128, 602, 640}, render::screenFrame());
 

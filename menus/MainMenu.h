@@ -27,7 +27,7 @@ public:
     // The star field and the ring move on, then the keys act; an entry
     // chosen gives the mode it opens.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
 
     // Back to the opening swing with the first entry selected.
     void resetRing();

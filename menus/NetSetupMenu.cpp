@@ -4,7 +4,6 @@
 
 #include "core/Arena.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/SoundEvents.h"
 #include "core/Text.h"
 #include "duel/DuelEntry.h"
@@ -14,6 +13,8 @@
 #include "platform/Error.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/EffectViews.h"
+#include "view/Look.h"
 
 using platform::Key;
 
@@ -132,7 +133,6 @@ std::unique_ptr<Mode> NetSetupMenu::frame(const Frame& frame)
         showFailure(*duelFarewell);
         duelFarewell->clear();
     }
-    backgroundImagesVisible = false;
     updateBackground(frame.dt);
     message.update(frame.dt);
     fieldCursor.advance(frame.dt);
@@ -298,10 +298,11 @@ void NetSetupMenu::showFailure(const std::string& text)
     message.timeLeft = 5.0f;
 }
 
-void NetSetupMenu::draw(const platform::Font& font)
+void NetSetupMenu::draw(const view::Look& look)
 {
+    const platform::Font& font = look.font;
     render::clear();
-    drawBackground();
+    view::drawBackground(look.pictures, view::starsOnly);
     render::printCenter(font, screenWidth / 2, 40, "Network Game Setup", 1);
     drawMenuCurve(pictures_);
     if (ring.atRest() || editField != EditField::None)

@@ -40,7 +40,7 @@ public:
     // Key presses edit the field being edited, the star field, the message and
     // the ring move on, then the keys act; a duel started gives its screen.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
     bool wantsText() const override;
 
     void resetRing();

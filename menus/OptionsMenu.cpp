@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "core/InputNames.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
@@ -11,6 +10,7 @@
 #include "menus/BindingCapture.h"
 #include "render/Canvas.h"
 #include "render/Text.h"
+#include "view/Look.h"
 
 using platform::Key;
 
@@ -42,7 +42,7 @@ int rowY(int row)
 
 } // namespace
 
-OptionsMenu::OptionsMenu(uint32_t, std::function<void(const platform::Font& font)> backdrop)
+OptionsMenu::OptionsMenu(uint32_t, std::function<void(const view::Look& look)> backdrop)
     : backdrop_(std::move(backdrop))
 {
 }
@@ -173,10 +173,11 @@ std::unique_ptr<Mode> OptionsMenu::choose(const Frame& frame)
     return nullptr;
 }
 
-void OptionsMenu::draw(const platform::Font& font)
+void OptionsMenu::draw(const view::Look& look)
 {
+    const platform::Font& font = look.font;
     if (backdrop_)
-        backdrop_(font);
+        backdrop_(look);
     // The screen that opened the options shows through, dimmed, so the rows read clearly.
     render::fill({0, 0, float(screenWidth), float(screenHeight)}, render::screenFrame(), {0, 0, 0, 0.8f});
     const Settings& settings = playerSettings::current();

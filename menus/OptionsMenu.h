@@ -42,12 +42,12 @@ public:
 
     // `backdrop` draws what the screen is shown over (the screen that opened
     // it, which clears the picture); the options are printed on top.
-    OptionsMenu(uint32_t startTime, std::function<void(const platform::Font& font)> backdrop);
+    OptionsMenu(uint32_t startTime, std::function<void(const view::Look& look)> backdrop);
 
     // Each key press moves, changes or chooses; Enter on an action gives the
     // screen that waits for its new key.
     std::unique_ptr<Mode> frame(const Frame& frame) override;
-    void draw(const platform::Font& font) override;
+    void draw(const view::Look& look) override;
 
     // The action a row binds; COUNT for the other rows.
     static GameAction actionOf(int row);
@@ -62,5 +62,5 @@ private:
     void change(int row, int step);
     std::unique_ptr<Mode> choose(const Frame& frame);
 
-    std::function<void(const platform::Font& font)> backdrop_;
+    std::function<void(const view::Look& look)> backdrop_;
 };

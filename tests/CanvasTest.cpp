@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "platform/Image.h"
 #include "platform/ResourceManager.h"
 #include "platform/Texture.h"
@@ -293,9 +292,9 @@ const platform::Sprite& opaqueSquare()
 // and a hard-edged square magnified 16 times, whose filtered edge must stay.
 TEST_F(CanvasTest, WhatIsLeftOutOfAFaintQuadChangesNoPixelByMoreThanThreeOf255)
 {
-    const platform::Sprite& smoke = resourceManager->sprite("Graphics/exhaust_particle");
-    const platform::Sprite& spark = resourceManager->sprite("Graphics/bullet_particle");
-    const platform::Sprite& rays = resourceManager->sprite("Graphics/fragment_3");
+    const platform::Sprite& smoke = testing_support::testResources().sprite("Graphics/exhaust_particle");
+    const platform::Sprite& spark = testing_support::testResources().sprite("Graphics/bullet_particle");
+    const platform::Sprite& rays = testing_support::testResources().sprite("Graphics/fragment_3");
     using render::Blend;
     struct Case {
         const char* name;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/Messages.h"
 #include "platform/Clock.h"
@@ -27,6 +26,7 @@ using platform::Keyboard;
 using testing_support::clearScreen;
 using Packet = std::vector<uint8_t>;
 using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -93,7 +93,7 @@ protected:
     void runFrame()
     {
         game().runFrame(frames->read());
-        game().draw(testFont());
+        game().draw(testLook());
     }
 
     Asteroid& spawn(int32_t id, float x, float y, float halfSize = 50.0f, int32_t texture = 1)

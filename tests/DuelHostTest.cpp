@@ -30,7 +30,7 @@ using testing_support::peerOf;
 using testing_support::pollUntil;
 using testing_support::sessionOf;
 using Packet = std::vector<uint8_t>;
-using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -135,7 +135,7 @@ protected:
     void runFrame()
     {
         game().runFrame(frames->read());
-        game().draw(testFont());
+        game().draw(testLook());
     }
 
     // Everything the host sent to the peer so far has arrived: a marker sent

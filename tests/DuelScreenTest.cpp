@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "duel/DuelClient.h"
 #include "duel/DuelGame.h"
 #include "duel/DuelServer.h"
@@ -25,6 +24,7 @@ using platform::Key;
 using platform::Keyboard;
 using testing_support::clearScreen;
 using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -62,6 +62,17 @@ std::vector<uint8_t> readBlock(int left, int top, int width, int height)
     return pixels;
 }
 
+// The pixels of the sprite squares that D outlines, which nothing else on
+// screen draws in pure blue.
+int outlinePixels()
+{
+    const std::vector<uint8_t> pixels = readBlock(0, 0, 1024, 768);
+    int count = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        count += pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+    return count;
+}
+
 int liveParticles(const ParticleSystem& system)
 {
     int count = 0;
@@ -80,11 +91,7 @@ protected:
         clearScreen();
     }
 
-    void TearDown() override
-    {
-        Keyboard::releaseAll();
-        showCollisionBounds = false;
-    }
+    void TearDown() override { Keyboard::releaseAll(); }
 
     // Advances the hand-driven clock and runs one frame of the game, which
     // it then draws.
@@ -92,7 +99,7 @@ protected:
     {
         Clock::advance(ms);
         game.runFrame(testing_support::currentFrame(ms));
-        game.draw(testFont());
+        game.draw(testLook());
     }
 
     static Asteroid& addAsteroid(DuelGame& game, float x, float y)
@@ -154,23 +161,6 @@ TEST_F(DuelScreenTest, TheCountdownRunsThreeSecondsWithTheFieldStillAndARoundBeg
     EXPECT_NE(asteroid.x, 100.0f) << "the field moves in play";
 }
 
-// The setup menu hides the star field's two large images; the duel, drawn over
-// stars only, leaves that choice as it finds it.
-TEST_F(DuelScreenTest, TheDuelLeavesTheBackgroundImagesAsItFindsThem)
-{
-    for (bool visible : {false, true}) {
-        backgroundImagesVisible = visible;
-        DuelGame game(Clock::now());
-        game.state = GameState::Playing;
-        for (int i = 0; i < 3; ++i) {
-            Clock::advance(10);
-            game.frame(testing_support::currentFrame(10));
-            game.draw(testFont());
-        }
-        EXPECT_EQ(backgroundImagesVisible, visible);
-    }
-}
-
 TEST_F(DuelScreenTest, AFrameInWhichTheClockStandsStillAdvancesNothing)
 {
     DuelClient client;
@@ -219,7 +209,7 @@ TEST_F(DuelScreenTest, ShipsGaugesAndScoreboardAreDrawnOnlyWhileConnected)
         SCOPED_TRACE(testing::Message() << "connected " << c.connected << ", state " << static_cast<int>(c.state));
         game.connected = c.connected;
         game.state = c.state;
-        game.draw(testFont());
+        game.draw(testLook());
         EXPECT_EQ(brightness(sumBlock(497, 519, 30, 30)) > fieldAtShip + 1000, c.drawn);
         EXPECT_EQ(brightness(sumBlock(747, 519, 30, 30)) > fieldAtOpponent + 1000, c.drawn);
         EXPECT_EQ(brightness(sumBlock(900, 6, 118, 50)) > fieldAtScores + 1000, c.drawn);
@@ -291,23 +281,24 @@ TEST_F(DuelScreenTest, FAndDToggleOnBothSidesAndROnlyActsOnTheHost)
     game.state = GameState::Playing;
     hideMessage(game);
     Clock::advance(pastKeyLock);
-    game.draw(testFont());
+    game.draw(testLook());
     const long withoutFps = brightness(sumBlock(0, 0, 200, 100));
+    EXPECT_EQ(outlinePixels(), 0) << "a duel starts without the outlines";
 
     for (Key key : {Key::F, Key::D, Key::R})
         Keyboard::setDown(key, true);
     frame(game, 20);
     EXPECT_TRUE(game.view.showFps);
-    EXPECT_TRUE(showCollisionBounds);
     EXPECT_EQ(game.state, GameState::Playing) << "R does nothing on the joining side";
-    game.draw(testFont());
+    game.draw(testLook());
     EXPECT_GT(brightness(sumBlock(0, 0, 200, 100)), withoutFps) << "the FPS line is drawn";
+    EXPECT_GT(outlinePixels(), 100) << "D outlines the ships";
 
     frame(game, 100);
     EXPECT_TRUE(game.view.showFps) << "held keys act at most once per 300 ms";
     frame(game, 250);
     EXPECT_FALSE(game.view.showFps);
-    EXPECT_FALSE(showCollisionBounds);
+    EXPECT_EQ(outlinePixels(), 0) << "D again hides the outlines";
 }
 
 // The player's keys held through a frame of 0.1 s in each state of the duel:
@@ -440,13 +431,13 @@ TEST_F(DuelScreenTest, TheStatusLinesStayOverAnAsteroidThatPassesUnderThem)
     hideMessage(game);
     const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     clearScreen();
-    game.draw(testFont());
+    game.draw(testLook());
     const std::vector<uint8_t> alone = readBlock(6, 6, 130, 50);
     Asteroid& asteroid = game.asteroids.add(std::make_unique<Asteroid>());
     asteroid.x = -452.0f;
     asteroid.y = -350.0f;
     clearScreen();
-    game.draw(testFont());
+    game.draw(testLook());
     const std::vector<uint8_t> covered = readBlock(6, 6, 130, 50);
     int letterPixels = 0, keptWhite = 0, changed = 0;
     for (size_t i = 0; i < alone.size(); i += 4) {

@@ -22,7 +22,7 @@
 #include "support/GlTestEnvironment.h"
 
 using platform::Key;
-using testing_support::testFont;
+using testing_support::testLook;
 using testing_support::testMenuPictures;
 
 namespace {
@@ -74,7 +74,7 @@ public:
         ++frames;
         return nullptr;
     }
-    void draw(const platform::Font&) override { ++draws; }
+    void draw(const view::Look&) override { ++draws; }
     bool isRunning() const override { return true; }
 
     int frames = 0;
@@ -246,7 +246,7 @@ TEST_F(FrameLoopTest, TheRunnerShowsTheFirstFrameBeforeItsStartUpWorkAndDoesItOn
     auto owned = std::make_unique<CountingMode>();
     CountingMode& mode = *owned;
     std::vector<int> drawsWhenCalled;
-    Runner(input, testFont(), [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
+    Runner(input, testLook(), [&] { drawsWhenCalled.push_back(mode.draws); }).run(std::move(owned));
     EXPECT_EQ(drawsWhenCalled, std::vector<int>{1});
 }
 
@@ -279,7 +279,7 @@ public:
         platform::Clock::advance(workMs_);
         return nullptr;
     }
-    void draw(const platform::Font&) override
+    void draw(const view::Look&) override
     {
         log_.events += "d" + std::to_string(log_.played) + " ";
         render::fill({0, 0, 1024, 768}, render::Transform::at(0, 0), {red(log_.played) / 255.0f, 0, 0, 1});
@@ -329,7 +329,7 @@ TEST_F(FrameLoopTest, EveryFrameIsPlayedInTurnAndShownAsItsOwnUpdateLeftIt)
         testing_support::clearScreen();
         FrameLog log;
         ReplayInput input(recording, ReplayInput::ViewerEscape::Ignored);
-        Runner(input, testFont(), {}, [&log] {
+        Runner(input, testLook(), {}, [&log] {
             log.events += "a" + std::to_string(log.played) + " ";
         }).run(std::make_unique<ShadingMode>(log, shownFrames, c.workMs));
 

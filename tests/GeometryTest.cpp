@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "core/Globals.h"
 #include "support/GlTestEnvironment.h"
 #include "view/EffectViews.h"
 #include "view/WorldViews.h"
@@ -60,11 +59,7 @@ bool colourNear(int x, int y, uint8_t r, uint8_t g, uint8_t b)
 class SpriteDrawing : public ::testing::Test {
 protected:
     void SetUp() override { testing_support::clearScreen(); }
-    void TearDown() override
-    {
-        showCollisionBounds = false;
-        testing_support::clearScreen();
-    }
+    void TearDown() override { testing_support::clearScreen(); }
 };
 
 } // namespace
@@ -222,10 +217,9 @@ TEST_F(SpriteDrawing, CrossingObjectShowsOnBothSidesAndOnlyTheWrapMovesIt)
 TEST_F(SpriteDrawing, CornerObjectIsDrawnFourTimesInOutlineOrder)
 {
     const platform::Sprite picture = stripedSprite({0x00000000}); // invisible sprite: only outlines show
-    showCollisionBounds = true;
     // Centre at screen (10, 10); the copies sit at (1034, 10), (10, 778), (1034, 778).
     Probe probe(-502.0f, -374.0f, 30.0f, 25.0f);
-    view::drawWrapped(probe, picture, testing_support::viewFlags());
+    view::drawWrapped(probe, picture, view::ViewFlags{true, false});
     EXPECT_TRUE(colourNear(35, 10, 0, 255, 0));      // first copy: green
     EXPECT_TRUE(colourNear(1009, 10, 0, 0, 255));    // across x: blue
     EXPECT_TRUE(colourNear(10, 753, 255, 0, 0));     // across y: red
@@ -240,8 +234,7 @@ TEST_F(SpriteDrawing, OutlinesOnlyWhenCollisionBoundsAreShown)
     Probe probe(0.0f, 0.0f, 30.0f, 25.0f);
     view::drawWrapped(probe, picture, testing_support::viewFlags());
     EXPECT_FALSE(colourNear(537, 384, 0, 255, 0));
-    showCollisionBounds = true;
-    view::drawWrapped(probe, picture, testing_support::viewFlags());
+    view::drawWrapped(probe, picture, view::ViewFlags{true, false});
     EXPECT_TRUE(colourNear(537, 384, 0, 255, 0));
     EXPECT_TRUE(colourNear(542, 384, 0, 0, 255)); // the sprite square
 }

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
-#include "core/Globals.h"
-#include "effects/Background.h"
 #include "game/HighScoreScreen.h"
 #include "game/HighScoreTable.h"
 #include "platform/Clock.h"
@@ -14,12 +12,14 @@
 #include "render/Canvas.h"
 #include "support/Frames.h"
 #include "support/GlTestEnvironment.h"
+#include "view/EffectViews.h"
 
 using platform::Clock;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::currentFrame;
 using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -50,12 +50,8 @@ protected:
     void TearDown() override
     {
         Keyboard::releaseAll();
-        backgroundImagesVisible = imagesWereVisible_;
         HighScoreFolderTest::TearDown();
     }
-
-private:
-    bool imagesWereVisible_ = backgroundImagesVisible;
 };
 
 } // namespace
@@ -67,7 +63,7 @@ TEST_F(HighScoreScreenTest, EachHeadingIsUnderlinedInRedAtY125)
         int x;
     } headings[] = {{"Name", 212}, {"Score", 397}, {"Level", 567}, {"Accuracy Rounds", 812}};
     HighScoreScreen screen(Clock::now());
-    screen.draw(testFont());
+    screen.draw(testLook());
     for (const Heading& heading : headings) {
         SCOPED_TRACE(heading.text);
         int half = testFont().textWidth(heading.text) / 2;
@@ -82,9 +78,7 @@ TEST_F(HighScoreScreenTest, EachHeadingIsUnderlinedInRedAtY125)
 TEST_F(HighScoreScreenTest, EnterClosesOnlyAfter300Milliseconds)
 {
     HighScoreScreen screen(Clock::now());
-    backgroundImagesVisible = true;
     screen.frame(currentFrame());
-    EXPECT_FALSE(backgroundImagesVisible);
 
     // The Enter that ended the name entry may still be held when the screen opens.
     Keyboard::setDown(Key::Enter, true);
@@ -100,12 +94,12 @@ TEST_F(HighScoreScreenTest, AnInsertedEntryShowsInTheFirstRowOfTheNextScreen)
 {
     const Rect firstName{212 - 60, 150, 212 + 60, 175};
     HighScoreScreen before(Clock::now());
-    before.draw(testFont());
+    before.draw(testLook());
     int litBefore = countPixels(firstName, isWhite);
 
     insertHighScore(entry(1234, "WWWWWWWW", 3, 1));
     HighScoreScreen after(Clock::now());
-    after.draw(testFont());
+    after.draw(testLook());
     EXPECT_GT(countPixels(firstName, isWhite), litBefore + 50);
 }
 
@@ -132,9 +126,9 @@ public:
     explicit DrawnTable(HighScoreScreen& screen)
     {
         render::clear();
-        drawBackground();
+        view::drawBackground(testing_support::pictures(), view::starsOnly);
         sky_ = readScreen();
-        screen.draw(testFont());
+        screen.draw(testLook());
         shown_ = readScreen();
     }
 
@@ -226,14 +220,14 @@ TEST_F(HighScoreScreenTest, ATableThatCannotBeReadIsExplainedOnTheScreen)
 {
     const Rect messageBand{100, 610, 924, 680};
     HighScoreScreen plain(Clock::now());
-    plain.draw(testFont());
+    plain.draw(testLook());
     const int litWithoutProblem = countPixels(messageBand, isWhite);
     const Rect belowBand{100, 690, 924, 720};
     const int litBelowWithoutProblem = countPixels(belowBand, isWhite);
 
     ASSERT_EQ(mkfifo(highScoreFileName, 0644), 0);
     HighScoreScreen explained(Clock::now());
-    explained.draw(testFont());
+    explained.draw(testLook());
     EXPECT_GT(countPixels(messageBand, isWhite), litWithoutProblem + 300) << "two lines of text";
     EXPECT_EQ(countPixels(belowBand, isWhite), litBelowWithoutProblem) << "clear of the hint below";
 }

@@ -40,7 +40,7 @@ using platform::NetSession;
 using testing_support::sessionOf;
 using Bytes = std::vector<uint8_t>;
 using SteadyClock = std::chrono::steady_clock;
-using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -284,10 +284,10 @@ protected:
         } else {
             const Frame frame = testing_support::currentFrame(frameMilliseconds);
             host().runFrame(frame);
-            host().draw(testFont());
+            host().draw(testLook());
             if (client) {
                 client->game.runFrame(frame);
-                client->game.draw(testFont());
+                client->game.draw(testLook());
             }
         }
         NetSession::pollAll();

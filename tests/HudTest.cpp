@@ -10,7 +10,7 @@
 #include "render/Canvas.h"
 #include "support/GlTestEnvironment.h"
 
-using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -70,11 +70,11 @@ protected:
     {
         game->session.ship.lives = 0;
         game->session.accuracyRounds = 0;
-        game->draw(testFont());
+        game->draw(testLook());
         const std::vector<uint8_t> bare = readRect(rect);
         game->session.ship.lives = lives;
         game->session.accuracyRounds = rounds;
-        game->draw(testFont());
+        game->draw(testLook());
         return countDifferences(bare, readRect(rect));
     }
 
@@ -145,13 +145,13 @@ TEST_F(HudTest, TheStatusLinesAndTheMessageStayOverAnAsteroidThatPassesUnderThem
         SCOPED_TRACE(c.what);
         game->session.asteroids.clear();
         game->session.showPersistent("Level: 1");
-        game->draw(testFont());
+        game->draw(testLook());
         const std::vector<uint8_t> alone = readRect(c.text);
         gameRandom::seed(99); // the same rock, turned the same way, for every case
         Asteroid& asteroid = game->session.asteroids.add(std::make_unique<Asteroid>());
         asteroid.x = c.asteroidX;
         asteroid.y = c.asteroidY;
-        game->draw(testFont());
+        game->draw(testLook());
         const std::vector<uint8_t> covered = readRect(c.text);
         int letterPixels = 0, keptWhite = 0;
         for (size_t i = 0; i < alone.size(); i += 3)

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "HighScoreTestFolder.h"
-#include "core/Globals.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
 #include "menus/MainMenu.h"
@@ -23,6 +22,7 @@ using platform::Key;
 using platform::Keyboard;
 using testing_support::currentFrame;
 using testing_support::testFont;
+using testing_support::testLook;
 using testing_support::testMenuPictures;
 
 namespace {
@@ -221,7 +221,7 @@ TEST_F(MainMenuTest, EntriesSitOnTheRingAndTheSelectedOneIsUnderlinedAt399)
     EXPECT_NEAR(first->x, std::cos(menu.ring.ringAngle) * 300 + 341, 0.01);
     EXPECT_NEAR(first->y, std::sin(menu.ring.ringAngle) * 300 + 384, 0.01);
 
-    menu.draw(testFont());
+    menu.draw(testLook());
     auto isRed = [](testing_support::Pixel p) { return p.r > 150 && p.g < 90 && p.b < 90; };
     auto redAlong = [&](int y) {
         int red = 0;

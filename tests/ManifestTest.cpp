@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Globals.h"
 #include "core/Pictures.h"
 #include "platform/Audio.h"
 #include "platform/ResourceDescription.h"
 #include "platform/ResourceManager.h"
 #include "platform/Sprite.h"
+#include "support/GlTestEnvironment.h"
 
 // platform/Manifest.def is the one list of pictures and sounds; these tests
 // hold what is made from it to it: the resource.dat the build wrote, the
@@ -93,7 +93,7 @@ TEST(ManifestTest, EveryPictureLoadsByItsConstantAtTheManifestsSize)
     std::map<std::string, const platform::Texture::Picture*> sheetTextures;
     for (const ManifestPicture& picture : manifestPictures) {
         SCOPED_TRACE(picture.name);
-        const platform::Sprite& sprite = resourceManager->sprite(picture.name);
+        const platform::Sprite& sprite = testing_support::testResources().sprite(picture.name);
         EXPECT_EQ(sprite.width, picture.size);
         EXPECT_EQ(sprite.height, picture.size);
         // Pictures of one sheet share its texture.

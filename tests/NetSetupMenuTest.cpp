@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "duel/DuelEntry.h"
 #include "duel/DuelGame.h"
 #include "duel/DuelServer.h"

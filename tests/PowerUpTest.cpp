@@ -115,17 +115,27 @@ TEST_P(SpecialShowingTest, ANewIntervalFiveSecondsShorterHidesItAtOnce)
     EXPECT_EQ(special.interval, static_cast<float>(c.newInterval));
     EXPECT_EQ(special.visible, c.staysVisible);
     EXPECT_EQ(special.lastChange, c.staysVisible ? 0.0f : 24.5f);
-
-    clearScreen();
-    view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
-    const float sparkAngle = special.spin; // the green spark at 0, turned with the ring
-    Pixel spark = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(sparkAngle))),
-                            static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(sparkAngle))));
-    EXPECT_EQ(spark.g > 100, c.staysVisible) << "green " << int(spark.g);
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, SpecialShowingTest,
                          ::testing::Values(ShowingCase{20, true}, ShowingCase{19, false}));
+
+// What is on screen follows the rule: the ring of sparks while shown, nothing
+// once hidden.
+TEST(SpecialDrawing, TheSparksShowOnlyWhileThePickUpIsShown)
+{
+    for (bool visible : {true, false}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        Special special;
+        special.visible = visible;
+        clearScreen();
+        view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
+        const float sparkAngle = special.spin; // the green spark at 0, turned with the ring
+        Pixel spark = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(sparkAngle))),
+                                static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(sparkAngle))));
+        EXPECT_EQ(spark.g > 100, visible) << "green " << int(spark.g);
+    }
+}
 
 TEST(SpecialTest, TakenItReturnsAfterExactlyTheIntervalDrawnAtItsAppearance)
 {

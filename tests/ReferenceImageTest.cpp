@@ -18,7 +18,6 @@
 #include "HighScoreTestFolder.h"
 #include "core/Frame.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "duel/DuelGame.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
@@ -34,7 +33,7 @@
 
 using platform::Image;
 using platform::Key;
-using testing_support::testFont;
+using testing_support::testLook;
 using testing_support::testMenuPictures;
 
 namespace {
@@ -233,19 +232,9 @@ protected:
         HighScoreFolderTest::SetUp();
         ASSERT_TRUE(skyAsBuilt()) << "the star field twinkled before the scene began";
         gameRandom::seed(20240611);
-        showCollisionBounds = false;
-    }
-
-    void TearDown() override
-    {
-        backgroundImagesVisible = imagesWereVisible_;
-        HighScoreFolderTest::TearDown();
     }
 
     SceneClock clock;
-
-private:
-    bool imagesWereVisible_ = backgroundImagesVisible;
 };
 
 // The pieces of a hit asteroid, newest first, as the collection reports them.
@@ -357,7 +346,7 @@ TEST_F(ReferenceImageTest, MainMenuAtRest)
     for (int frame = 0; frame < 300; ++frame)
         menu.frame(Frame::at(uint32_t(frame) * Frame::nominalMs, Frame::nominalMs, Controls{}));
     ASSERT_TRUE(menu.ring.atRest());
-    menu.draw(testFont());
+    menu.draw(testLook());
     expectFrameMatches("main-menu");
 }
 
@@ -389,7 +378,7 @@ TEST_F(ReferenceImageTest, BusyLevelTen)
     ASSERT_FALSE(session.ufo.bullets.empty());
     ASSERT_FALSE(session.ship.bullets.empty());
     ASSERT_TRUE(session.special.visible);
-    game.draw(testFont());
+    game.draw(testLook());
     expectFrameMatches("busy-level-10");
 }
 
@@ -411,14 +400,14 @@ TEST_F(ReferenceImageTest, HudGaugesAndIcons)
     session.level = 7;
     session.score = 123450;
     session.message.timeLeft = -1.0f;
-    backgroundImagesVisible = false; // the busy scene shows them; here they would only add bytes
+    game.view.flags.backgroundImages = false; // the busy scene shows them; here they would only add bytes
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         session.ship.shields = c.shields;
         session.ship.ammo = c.ammo;
         session.ship.lives = c.lives;
         session.accuracyRounds = c.accuracyRounds;
-        game.draw(testFont());
+        game.draw(testLook());
         expectFrameMatches(c.scene);
     }
 }
@@ -440,7 +429,7 @@ TEST_F(ReferenceImageTest, HighScoreTable)
     HighScoreScreen screen(clock.now(), &table[4]);
     for (int frame = 0; frame < 30; ++frame)
         screen.frame(clock.next());
-    screen.draw(testFont());
+    screen.draw(testLook());
     expectFrameMatches("high-scores");
 }
 
@@ -449,7 +438,6 @@ TEST_F(ReferenceImageTest, HighScoreTable)
 // flight and the glow of a recent hit, a few rocks.
 TEST_F(ReferenceImageTest, DuelInPlay)
 {
-    backgroundImagesVisible = false; // as the setup menu leaves it: the duel has stars only
     DuelGame game(clock.now());
     game.connected = true;
     DuelGame::copyName(game.ownName, "Ilse");
@@ -486,6 +474,6 @@ TEST_F(ReferenceImageTest, DuelInPlay)
         game.frame(clock.next());
     ASSERT_EQ(game.state, GameState::Playing);
     ASSERT_FALSE(game.ship.bullets.empty());
-    game.draw(testFont());
+    game.draw(testLook());
     expectFrameMatches("duel");
 }

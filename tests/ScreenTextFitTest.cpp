@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "core/Text.h"
 #include "duel/DuelGame.h"
 #include "game/HighScoreScreen.h"

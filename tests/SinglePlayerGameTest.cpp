@@ -19,7 +19,6 @@
 #include "app/ModeStack.h"
 #include "core/Angles.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "game/HighScoreScreen.h"
 #include "game/SinglePlayerGame.h"
@@ -35,6 +34,7 @@ using platform::Display;
 using platform::Key;
 using platform::Keyboard;
 using testing_support::testFont;
+using testing_support::testLook;
 
 namespace {
 
@@ -55,7 +55,6 @@ protected:
     {
         game.reset();
         Keyboard::releaseAll();
-        showCollisionBounds = false;
         HighScoreFolderTest::TearDown();
     }
 
@@ -177,9 +176,39 @@ TEST_F(SinglePlayerGameTest, DrawnFramesHoldTheShieldFadeOnlyWhileTheGlowIsFull)
         ship.invulnerableDuration = 10.0f;
         ship.invulnerableTime = c.invulnerableTime;
         ship.sinceHit = 1.0f;
-        game->draw(testFont());
+        game->draw(testLook());
         EXPECT_EQ(ship.sinceHit, c.sinceHitAfter);
     }
+}
+
+// The pixels of the sprite squares that D outlines, which nothing else the
+// game draws shows in pure blue.
+int outlinePixels()
+{
+    std::vector<uint8_t> rgb(size_t(1024 * 768 * 3));
+    render::finish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1024, 768, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    int count = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        count += rgb[i] == 0 && rgb[i + 1] == 0 && rgb[i + 2] == 255;
+    return count;
+}
+
+// D outlines what flies until it is pressed again; a new game starts without.
+TEST_F(SinglePlayerGameTest, DOutlinesWhatFliesOnScreenUntilPressedAgain)
+{
+    const auto drawnOutlines = [this] {
+        game->draw(testLook());
+        return outlinePixels();
+    };
+    EXPECT_EQ(drawnOutlines(), 0);
+    Clock::advance(300);
+    tap(Key::D);
+    EXPECT_GT(drawnOutlines(), 100) << "the ship's and the asteroids' squares";
+    Clock::advance(300);
+    tap(Key::D);
+    EXPECT_EQ(drawnOutlines(), 0);
 }
 
 TEST_F(SinglePlayerGameTest, ANewGameAnnouncesLevelOneWithThreeStillAsteroidsAndTwoSpareShips)
@@ -771,10 +800,10 @@ TEST_F(SinglePlayerGameTest, NameEntryShowsABlinkingCursorAfterTheName)
         const int nameRight = 512 + nameWidth - nameWidth / 2;
 
         game->nameCursor.show();
-        game->draw(testFont());
+        game->draw(testLook());
         const ScreenBand on(nameTop - lineHeight, 3 * lineHeight);
         game->nameCursor.advance(TextCursor::blinkSeconds);
-        game->draw(testFont());
+        game->draw(testLook());
         const ScreenBand off(nameTop - lineHeight, 3 * lineHeight);
         int barPixels = 0, left = 1024, right = -1, top = 768, bottom = -1;
         for (int y = on.top; y < on.top + on.height; ++y)

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "effects/Background.h"
 #include "effects/StarField.h"
-#include "platform/Error.h"
 #include "support/GlTestEnvironment.h"
 #include "view/EffectViews.h"
 #include "view/WorldViews.h"
@@ -45,16 +42,12 @@ protected:
         gameRandom::seed(11);
         testing_support::clearScreen();
     }
-    void TearDown() override
-    {
-        backgroundImagesVisible = true;
-        testing_support::clearScreen();
-    }
+    void TearDown() override { testing_support::clearScreen(); }
 
-    bool drawnAfter(StarField& layer)
+    bool drawnAfter(StarField& layer, const view::ViewFlags& flags = view::starsOnly)
     {
         testing_support::clearScreen();
-        view::drawStarField(layer, testing_support::pictures(), testing_support::viewFlags());
+        view::drawStarField(layer, testing_support::pictures(), flags);
         return centreLit();
     }
 };
@@ -88,7 +81,6 @@ TEST(StarFieldLayout, GlobalLayersAreTheFirstTwoLayersOfTheDefaultSeed)
     StarField second;
     expectSameLayout(backgroundLayer(0), first);
     expectSameLayout(backgroundLayer(1), second);
-    backgroundImagesVisible = true;
 }
 
 TEST(StarFieldLayout, StarsAndImageTakeTheirDrawsInOrder)
@@ -119,7 +111,6 @@ TEST(StarFieldLayout, StarsAndImageTakeTheirDrawsInOrder)
     EXPECT_EQ(layer.image.y, static_cast<float>(draws[701] % 693 - 384));
     EXPECT_EQ(layer.image.x, static_cast<float>(draws[702] % 949 - 512));
     EXPECT_EQ(layer.image.halfSize, 120.0f);
-    EXPECT_TRUE(backgroundImagesVisible);
 }
 
 TEST(StarFieldTwinkle, TwinklingStarFollowsItsPhaseAndSteadyStarsStayPut)
@@ -146,13 +137,11 @@ TEST(StarFieldTwinkle, TwinklingStarFollowsItsPhaseAndSteadyStarsStayPut)
     twinkling.life = 3.0f * 3.14159265f / 2.0f; // sin = -1: brightest
     layer.update(0.01f);
     EXPECT_FLOAT_EQ(twinkling.a, 1.5f);
-    backgroundImagesVisible = true;
 }
 
 TEST_F(StarDrawing, TwinklingStarWithPhaseZeroAppearsAfterItsFirstUpdate)
 {
     StarField layer;
-    backgroundImagesVisible = false;
     keepOnlyCentreStar(layer, 0.0f, 0.5f);
     EXPECT_FALSE(drawnAfter(layer));
     layer.update(0.01f);
@@ -162,7 +151,6 @@ TEST_F(StarDrawing, TwinklingStarWithPhaseZeroAppearsAfterItsFirstUpdate)
 TEST_F(StarDrawing, SteadyStarWithPhaseZeroIsNeverDrawn)
 {
     StarField layer;
-    backgroundImagesVisible = false;
     keepOnlyCentreStar(layer, 0.0f, 1.0f);
     for (int frame = 0; frame < 10; ++frame)
         layer.update(0.01f);
@@ -175,11 +163,9 @@ TEST_F(StarDrawing, ImageIsDrawnOnlyWhileBackgroundImagesAreVisible)
     keepOnlyCentreStar(layer, 0.0f, 1.0f);
     layer.image.x = 0.0f;
     layer.image.y = 0.0f;
-    backgroundImagesVisible = false;
-    EXPECT_FALSE(drawnAfter(layer));
-    backgroundImagesVisible = true;
+    EXPECT_FALSE(drawnAfter(layer, view::starsOnly));
     testing_support::clearScreen();
-    view::drawStarField(layer, testing_support::pictures(), testing_support::viewFlags());
+    view::drawStarField(layer, testing_support::pictures(), view::ViewFlags{false, true});
     int lit = 0;
     for (int y = 264; y <= 504; y += 8)
         for (int x = 392; x <= 632; x += 8) {
@@ -187,18 +173,4 @@ TEST_F(StarDrawing, ImageIsDrawnOnlyWhileBackgroundImagesAreVisible)
             lit += p.r + p.g + p.b > 0 ? 1 : 0;
         }
     EXPECT_GT(lit, 0);
-}
-
-TEST(BackgroundTextures, SecondLoadLoadsNothing)
-{
-    // A resource description without a single texture: any load would throw.
-    const std::string path = ::testing::TempDir() + "/empty_resource.dat";
-    std::ofstream(path) << "# nothing here\n";
-    const platform::Sprite* star = view::loadedPictures().star;
-    platform::ResourceManager empty(path);
-    EXPECT_NO_THROW(view::loadPictures(empty));
-    EXPECT_EQ(view::loadedPictures().star, star);
-    EXPECT_NE(view::loadedPictures().star, nullptr);
-    EXPECT_NE(view::loadedPictures().backgroundImages[0], nullptr);
-    EXPECT_NE(view::loadedPictures().backgroundImages[1], nullptr);
 }

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "core/Globals.h"
 #include "core/ScreenMessage.h"
 #include "core/Text.h"
 #include "core/TextCursor.h"

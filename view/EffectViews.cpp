@@ -1,7 +1,6 @@
 #include "view/EffectViews.h"
 
 #include "core/Arena.h"
-#include "core/Globals.h"
 #include "effects/Background.h"
 #include "render/Canvas.h"
 
@@ -50,13 +49,6 @@ void drawBackground(const WorldPictures& pictures, const ViewFlags& flags)
 {
     drawStarField(backgroundLayer(0), pictures, flags);
     drawStarField(backgroundLayer(1), pictures, flags);
-}
-
-void installBackgroundView()
-{
-    setBackgroundPainter([] {
-        drawBackground(loadedPictures(), ViewFlags{showCollisionBounds, backgroundImagesVisible});
-    });
 }
 
 } // namespace view

@@ -24,11 +24,8 @@ void drawFragments(const FragmentBurst& burst, const WorldPictures& pictures);
 // The stars, then the layer's large image when the flags show them.
 void drawStarField(const StarField& layer, const WorldPictures& pictures, const ViewFlags& flags);
 // Both backdrop layers, first one first; the first thing drawn after the
-// screen is cleared.
+// screen is cleared. Every screen draws it, the menus too, with the flags of
+// its own choosing.
 void drawBackground(const WorldPictures& pictures, const ViewFlags& flags);
-
-// Makes the backdrop's drawBackground() draw with the loaded pictures, for
-// the screens that draw the sky and nothing of the world.
-void installBackgroundView();
 
 } // namespace view

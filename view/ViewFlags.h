@@ -9,4 +9,8 @@ struct ViewFlags {
     bool backgroundImages = true; // the star field's large faint images
 };
 
+// The backdrop of the screens of text (the menus, the high-score table): the
+// stars without the large images behind the words.
+constexpr ViewFlags starsOnly{false, false};
+
 } // namespace view

@@ -1,8 +1,6 @@
 #include "view/WorldPictures.h"
 
 #include "core/Pictures.h"
-#include "effects/Background.h"
-#include "view/EffectViews.h"
 
 namespace view {
 
@@ -16,9 +14,6 @@ constexpr const char* asteroidNames[WorldPictures::asteroidCount] = {
 
 constexpr const char* fragmentNames[WorldPictures::fragmentCount] = {pictures::fragment1, pictures::fragment2,
                                                                      pictures::fragment3, pictures::fragment4};
-
-WorldPictures shared;
-bool sharedLoaded = false;
 
 } // namespace
 
@@ -43,17 +38,5 @@ void WorldPictures::load(platform::ResourceManager& resources)
     backgroundImages[0] = &resources.sprite(pictures::nebula1);
     backgroundImages[1] = &resources.sprite(pictures::nebula2);
 }
-
-// Later calls load nothing: every screen shares the one set.
-void loadPictures(platform::ResourceManager& resources)
-{
-    if (sharedLoaded)
-        return;
-    shared.load(resources);
-    sharedLoaded = true;
-    installBackgroundView();
-}
-
-const WorldPictures& loadedPictures() { return shared; }
 
 } // namespace view

@@ -31,12 +31,8 @@ struct WorldPictures {
     std::array<const platform::Sprite*, 2> backgroundImages{};
 
     // Looks up every name; throws as the resource manager does for a missing one.
+    // Whoever opened the resources does this once and hands the set on.
     void load(platform::ResourceManager& resources);
 };
-
-// The set the game's screens draw with, loaded once at start-up (before the
-// first frame) by whoever opened the resources.
-void loadPictures(platform::ResourceManager& resources);
-const WorldPictures& loadedPictures();
 
 } // namespace view

@@ -1,13 +1,12 @@
 #include "support/GlTestEnvironment.h"
 
 #include <GL/gl.h>
-#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "app/GameApplication.h"
 #include "core/GameRandom.h"
-#include "core/Globals.h"
 #include "core/PlayerSettings.h"
 #include "core/SoundEvents.h"
 #include "effects/Background.h"
@@ -23,7 +22,11 @@ namespace testing_support {
 
 namespace {
 
-const platform::Font* loadedFont = nullptr;
+// Never freed: the context they were drawn in is gone by the time the
+// process ends.
+platform::ResourceManager* loadedResources = nullptr;
+view::WorldPictures loadedPictures;
+std::optional<view::Look> loadedLook;
 
 class GlEnvironment : public ::testing::Environment {
 public:
@@ -32,14 +35,14 @@ public:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         modules_.init();
         platform::Display::setVideoMode(1024, 768, false, "Korvane tests");
-        resourceManager = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
-        loadedFont = resourceManager->font("Fonts/font");
+        loadedResources = new platform::ResourceManager(KORVANE_TEST_DATA_DIR "/resource.dat");
+        const platform::Font& font = *loadedResources->font("Fonts/font");
         GameApplication::setFixedGlState();
-        view::loadPictures(*resourceManager);
+        loadedPictures.load(*loadedResources);
+        loadedLook.emplace(view::Look{font, loadedPictures});
         platform::Clock::setManual(true);
         platform::Keyboard::releaseAll();
         startSettings_ = playerSettings::current();
-        startFlags_ = {fullscreenFlag, backgroundImagesVisible, showCollisionBounds};
     }
 
     void TearDown() override { modules_.deinit(); }
@@ -51,9 +54,6 @@ public:
         platform::Clock::set(startClock);
         platform::Keyboard::releaseAll();
         playerSettings::choose(startSettings_);
-        fullscreenFlag = startFlags_[0];
-        backgroundImagesVisible = startFlags_[1];
-        showCollisionBounds = startFlags_[2];
         sounds::takeShots();
         sounds::stopLoops();
         restoreBuiltBackground();
@@ -62,7 +62,6 @@ public:
 private:
     platform::Modules modules_;
     Settings startSettings_;
-    std::array<bool, 3> startFlags_{};
 };
 
 class FreshStart : public ::testing::EmptyTestEventListener {
@@ -94,11 +93,15 @@ Pixel readPixel(int x, int y)
 
 void clearScreen() { render::clear(); }
 
-const platform::Font& testFont() { return *loadedFont; }
+const platform::Font& testFont() { return loadedLook->font; }
+
+const view::Look& testLook() { return *loadedLook; }
+
+platform::ResourceManager& testResources() { return *loadedResources; }
 
 const MenuPictures& testMenuPictures()
 {
-    static const MenuPictures pictures = MenuPictures::load(*resourceManager);
+    static const MenuPictures pictures = MenuPictures::load(*loadedResources);
     return pictures;
 }
 
@@ -109,8 +112,8 @@ platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& r
     return {texture, width, height, {{0, 0, float(width), float(height), 0, 0, 1, 1}}};
 }
 
-const view::WorldPictures& pictures() { return view::loadedPictures(); }
+const view::WorldPictures& pictures() { return loadedPictures; }
 
-view::ViewFlags viewFlags() { return {showCollisionBounds, backgroundImagesVisible}; }
+view::ViewFlags viewFlags() { return {}; }
 
 } // namespace testing_support

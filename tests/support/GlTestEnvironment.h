@@ -5,7 +5,9 @@
 
 #include "menus/MenuArt.h"
 #include "platform/Font.h"
+#include "platform/ResourceManager.h"
 #include "platform/Sprite.h"
+#include "view/Look.h"
 #include "view/ViewFlags.h"
 #include "view/WorldPictures.h"
 
@@ -14,8 +16,8 @@
 // only moves when a test moves it. Every test then starts from the same
 // process-wide state, whatever ran before it in the process: the random
 // generator seeded with testSeed, the clock at startClock, no key held, the
-// settings, the flags in core/Globals and the sounds asked for as at start-up,
-// and the star field as built.
+// settings and the sounds asked for as at start-up, and the star field as
+// built.
 namespace testing_support {
 
 constexpr unsigned testSeed = 1; // what the game's generator starts from when nothing seeds it
@@ -38,14 +40,22 @@ void clearScreen();
 // bound last, and would go on believing a deleted one bound.
 platform::Sprite makeSprite(int width, int height, const std::vector<uint8_t>& rgba);
 
-// What the game's views draw with: the loaded pictures, and what the player
-// chose to see as it stands now.
+// What the game's views draw with: the pictures, loaded once for the process
+// as the app loads them, and what a game shows as it starts (no outlines, the
+// backdrop's images).
 const view::WorldPictures& pictures();
 view::ViewFlags viewFlags();
 
 // The game's font, loaded once for the process as the app loads it: what the
 // modes and the text functions under test print in.
 const platform::Font& testFont();
+
+// The font and the pictures together, as the frame loop hands them to every
+// mode's draw.
+const view::Look& testLook();
+
+// The resources the font and the pictures come from, for any picture by name.
+platform::ResourceManager& testResources();
 
 // The menus' pictures, looked up once in the test process's resources.
 const MenuPictures& testMenuPictures();
