@@ -7,8 +7,8 @@
 namespace platform {
 class Font;
 }
-// What a mode draws with (the font and the pictures) is the drawing layer's;
-// this header only names it.
+// What a mode draws with (the font and the pictures) is made above this
+// layer, in view/; a mode is only handed it, so this header only names it.
 namespace view {
 struct Look;
 }
