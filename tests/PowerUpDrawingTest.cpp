@@ -43,11 +43,14 @@ TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
     special.x = 100;
     special.y = 50;
 
-    special.spin = 4.0f * degreesToRadians; // as after one nominal frame
+    // Turned by one step of the pattern: each spark sits where its neighbour
+    // would be unturned, so a ring drawn without its turn shows wrong colours.
+    constexpr float turn = 45.0f;
+    special.spin = turn * degreesToRadians;
     clearScreen();
     view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
     for (const Probe& probe : probes) {
-        float a = (probe.ringAngle + 4.0f) * degreesToRadians;
+        float a = (probe.ringAngle + turn) * degreesToRadians;
         Pixel p = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(a))),
                             static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(a))));
         SCOPED_TRACE(testing::Message() << "ring angle " << probe.ringAngle << " rgb " << int(p.r) << "," << int(p.g)
