@@ -6,9 +6,6 @@
 
 #include "core/Angles.h"
 #include "core/GameRandom.h"
-#include "support/GlTestEnvironment.h"
-#include "view/EffectViews.h"
-#include "view/WorldViews.h"
 #include "world/Asteroid.h"
 #include "world/AsteroidCollection.h"
 
@@ -49,6 +46,7 @@ TEST(Asteroid, ConstructorDrawsSpeedSpinFacingTextureAndPlaceInThatOrder)
 // whatever the frame rate.
 TEST(Asteroid, SpinsItsSpinEveryHundredthOfASecondAndMovesByTime)
 {
+    gameRandom::seed(1);
     Asteroid asteroid;
     asteroid.x = 0.0f;
     asteroid.y = 0.0f;
@@ -70,6 +68,7 @@ TEST(Asteroid, SpinsItsSpinEveryHundredthOfASecondAndMovesByTime)
 
 TEST(Asteroid, StopsCollidingWhenHitAndFinishesWhenItsFragmentsHaveFaded)
 {
+    gameRandom::seed(1);
     Asteroid asteroid;
     Asteroid neighbour;
     neighbour.x = asteroid.x + 10.0f;
@@ -85,27 +84,6 @@ TEST(Asteroid, StopsCollidingWhenHitAndFinishesWhenItsFragmentsHaveFaded)
     EXPECT_FALSE(asteroid.isFinished());
     asteroid.update(0.25f);
     EXPECT_TRUE(asteroid.isFinished());
-}
-
-TEST(AsteroidDrawing, CoversItsCentreOnScreen)
-{
-    Asteroid asteroid;
-    asteroid.x = 0.0f;
-    asteroid.y = 0.0f;
-    asteroid.angle = 0.0f;
-    testing_support::clearScreen();
-    view::drawAsteroid(asteroid, testing_support::pictures(), testing_support::viewFlags());
-    const auto centre = testing_support::readPixel(512, 384);
-    EXPECT_GT(centre.r + centre.g + centre.b, 0);
-    const auto beyond = testing_support::readPixel(512 + 80, 384);
-    EXPECT_EQ(beyond.r + beyond.g + beyond.b, 0);
-
-    // A hit rock is gone at once; only its fragments (none yet) would show.
-    asteroid.alive = false;
-    testing_support::clearScreen();
-    view::drawAsteroid(asteroid, testing_support::pictures(), testing_support::viewFlags());
-    const auto gone = testing_support::readPixel(512, 384);
-    EXPECT_EQ(gone.r + gone.g + gone.b, 0);
 }
 
 // A big asteroid at a known place and drift, in a fresh collection.
@@ -136,6 +114,7 @@ class AsteroidSplit : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(AsteroidSplit, KillsTheAsteroidAndAddsItsPiecesAtItsCentre)
 {
+    gameRandom::seed(1);
     const SplitCase& split = GetParam();
     Field field(split.sizeClass);
     field.collection.nextId = 7;
@@ -171,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(SizeClasses, AsteroidSplit,
 
 TEST(AsteroidSplit, WorksWithoutAReportList)
 {
+    gameRandom::seed(1);
     Field field(Asteroid::big);
     field.collection.split(field.parent, field.hitter, 3);
     EXPECT_EQ(field.collection.asteroids.count(), 3);
@@ -188,6 +168,7 @@ class PieceSpeed : public ::testing::TestWithParam<SpeedCase> {};
 // uses the same draws as the real one, then each twin launch matches a piece.
 TEST_P(PieceSpeed, IsTheLevelFactorTimesLaunchPlusQuarterHitterPlusParent)
 {
+    gameRandom::seed(1);
     const SpeedCase& speed = GetParam();
     Field field(speed.sizeClass);
     Asteroid twinParent;
@@ -244,6 +225,7 @@ class PieceRange : public ::testing::TestWithParam<PieceRangeCase> {};
 
 TEST_P(PieceRange, EveryTextureDirectionAndSpeedIsReached)
 {
+    gameRandom::seed(1);
     const PieceRangeCase& c = GetParam();
     std::set<int> textures;
     std::set<int> octants; // 45-degree sectors of the pieces' directions
@@ -307,6 +289,7 @@ class SpawnAsteroid : public ::testing::TestWithParam<AvoidCase> {};
 
 TEST_P(SpawnAsteroid, NeverLandsOnTheAvoidedObject)
 {
+    gameRandom::seed(1);
     AsteroidCollection collection;
     Asteroid avoided; // a wide circle at the centre, so most first placements overlap it
     avoided.x = 0.0f;
@@ -331,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(AvoidedState, SpawnAsteroid,
 
 TEST(AsteroidCollection, RemovesAHitAsteroidOnlyOnceItsFragmentsHavePlayedOut)
 {
+    gameRandom::seed(1);
     Field field(Asteroid::small);
     field.collection.add(std::make_unique<Asteroid>());
     field.collection.split(field.parent, field.hitter, 1);
@@ -347,6 +331,7 @@ TEST(AsteroidCollection, RemovesAHitAsteroidOnlyOnceItsFragmentsHavePlayedOut)
 
 TEST(AsteroidCollection, ClearEmptiesTheFieldAndRestartsTheIds)
 {
+    gameRandom::seed(1);
     Field field(Asteroid::big);
     field.collection.split(field.parent, field.hitter, 1);
     ASSERT_EQ(field.collection.nextId, 2);

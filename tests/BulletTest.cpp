@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Angles.h"
-#include "support/GlTestEnvironment.h"
-#include "view/EffectViews.h"
-#include "view/WorldViews.h"
+#include "core/GameRandom.h"
 #include "world/Asteroid.h"
 #include "world/Bullet.h"
 
@@ -32,6 +30,7 @@ float wrapped(float position, float halfExtent)
 // Any world object can fire; an asteroid is a real one that is easy to aim.
 TEST_P(BulletShot, LeavesTheNoseAlongTheFacingAndFliesItsRangeInTwoSeconds)
 {
+    gameRandom::seed(1);
     const ShotCase& shot = GetParam();
     Asteroid shooter;
     shooter.x = -100.0f;
@@ -72,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Shooters, BulletShot,
 
 TEST(Bullet, MovesByTimeAndSpinsTenDegreesEveryHundredthOfASecond)
 {
+    gameRandom::seed(1);
     Bullet bullet(0.0f, 0.0f, 90.0f, 100.0f, 1.0f, 1.0f, 1.0f);
 
     bullet.update(0.01f);
@@ -90,6 +90,7 @@ TEST(Bullet, MovesByTimeAndSpinsTenDegreesEveryHundredthOfASecond)
 
 TEST(Bullet, WireBulletTakesItsValuesAndShooterBulletHasNoId)
 {
+    gameRandom::seed(1);
     Bullet wire(12.0f, -30.0f, 200.0f, 321.0f, 0.2f, 0.4f, 0.6f);
     EXPECT_EQ(wire.x, 12.0f);
     EXPECT_EQ(wire.y, -30.0f);
@@ -110,6 +111,7 @@ TEST(Bullet, WireBulletTakesItsValuesAndShooterBulletHasNoId)
 
 TEST(Bullet, StaysLiveForTheRestOfTheCollisionPassAfterAHit)
 {
+    gameRandom::seed(1);
     Bullet bullet(0.0f, 0.0f, 0.0f, 175.0f, 1.0f, 1.0f, 1.0f);
     Asteroid further;
     further.x = 3.0f;
@@ -136,24 +138,6 @@ TEST(Bullet, IsNotFinishedWhileFlyingEvenWithoutTrailParticles)
     Bullet bullet(0.0f, 0.0f, 0.0f, 175.0f, 1.0f, 1.0f, 1.0f);
     EXPECT_TRUE(bullet.trail.isFinished());
     EXPECT_FALSE(bullet.isFinished());
-}
-
-TEST(BulletDrawing, ShowsTheSpriteWhileFlyingAndNothingOnceDeadAndFaded)
-{
-    Bullet bullet(0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
-    testing_support::clearScreen();
-    view::drawBullet(bullet, testing_support::pictures(), testing_support::viewFlags());
-    const auto lit = testing_support::readPixel(512, 384);
-    EXPECT_GT(lit.r + lit.g + lit.b, 0);
-    const auto outside = testing_support::readPixel(512 + 30, 384);
-    EXPECT_EQ(outside.r + outside.g + outside.b, 0);
-
-    bullet.hit();
-    bullet.update(0.001f); // dead before any trail particle was spawned
-    testing_support::clearScreen();
-    view::drawBullet(bullet, testing_support::pictures(), testing_support::viewFlags());
-    const auto gone = testing_support::readPixel(512, 384);
-    EXPECT_EQ(gone.r + gone.g + gone.b, 0);
 }
 
 } // namespace

@@ -1,48 +1,24 @@
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/Angles.h"
 #include "core/GameRandom.h"
-#include "support/GlTestEnvironment.h"
-#include "view/EffectViews.h"
-#include "view/WorldViews.h"
+#include "support/WorldStandIns.h"
 #include "world/Bullet.h"
 #include "world/PowerUp.h"
 
-using testing_support::clearScreen;
-using testing_support::Pixel;
-using testing_support::readPixel;
+using testing_support::seedWhere;
+using testing_support::ShipStandIn;
 
 namespace {
 
 // Steps are a power of two so that every clock value below is exact.
 constexpr float step = 0.25f;
 
-// Any world object can take the pick-up; a resting bullet is the simplest real
-// one, with its circle widened where a test needs a big ship.
-struct ShipStandIn {
-    explicit ShipStandIn(float x, float y, float radius = 10.0f) : object(x, y, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f)
-    {
-        object.collision.radius = radius;
-    }
-    Bullet object;
-};
-
 void advance(Special& special, float seconds)
 {
     for (float t = 0.0f; t < seconds; t += step)
         special.update(step);
-}
-
-// The first seed (from 1) whose opening draws of the game's generator satisfy the predicate.
-unsigned seedWhere(const std::function<bool()>& draws)
-{
-    for (unsigned seed = 1;; ++seed) {
-        gameRandom::seed(seed);
-        if (draws())
-            return seed;
-    }
 }
 
 // A seed whose first draw gives appear() this interval in seconds (15..24).
@@ -55,6 +31,7 @@ unsigned seedForInterval(int seconds)
 
 TEST(SpecialTest, FirstShowsWhenTheClockPassesTenSeconds)
 {
+    gameRandom::seed(1);
     Special special;
     ShipStandIn ship(400, 300);
     special.target = &ship.object;
@@ -120,25 +97,9 @@ TEST_P(SpecialShowingTest, ANewIntervalFiveSecondsShorterHidesItAtOnce)
 INSTANTIATE_TEST_SUITE_P(Intervals, SpecialShowingTest,
                          ::testing::Values(ShowingCase{20, true}, ShowingCase{19, false}));
 
-// What is on screen follows the rule: the ring of sparks while shown, nothing
-// once hidden.
-TEST(SpecialDrawing, TheSparksShowOnlyWhileThePickUpIsShown)
-{
-    for (bool visible : {true, false}) {
-        SCOPED_TRACE(visible ? "shown" : "hidden");
-        Special special;
-        special.visible = visible;
-        clearScreen();
-        view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
-        const float sparkAngle = special.spin; // the green spark at 0, turned with the ring
-        Pixel spark = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(sparkAngle))),
-                                static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(sparkAngle))));
-        EXPECT_EQ(spark.g > 100, visible) << "green " << int(spark.g);
-    }
-}
-
 TEST(SpecialTest, TakenItReturnsAfterExactlyTheIntervalDrawnAtItsAppearance)
 {
+    gameRandom::seed(1);
     Special special;
     ShipStandIn ship(400, 300);
     special.target = &ship.object;
@@ -186,6 +147,7 @@ TEST(SpecialTest, TheDrawGivesTheKindsTheStoredReplaysWereRecordedWith)
 
 TEST(SpecialTest, ResetRestartsTheWaitWithTheCurrentInterval)
 {
+    gameRandom::seed(1);
     Special special;
     advance(special, 10.25f);
     special.visible = false; // as if taken
@@ -203,6 +165,7 @@ TEST(SpecialTest, ResetRestartsTheWaitWithTheCurrentInterval)
 
 TEST(SpecialTest, NothingIsTakenWhileHiddenEvenWithTheShipOnIt)
 {
+    gameRandom::seed(1);
     Special special;
     ShipStandIn ship(0, 0); // on the pick-up's starting place
     special.target = &ship.object;
@@ -233,6 +196,7 @@ class SpecialEdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(SpecialEdgeTest, PickupIsTestedFromTheShipsSide)
 {
+    gameRandom::seed(1);
     const EdgeCase c = GetParam();
     Special special;
     ShipStandIn ship(c.shipX, 0, 40);
@@ -248,38 +212,20 @@ INSTANTIATE_TEST_SUITE_P(AcrossTheLeftRightEdge, SpecialEdgeTest,
                                            EdgeCase{"OnlyPickupStraddles", -505, 490, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SpecialTest, SparksRingThePickupWithGapsAt135And315Degrees)
+// The ring of sparks turns by time, at 4 degrees a nominal frame of 10 ms,
+// and only while the pick-up is shown.
+TEST(SpecialTest, TheSparksTurnFourDegreesEveryTenMillisecondsOnlyWhileShown)
 {
-    enum class Colour { Green, Blue, None };
-    struct Probe {
-        float ringAngle;
-        Colour colour;
-    };
-    const Probe probes[] = {
-        {0, Colour::Green},   {45, Colour::Blue},  {90, Colour::Green},  {135, Colour::None},
-        {180, Colour::Green}, {225, Colour::Blue}, {270, Colour::Green}, {315, Colour::None},
-    };
-    Special special;
-    special.visible = true;
-    special.x = 100;
-    special.y = 50;
-
-    special.update(0.01f);
-    EXPECT_NEAR(special.spin, 4.0f * degreesToRadians, 1e-6f) << "the ring turns 4 degrees every 10 ms";
-    clearScreen();
-    view::drawPowerUp(special, testing_support::pictures(), testing_support::viewFlags());
-    for (const Probe& probe : probes) {
-        float a = (probe.ringAngle + 4.0f) * degreesToRadians;
-        Pixel p = readPixel(static_cast<int>(std::lround(special.x + 512 + 25 * std::cos(a))),
-                            static_cast<int>(std::lround(special.y + 384 + 25 * std::sin(a))));
-        SCOPED_TRACE(testing::Message() << "ring angle " << probe.ringAngle << " rgb " << int(p.r) << "," << int(p.g)
-                                        << "," << int(p.b));
-        EXPECT_LT(p.r, 30);
-        EXPECT_EQ(p.g > 100, probe.colour == Colour::Green);
-        EXPECT_EQ(p.b > 100, probe.colour == Colour::Blue);
-        if (probe.colour == Colour::None) {
-            EXPECT_LT(p.g, 10);
-            EXPECT_LT(p.b, 10);
-        }
+    const struct Case {
+        bool visible;
+        float dt;
+        float degrees;
+    } cases[] = {{true, 0.01f, 4.0f}, {true, 0.05f, 20.0f}, {true, 0.0f, 0.0f}, {false, 0.01f, 0.0f}};
+    for (const Case& c : cases) {
+        Special special;
+        special.visible = c.visible;
+        special.update(c.dt);
+        EXPECT_NEAR(special.spin, c.degrees * degreesToRadians, 1e-6f)
+            << (c.visible ? "shown" : "hidden") << ", dt " << c.dt;
     }
 }

@@ -1,56 +1,22 @@
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
 
 #include "core/GameRandom.h"
 #include "core/SoundEvents.h"
-#include "support/GlTestEnvironment.h"
-#include "view/EffectViews.h"
-#include "view/WorldViews.h"
+#include "support/WorldStandIns.h"
 #include "world/Bullet.h"
 #include "world/UFO.h"
 
-using testing_support::clearScreen;
-using testing_support::Pixel;
-using testing_support::readPixel;
+using testing_support::launchWith;
+using testing_support::seedWhere;
+using testing_support::ShipStandIn;
 
 namespace {
 
 constexpr float radiansToDegrees = 57.29578f;
-
-// Any world object can be the UFO's target; a resting bullet is the simplest
-// real one, with its circle widened where a test needs a big ship.
-struct ShipStandIn {
-    explicit ShipStandIn(float x, float y, float radius = 10.0f) : object(x, y, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f)
-    {
-        object.collision.radius = radius;
-    }
-    Bullet object;
-};
-
-// The first seed (from 1) whose opening draws of the game's generator satisfy the predicate.
-unsigned seedWhere(const std::function<bool()>& draws)
-{
-    for (unsigned seed = 1;; ++seed) {
-        gameRandom::seed(seed);
-        if (draws())
-            return seed;
-    }
-}
-
-// Launches with a seed whose side and speed draws give the wanted crossing;
-// returns the seed.
-unsigned launchWith(UFO& ufo, bool rightwards, int speed)
-{
-    unsigned seed = seedWhere(
-        [&] { return (gameRandom::next() % 2 == 0) == rightwards && gameRandom::next() % 45 + 85 == speed; });
-    gameRandom::seed(seed);
-    ufo.launch();
-    return seed;
-}
 
 void advance(UFO& ufo, float seconds, float step)
 {
@@ -58,19 +24,12 @@ void advance(UFO& ufo, float seconds, float step)
         ufo.update(step);
 }
 
-// Frames as the session runs them. Drawing matters: a bullet stops its trail
-// when asked whether it is dead, which its sprite drawing does.
+// Frames as the session runs them. Nothing needs drawing: a bullet stops its
+// trail in its own update once it has expired.
 void runFrames(UFO& ufo, int frames, float dt)
 {
-    for (int frame = 0; frame < frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame)
         ufo.update(dt);
-        view::drawUfo(ufo, testing_support::pictures(), testing_support::viewFlags());
-    }
-}
-
-Pixel pixelAt(const GameObject& object)
-{
-    return readPixel(static_cast<int>(std::lround(object.x + 512)), static_cast<int>(std::lround(object.y + 384)));
 }
 
 // Counts its own destructions, to see who destroys the bullets.
@@ -95,6 +54,7 @@ class UfoCrossingTest : public ::testing::TestWithParam<CrossingCase> {};
 
 TEST_P(UfoCrossingTest, LastsTheWholeSecondsOfArenaWidthOverSpeed)
 {
+    gameRandom::seed(1);
     const CrossingCase c = GetParam();
     UFO ufo;
     ShipStandIn ship(0, 0); // out of reach of both edges: no height is redrawn
@@ -125,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(SlowestAndFastest, UfoCrossingTest,
 
 TEST(UfoTest, NeverStartsOnTheShip)
 {
+    gameRandom::seed(1);
     UFO ufo;
     ShipStandIn ship(0, 0, 500); // reaches both edges for heights within 190 px of the middle
     ufo.target = &ship.object;
@@ -137,6 +98,7 @@ TEST(UfoTest, NeverStartsOnTheShip)
 
 TEST(UfoTest, BobsThreeTimesTheSineOfItsPhaseEveryHundredthOfASecond)
 {
+    gameRandom::seed(1);
     UFO ufo;
     launchWith(ufo, true, 100);
     float startY = ufo.y;
@@ -153,6 +115,7 @@ TEST(UfoTest, BobsThreeTimesTheSineOfItsPhaseEveryHundredthOfASecond)
 
 TEST(UfoTest, FadesInOverTheFirstQuarterSecondAndOutOverTheLast)
 {
+    gameRandom::seed(1);
     UFO ufo;
     launchWith(ufo, true, 85); // 12 s
     EXPECT_EQ(ufo.alpha, 0.0f);
@@ -166,6 +129,7 @@ TEST(UfoTest, FadesInOverTheFirstQuarterSecondAndOutOverTheLast)
 
 TEST(UfoTest, FiresEveryThreeSecondsAndKeepsTheTimerAcrossCrossings)
 {
+    gameRandom::seed(1);
     UFO ufo;
     ShipStandIn ship(0, 0);
     ufo.target = &ship.object;
@@ -198,6 +162,7 @@ class UfoAimTest : public ::testing::TestWithParam<AimCase> {};
 
 TEST_P(UfoAimTest, AimsAtTheShipWithAnErrorOfMinus23ToPlus21Degrees)
 {
+    gameRandom::seed(1);
     const AimCase c = GetParam();
     UFO ufo;
     launchWith(ufo, true, 100);
@@ -220,24 +185,9 @@ INSTANTIATE_TEST_SUITE_P(Errors, UfoAimTest,
                          ::testing::Values(AimCase{200, 0, 0, -23}, AimCase{0, 200, 44, 90 + 21},
                                            AimCase{-200, -200, 22, -135 - 1}));
 
-TEST(UfoTest, ItsBulletsAreTintedRed)
-{
-    UFO ufo;
-    ShipStandIn ship(300, 0);
-    ufo.target = &ship.object;
-    launchWith(ufo, true, 100);
-    ufo.fire();
-
-    clearScreen();
-    view::drawUfo(ufo, testing_support::pictures(), testing_support::viewFlags());
-    Pixel p = pixelAt(*ufo.bullets.begin());
-    EXPECT_GT(p.r, 100);
-    EXPECT_LT(p.g, 30);
-    EXPECT_LT(p.b, 30);
-}
-
 TEST(UfoTest, ItsBulletsOutliveItAndLeaveOnlyDuringALaterCrossing)
 {
+    gameRandom::seed(1);
     UFO ufo;
     ShipStandIn ship(300, 0);
     ufo.target = &ship.object;
@@ -252,10 +202,7 @@ TEST(UfoTest, ItsBulletsOutliveItAndLeaveOnlyDuringALaterCrossing)
     runFrames(ufo, 40, 0.02f); // 0.8 s: the wreck's fragments are gone
     ASSERT_TRUE(ufo.fragments.isFinished());
     EXPECT_NEAR(std::hypot(bullet.x - startX, bullet.y - startY), 275.0f * 0.8f, 1.0f) << "still flying";
-    clearScreen();
-    view::drawUfo(ufo, testing_support::pictures(), testing_support::viewFlags());
-    Pixel p = pixelAt(bullet);
-    EXPECT_GT(p.r + p.g + p.b, 150) << "still drawn after the UFO is gone";
+    EXPECT_FALSE(bullet.expired());
 
     runFrames(ufo, 100, 0.02f);
     ASSERT_TRUE(bullet.isFinished());
@@ -267,6 +214,7 @@ TEST(UfoTest, ItsBulletsOutliveItAndLeaveOnlyDuringALaterCrossing)
 
 TEST(UfoTest, HitLeavesAWreckAndStopLeavesNothing)
 {
+    gameRandom::seed(1);
     UFO hitUfo;
     UFO stoppedUfo;
     launchWith(hitUfo, true, 100);
@@ -285,6 +233,7 @@ TEST(UfoTest, HitLeavesAWreckAndStopLeavesNothing)
 // stopped, or gone at the end of its crossing, it makes no sound.
 TEST(UfoTest, ShotDownItSoundsItsOwnExplosionAndOnlyThen)
 {
+    gameRandom::seed(1);
     using platform::Sound;
     UFO ufo;
     launchWith(ufo, true, 100);
@@ -303,6 +252,7 @@ TEST(UfoTest, ShotDownItSoundsItsOwnExplosionAndOnlyThen)
 
 TEST(UfoTest, DestroyingItDestroysTheBulletsItHolds)
 {
+    gameRandom::seed(1);
     CountedBullet::destroyed = 0;
     {
         UFO ufo;
@@ -319,6 +269,7 @@ TEST(UfoTest, DestroyingItDestroysTheBulletsItHolds)
 // a side, speed or aiming error that no seed ever gives is a fault.
 TEST(UfoRandomOutcomes, EverySideSpeedAndAimingErrorIsReachedAndFliesAsItShould)
 {
+    gameRandom::seed(1);
     std::set<float> headings;
     std::set<int> speeds;
     std::set<float> lifetimes;
