@@ -4,9 +4,6 @@
 
 #include "core/Frame.h"
 
-namespace platform {
-class Font;
-}
 // What a mode draws with (the font and the pictures) is made above this
 // layer, in view/; a mode is only handed it, so this header only names it.
 namespace view {

@@ -17,6 +17,7 @@
 #include "duel/NetShip.h"
 #include "game/GameStates.h"
 #include "game/ViewToggles.h"
+#include "platform/Font.h"
 #include "world/AsteroidCollection.h"
 #include "world/FireListener.h"
 #include "world/Ship.h"

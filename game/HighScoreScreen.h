@@ -5,6 +5,7 @@
 
 #include "core/Screen.h"
 #include "core/TimedKey.h"
+#include "platform/Font.h"
 #include "render/Colour.h"
 
 struct HighScoreEntry;

@@ -12,6 +12,7 @@
 #include "game/HighScoreTable.h"
 #include "game/Session.h"
 #include "game/ViewToggles.h"
+#include "platform/Font.h"
 #include "platform/Sound.h"
 
 // One complete single-player game, from the announcement of level 1 to game

@@ -8,6 +8,7 @@
 #include "menus/MenuArt.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
+#include "platform/Font.h"
 
 // The screen after start-up and after every game: four entries on the right
 // arc of a large ring that Up and Down turn, so the chosen entry comes to the

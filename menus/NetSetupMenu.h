@@ -13,6 +13,7 @@
 #include "menus/MenuArt.h"
 #include "menus/MenuItemList.h"
 #include "menus/MenuRing.h"
+#include "platform/Font.h"
 
 // The "2 Player Netgame" screen: the same turning ring as the main menu with
 // four pages (host, join, practice or two players here; host settings, join
