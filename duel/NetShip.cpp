@@ -70,6 +70,6 @@ void NetShip::hit()
 {
     if (protectTime < protectionSeconds)
         return;
-    shields -= 0.2f;
+    shields -= shieldLossPerHit;
     fragments.emit(sparksPerHit);
 }

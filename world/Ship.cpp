@@ -215,7 +215,7 @@ void Ship::hit()
 {
     if (invulnerable || protectTime < protectionSeconds)
         return;
-    shields -= 0.2f;
+    shields -= shieldLossPerHit;
     sounds::play(platform::Sound::ShipHit);
     sinceHit = 0.0f;
 }

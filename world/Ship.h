@@ -29,6 +29,7 @@ public:
     static constexpr float protectionSeconds = 4.0f;
     static constexpr uint32_t fireIntervalMs = 150;
     static constexpr float shotCost = 0.1f;
+    static constexpr float shieldLossPerHit = 0.2f; // a hit's share of the shields, here and on a duel's remote ship
     // How the ship moves, in the open so that a computer pilot can foresee it.
     static constexpr float turnRate = 900.0f;         // degrees per second gained per second a turn is held
     static constexpr float maxRotationSpeed = 360.0f; // degrees per second
