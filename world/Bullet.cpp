@@ -54,7 +54,7 @@ void Bullet::update(float dt)
     age += dt;
     // An expired bullet stops its trail here too, not only when someone asks
     // isDead, so a bullet that is never drawn still fades out and is removed.
-    if (age > lifetime)
+    if (expired())
         trail.emitting = false;
     trail.update(dt);
 }
@@ -69,11 +69,11 @@ void Bullet::hit()
 
 bool Bullet::isDead()
 {
-    if (age > lifetime) {
+    if (expired()) {
         trail.emitting = false;
         return true;
     }
     return false;
 }
 
-bool Bullet::isFinished() { return age > lifetime && trail.isFinished(); }
+bool Bullet::isFinished() { return expired() && trail.isFinished(); }
