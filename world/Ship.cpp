@@ -70,6 +70,7 @@ void Ship::fly(float dt, ShipPermissions allowed)
             ammo += 0.25f * dt;
         runPowerUpClocks(dt);
         exhaust.update(dt);
+        // A wreck's shots wait where they are until the ship flies again.
         updateBullets(dt);
     }
     if (!fragments.isFinished())
